@@ -1,0 +1,2 @@
+// placeholder, replaced by the registration of every component type
+namespace pm::app {}

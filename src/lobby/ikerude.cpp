@@ -1,0 +1,2 @@
+// placeholder
+namespace pm::lobby {}

@@ -1,0 +1,69 @@
+// The player's settings store: a key-value store of texts and 32-bit integers,
+// kept in one SQLite database file.
+//
+// Writes are staged in memory; save() commits every staged write in one
+// transaction with full durability (WAL journal, synchronous=FULL), so after a
+// crash the file holds either the last completed save or the one in flight.
+// A key holds one type at a time: reading it as the other type returns the
+// default. Reads see staged writes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace pm {
+
+// The file could not be opened as a store (not a database, locked, unreadable).
+// The message names the file. The file is left as it was.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using StoredValue = std::variant<std::string, std::int32_t>;
+
+class SettingsStore {
+ public:
+  // Opens the store in `file`, creating the file (and its directory) when absent.
+  static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  std::string get_text(std::string_view key, std::string_view fallback) const;
+  std::int32_t get_int(std::string_view key, std::int32_t fallback) const;
+  void set_text(std::string_view key, std::string_view value);
+  void set_int(std::string_view key, std::int32_t value);
+  void remove(std::string_view key);
+
+  // Commits every staged write durably. On failure returns false, fills
+  // `error` (naming the file) and keeps the staged writes for the next save.
+  bool save(std::string* error = nullptr);
+  bool has_unsaved() const { return !staged_.empty(); }
+
+  // What the file holds as of the last completed save (absent: nullopt).
+  std::optional<StoredValue> committed(std::string_view key) const;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  SettingsStore(std::filesystem::path path, sqlite3* db);
+  const StoredValue* current(std::string_view key) const;
+
+  std::filesystem::path path_;
+  sqlite3* db_ = nullptr;
+  std::map<std::string, StoredValue, std::less<>> committed_;
+  // A staged entry without a value is a staged removal.
+  std::map<std::string, std::optional<StoredValue>, std::less<>> staged_;
+};
+
+}  // namespace pm
