@@ -1,0 +1,336 @@
+#include "app/driver.h"
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+
+#include "app/runtime.h"
+#include "platform/text_format.h"
+#include "platform/tokens.h"
+#include "platform/ui.h"
+
+namespace pm::app {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kLongestWait = 36000;  // seconds; a longer wait is a mistake in the script
+
+const char* const kNotYet = "not available yet in this build";
+
+std::vector<double> numbers_in(const std::string& text) {
+  static const std::regex number(R"([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)");
+  std::vector<double> out;
+  for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
+    out.push_back(std::stod(it->str()));
+  return out;
+}
+
+// Splits "NAME[3]" into "NAME" and 3; -1 when there is no index.
+bool split_index(const std::string& text, std::string& name, int& index) {
+  index = -1;
+  name = text;
+  auto open = text.find('[');
+  if (open == std::string::npos) return true;
+  if (text.back() != ']') return false;
+  auto n = parse_int(std::string_view(text).substr(open + 1, text.size() - open - 2));
+  if (!n || *n < 0) return false;
+  name = text.substr(0, open);
+  index = *n;
+  return true;
+}
+
+}  // namespace
+
+Driver::Driver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
+
+int Driver::run(std::istream& script, const std::string& name) {
+  std::string line;
+  int line_no = 0;
+  while (std::getline(script, line)) {
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    Tokens tokens = tokenize(line);
+    try {
+      if (!tokens.error.empty()) script_error(tokens.error);
+      execute(tokens.items);
+      after_step();
+    } catch (const Stop& stop) {
+      err_ << name << ":" << line_no << ": " << stop.message << "\n";
+      return stop.code;
+    } catch (const std::exception& e) {
+      err_ << name << ":" << line_no << ": " << e.what() << "\n";
+      return kScriptError;
+    }
+  }
+  return kPassed;
+}
+
+// Component faults and bad queued random numbers surface at the command that caused them.
+void Driver::after_step() {
+  if (auto errors = engine_.take_errors(); !errors.empty()) script_error(errors.front());
+  if (auto e = engine_.random().take_error(); !e.empty()) script_error("random next: " + e);
+}
+
+void Driver::run_frames(long count, float dt) {
+  for (long i = 0; i < count; ++i) {
+    engine_.run_frame(dt);
+    after_step();
+  }
+}
+
+void Driver::execute(const std::vector<std::string>& t) {
+  const std::string& cmd = t[0];
+  auto want = [&](std::size_t lo, std::size_t hi) {
+    if (t.size() - 1 < lo || t.size() - 1 > hi) script_error("wrong number of arguments for '" + cmd + "'");
+  };
+
+  if (cmd == "boot") {
+    want(0, 0);
+    held_ = nullptr;
+    if (std::string e = boot(engine_); !e.empty()) script_error(e);
+  } else if (cmd == "load") {
+    want(1, 1);
+    if (std::string e = engine_.load_scene_now(t[1]); !e.empty()) script_error(e);
+  } else if (cmd == "frame") {
+    want(0, 2);
+    long count = 1;
+    float dt = kFrame;
+    if (t.size() > 1) {
+      auto n = parse_int(t[1]);
+      if (!n || *n < 0) script_error("frame count '" + t[1] + "' is not a whole number of 0 or more");
+      count = *n;
+    }
+    if (t.size() > 2) {
+      auto d = parse_float(t[2]);
+      if (!d || !std::isfinite(*d) || *d <= 0 || *d > 10) script_error("frame time '" + t[2] + "' must be a number of seconds above 0 and at most 10");
+      dt = *d;
+    }
+    run_frames(count, dt);
+  } else if (cmd == "wait") {
+    want(1, 1);
+    auto s = parse_float(t[1]);
+    if (!s || !std::isfinite(*s) || *s < 0 || *s > kLongestWait) script_error("wait takes seconds from 0 to 36000");
+    double start = engine_.time();
+    while (engine_.time() - start < *s - 1e-6) run_frames(1, kFrame);
+  } else if (cmd == "press" || cmd == "release") {
+    want(1, 1);
+    pointer(t[1], cmd == "press");
+  } else if (cmd == "click") {
+    want(1, 1);
+    pointer(t[1], true);
+    pointer(t[1], false);
+  } else if (cmd == "type") {
+    want(2, 2);
+    GameObject& o = object_ref(t[1]);
+    auto* input = o.get<TextInput>();
+    if (!input) script_error("object '" + o.name() + "' is not a text input");
+    input->set_typed(t[2]);
+  } else if (cmd == "call") {
+    want(1, 1);
+    auto dot = t[1].rfind('.');
+    if (dot == std::string::npos) script_error("call takes TYPE.OP or OBJECT/TYPE.OP");
+    Component& c = component_ref(t[1].substr(0, dot));
+    const OpInfo* op = c.type().op(t[1].substr(dot + 1));
+    if (!op) script_error("type '" + c.type().name + "' has no operation '" + t[1].substr(dot + 1) + "'");
+    engine_.guarded(t[1], [&] { op->call(c); });
+  } else if (cmd == "print") {
+    if (t.size() < 2) script_error("print needs an expression");
+    out_ << evaluate({t.begin() + 1, t.end()}) << "\n";
+  } else if (cmd == "expect") {
+    if (t.size() < 3) script_error("expect needs an expression and a value");
+    std::string got = evaluate({t.begin() + 1, t.end() - 1});
+    if (got != t.back()) throw Stop{kExpectFailed, "expected " + t.back() + ", got " + got};
+  } else if (cmd == "expect-near") {
+    if (t.size() < 4) script_error("expect-near needs an expression, a value and a tolerance");
+    auto tol = parse_float(t.back());
+    if (!tol || *tol < 0) script_error("tolerance '" + t.back() + "' is not a number of 0 or more");
+    const std::string& want_text = t[t.size() - 2];
+    std::string got = evaluate({t.begin() + 1, t.end() - 2});
+    auto a = numbers_in(got), b = numbers_in(want_text);
+    bool ok = !b.empty() && a.size() == b.size();
+    for (std::size_t i = 0; ok && i < a.size(); ++i) ok = std::fabs(a[i] - b[i]) <= *tol + 1e-9;
+    if (!ok) throw Stop{kExpectFailed, "expected " + want_text + ", got " + got};
+  } else if (cmd == "store") {
+    if (t.size() == 5 && t[1] == "set" && t[3] == "text") {
+      engine_.store().set_text(t[2], t[4]);
+    } else if (t.size() == 5 && t[1] == "set" && t[3] == "int") {
+      auto n = parse_int(t[4]);
+      if (!n) script_error("'" + t[4] + "' is not a 32-bit whole number");
+      engine_.store().set_int(t[2], *n);
+    } else if (t.size() == 3 && t[1] == "delete") {
+      engine_.store().remove(t[2]);
+    } else {
+      script_error("store takes: set KEY text VALUE | set KEY int N | delete KEY");
+    }
+    std::string error;
+    if (!engine_.store().save(&error)) script_error("store: " + error);
+  } else if (cmd == "random") {
+    if (t.size() < 3 || t[1] != "next") script_error("random takes: next N [N ...]");
+    for (std::size_t i = 2; i < t.size(); ++i) {
+      auto n = parse_int(t[i]);
+      if (!n) script_error("'" + t[i] + "' is not a whole number");
+      engine_.random().force(*n);
+    }
+  } else if (cmd == "app") {
+    want(1, 1);
+    if (t[1] == "pause") engine_.pause();
+    else if (t[1] == "resume") engine_.resume();
+    else script_error("app takes pause or resume");
+  } else if (cmd == "network" || cmd == "web" || cmd == "touch" || cmd == "untouch") {
+    script_error("'" + cmd + "' is " + kNotYet);
+  } else {
+    script_error("unknown command '" + cmd + "'");
+  }
+}
+
+void Driver::pointer(const std::string& ref, bool down) {
+  GameObject& o = object_ref(ref);
+  auto* button = o.get<Button>();
+  auto* toggle = o.get<Toggle>();
+  if (!button && !toggle) script_error("object '" + o.name() + "' is not a control (no Button or Toggle)");
+  if (down) {
+    if (!o.shown()) {
+      // A touch cannot reach a hidden control: nothing happens, as on a device.
+      engine_.log().write("driver: press on hidden control '" + o.name() + "' ignored");
+      return;
+    }
+    held_ = &o;
+    held_alive_ = o.weak_from_this();
+    if (button) button->pointer_down();
+    else toggle->pointer_down();
+    return;
+  }
+  if (!held_ || held_alive_.expired()) return;
+  GameObject* held = held_;
+  held_ = nullptr;
+  bool over = held == &o && o.shown();
+  if (auto* b = held->get<Button>()) b->pointer_up(over);
+  else if (auto* tg = held->get<Toggle>()) tg->pointer_up(over);
+}
+
+GameObject& Driver::object_ref(const std::string& ref) {
+  if (ref.empty()) script_error("empty reference");
+  if (ref[0] == '@') {
+    const TypeInfo* type = engine_.registry().find(ref.substr(1));
+    if (!type) script_error("unknown component type '" + ref.substr(1) + "'");
+    auto live = engine_.components_of(*type);
+    if (live.size() != 1)
+      script_error(live.empty() ? "no live component '" + type->name + "'"
+                                : std::to_string(live.size()) + " live components '" + type->name + "'");
+    return live.front()->object();
+  }
+  if (ref.find('.') != std::string::npos) {
+    auto dot = ref.rfind('.');
+    Component& c = component_ref(ref.substr(0, dot));
+    std::string field_name;
+    int index;
+    if (!split_index(ref.substr(dot + 1), field_name, index)) script_error("bad index in '" + ref + "'");
+    const FieldInfo* f = c.type().field(field_name);
+    if (!f) script_error("type '" + c.type().name + "' has no field '" + field_name + "'");
+    if (!f->reference) script_error("field '" + field_name + "' of '" + c.type().name + "' is not a reference");
+    GameObject* target = f->target(&c, index);
+    if (!target) script_error("'" + ref + "' refers to no object");
+    return *target;
+  }
+  auto found = engine_.find_all(ref);
+  if (found.size() != 1)
+    script_error(found.empty() ? "no object named '" + ref + "'"
+                               : std::to_string(found.size()) + " objects are named '" + ref + "'");
+  return *found.front();
+}
+
+Component& Driver::component_ref(const std::string& spec) {
+  auto slash = spec.rfind('/');
+  std::string type_name = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  const TypeInfo* type = engine_.registry().find(type_name);
+  if (!type) script_error("unknown component type '" + type_name + "'");
+  if (slash != std::string::npos) {
+    GameObject& o = object_ref(spec.substr(0, slash));
+    for (auto& c : o.components())
+      if (&c->type() == type) return *c;
+    script_error("object '" + o.name() + "' has no component '" + type_name + "'");
+  }
+  auto live = engine_.components_of(*type);
+  if (live.size() != 1)
+    script_error(live.empty() ? "no live component '" + type_name + "'"
+                              : std::to_string(live.size()) + " live components '" + type_name +
+                                    "'; write OBJECT/" + type_name);
+  return *live.front();
+}
+
+std::string Driver::field_value(const std::string& spec) {
+  auto dot = spec.rfind('.');
+  if (dot == std::string::npos) script_error("field takes TYPE.FIELD");
+  std::string owner = spec.substr(0, dot), field_name;
+  int index;
+  if (!split_index(spec.substr(dot + 1), field_name, index)) script_error("bad index in '" + spec + "'");
+  auto slash = owner.rfind('/');
+  const TypeInfo* type = engine_.registry().find(slash == std::string::npos ? owner : owner.substr(slash + 1));
+  if (!type) script_error("unknown component type '" + owner + "'");
+  const FieldInfo* f = type->field(field_name);
+  if (!f) script_error("type '" + type->name + "' has no field '" + field_name + "'");
+  const Component* c = f->process_wide && slash == std::string::npos ? nullptr : &component_ref(owner);
+  auto value = f->get(c, index);
+  if (!value) script_error("index " + std::to_string(index) + " is out of range for '" + spec + "'");
+  return *value;
+}
+
+std::string Driver::evaluate(const std::vector<std::string>& e) {
+  const std::string& kind = e[0];
+  auto want = [&](std::size_t n) {
+    if (e.size() - 1 != n) script_error("wrong number of arguments for expression '" + kind + "'");
+  };
+  if (kind == "scene") {
+    want(0);
+    return engine_.active_scene();
+  }
+  if (kind == "text") {
+    want(1);
+    GameObject& o = object_ref(e[1]);
+    if (auto* t = o.get<Text>()) return t->text;
+    if (auto* in = o.get<TextInput>()) return in->text;
+    script_error("object '" + o.name() + "' has no text");
+  }
+  if (kind == "shown") {
+    want(1);
+    return object_ref(e[1]).shown() ? "true" : "false";
+  }
+  if (kind == "picture") {
+    want(1);
+    GameObject& o = object_ref(e[1]);
+    auto* image = o.get<Image>();
+    if (!image) script_error("object '" + o.name() + "' has no picture");
+    return image->picture;
+  }
+  if (kind == "tag") {
+    want(1);
+    return object_ref(e[1]).tag();
+  }
+  if (kind == "pos") {
+    want(1);
+    Vec3 p = object_ref(e[1]).position();
+    return format_triple(p.x, p.y, p.z);
+  }
+  if (kind == "field") {
+    want(1);
+    return field_value(e[1]);
+  }
+  if (kind == "store") {
+    want(1);
+    auto v = engine_.store().committed(e[1]);
+    if (!v) return "<absent>";
+    if (auto* s = std::get_if<std::string>(&*v)) return *s;
+    return std::to_string(std::get<std::int32_t>(*v));
+  }
+  if (kind == "logged") {
+    want(1);
+    return std::to_string(engine_.log().count(e[1]));
+  }
+  if (kind == "param" || kind == "plays" || kind == "playing") script_error("'" + kind + "' is " + kNotYet);
+  script_error("unknown expression '" + kind + "'");
+}
+
+}  // namespace pm::app

@@ -1,0 +1,56 @@
+// The scenario driver: runs scripts that act and check like a player and a
+// tester would, over the real scenes, headless, with fixed 1/60 s frames.
+// The language is described in docs/driver.md.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace pm {
+class Button;
+class Toggle;
+}  // namespace pm
+
+namespace pm::app {
+
+class Driver {
+ public:
+  static constexpr int kPassed = 0;
+  static constexpr int kExpectFailed = 1;
+  static constexpr int kScriptError = 2;
+
+  Driver(Engine& engine, std::ostream& out, std::ostream& err);
+
+  // Runs a script to its end or its first failure; `name` is used in messages.
+  int run(std::istream& script, const std::string& name);
+
+ private:
+  struct Stop {
+    int code;
+    std::string message;
+  };
+
+  void execute(const std::vector<std::string>& t);
+  std::string evaluate(const std::vector<std::string>& expr);
+  void run_frames(long count, float dt);
+  void after_step();
+
+  GameObject& object_ref(const std::string& ref);
+  Component& component_ref(const std::string& spec);
+  std::string field_value(const std::string& spec);
+  void pointer(const std::string& ref, bool down);
+
+  [[noreturn]] void script_error(const std::string& message) { throw Stop{kScriptError, message}; }
+
+  Engine& engine_;
+  std::ostream& out_;
+  std::ostream& err_;
+  GameObject* held_ = nullptr;  // the control the pointer went down on
+  std::weak_ptr<GameObject> held_alive_;
+};
+
+}  // namespace pm::app

@@ -1,2 +1,0 @@
-// placeholder, replaced by the registration of every component type
-namespace pm::app {}

@@ -1,0 +1,60 @@
+#include "app/runtime.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "data/register.h"
+#include "lobby/register.h"
+#include "platform/ui.h"
+
+namespace pm::app {
+
+namespace {
+std::filesystem::path xdg(const char* variable, const char* fallback_under_home) {
+  if (const char* v = std::getenv(variable); v && *v && std::filesystem::path(v).is_absolute()) return v;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / fallback_under_home;
+}
+}  // namespace
+
+std::filesystem::path default_data_dir() { return xdg("XDG_DATA_HOME", ".local/share") / "purumochi"; }
+
+std::filesystem::path default_config_file() { return xdg("XDG_CONFIG_HOME", ".config") / "purumochi" / "config"; }
+
+Registry game_registry() {
+  Registry registry;
+  register_platform_types(registry);
+  data::register_types(registry);
+  lobby::register_types(registry);
+  return registry;
+}
+
+std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
+  EngineSetup setup;
+  setup.resources = options.resources;
+  setup.seed = options.seed;
+  setup.config = options.config_file ? Config::load(*options.config_file, true)
+                                     : Config::load(default_config_file(), false);
+  setup.store = SettingsStore::open(options.data_dir / "store.sqlite3");
+  auto engine = std::make_unique<Engine>(game_registry(), std::move(setup));
+  engine->log().set_echo(options.echo_log);
+  return engine;
+}
+
+std::string boot(Engine& engine) {
+  engine.reset_process();
+  return engine.load_scene_now(kFirstScene);
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "purumochi-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory under " + pattern);
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace pm::app

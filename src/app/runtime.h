@@ -1,0 +1,54 @@
+// Putting a running game together: where the player's files live, which
+// component types exist, and an engine over the real settings store.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace pm::app {
+
+struct RuntimeOptions {
+  std::filesystem::path data_dir;                  // holds the settings store
+  std::optional<std::filesystem::path> config_file;  // --config; otherwise the XDG config file if present
+  std::filesystem::path resources = PURUMOCHI_RESOURCE_DIR;
+  std::uint64_t seed = 1;
+  bool echo_log = false;
+};
+
+// $XDG_DATA_HOME/purumochi (~/.local/share/purumochi).
+std::filesystem::path default_data_dir();
+// $XDG_CONFIG_HOME/purumochi/config (~/.config/purumochi/config).
+std::filesystem::path default_config_file();
+
+// Every component type of the game.
+Registry game_registry();
+
+// The first scene a launch builds.
+inline constexpr const char* kFirstScene = "saisyo";
+
+// An engine over the store in options.data_dir. Throws StoreError or
+// ConfigError with a message for the player when either cannot be read.
+std::unique_ptr<Engine> make_engine(const RuntimeOptions& options);
+
+// A new launch: process-wide values reset, the first scene built.
+std::string boot(Engine& engine);
+
+// A temporary directory that is removed with everything in it when this goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace pm::app

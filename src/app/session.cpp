@@ -1,0 +1,78 @@
+#include "app/session.h"
+
+#include <algorithm>
+
+#include "app/runtime.h"
+#include "data/catalogue.h"
+#include "data/coins.h"
+#include "data/dosimo.h"
+#include "lobby/ikerude.h"
+#include "platform/ui.h"
+
+namespace pm::app {
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+void run_seconds(Engine& engine, float seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.run_frame(kFrame);
+}
+
+int owned_kinds(const data::Tally& tally) {
+  int n = 0;
+  for (int slot = 1; slot <= data::kCatalogueSlots; ++slot) n += tally[slot] >= 0;
+  return n;
+}
+}  // namespace
+
+int run_headless_session(Engine& engine, std::ostream& out) {
+  if (std::string e = boot(engine); !e.empty()) {
+    out << "purumochi: " << e << "\n";
+    return 1;
+  }
+  run_seconds(engine, 1);
+  auto* holder = engine.find_component<data::dosimo>();
+  out << "lobby \"" << engine.active_scene() << "\": " << data::coin_readout(lobby::ikerude::money);
+  if (holder) out << ", prizes won " << owned_kinds(holder->gomi) << " of " << data::kCatalogueSlots;
+  out << "\n";
+  for (int stage = 1; stage <= data::kStageCount; ++stage) {
+    const data::Machine* m = data::machine(stage);
+    engine.request_scene(std::string(m->scene));
+    run_seconds(engine, 0.5f);
+    out << "machine \"" << engine.active_scene() << "\": " << m->title << ", " << m->cost_text << "\n";
+  }
+  engine.request_scene(kFirstScene);
+  run_seconds(engine, 1);
+  out << "back in \"" << engine.active_scene() << "\": " << data::coin_readout(lobby::ikerude::money) << "\n";
+  auto errors = engine.take_errors();
+  for (auto& e : errors) out << "purumochi: " << e << "\n";
+  return errors.empty() ? 0 : 1;
+}
+
+int check_scenes(const std::filesystem::path& resources, std::ostream& out) {
+  std::vector<std::string> names;
+  for (auto& entry : std::filesystem::directory_iterator(resources / "scenes"))
+    if (entry.path().extension() == ".scene") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  TempDir dir;
+  RuntimeOptions options;
+  options.resources = resources;
+  options.data_dir = dir.path();
+  options.config_file = std::nullopt;
+  auto engine = make_engine(options);
+  int failed = 0;
+  for (auto& name : names) {
+    std::string e = engine->load_scene_now(name);
+    if (e.empty()) {
+      engine->run_frame(kFrame);
+      auto errors = engine->take_errors();
+      if (!errors.empty()) e = errors.front();
+    }
+    out << (e.empty() ? "ok   " : "FAIL ") << name << (e.empty() ? "" : ": " + e) << "\n";
+    failed += !e.empty();
+  }
+  out << names.size() - failed << " passed, " << failed << " failed\n";
+  return failed ? 1 : 0;
+}
+
+}  // namespace pm::app

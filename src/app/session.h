@@ -1,0 +1,18 @@
+// The short headless session that `purumochi` runs where it has no window.
+#pragma once
+
+#include <ostream>
+
+#include "platform/engine.h"
+
+namespace pm::app {
+
+// Boots into the lobby, visits every machine and comes back, printing what a
+// player would see. Returns a process exit status.
+int run_headless_session(Engine& engine, std::ostream& out);
+
+// Builds every scene under resources/scenes on a throwaway store; prints one
+// line per scene. Returns 0 when all build.
+int check_scenes(const std::filesystem::path& resources, std::ostream& out);
+
+}  // namespace pm::app

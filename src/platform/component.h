@@ -1,0 +1,54 @@
+// The base of every behaviour. A component lives on one object and gets the
+// engine's callbacks; see engine.h for the order in which they run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pm {
+
+class Engine;
+class GameObject;
+struct TypeInfo;
+
+// The other party of a contact or trigger event.
+struct Contact {
+  GameObject* other = nullptr;
+  std::string other_tag;
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+
+  GameObject& object() const { return *object_; }
+  Engine& engine() const;
+  const TypeInfo& type() const { return *type_; }
+  bool started() const { return started_; }
+
+  // When the scene is built (every component, before any start).
+  virtual void awake() {}
+  // Before the component's first frame step (only while its object is shown).
+  virtual void start() {}
+  // Every frame while the object is shown, with the frame time in seconds.
+  virtual void update(float dt) { (void)dt; }
+  virtual void on_contact_begin(const Contact&) {}
+  virtual void on_contact_end(const Contact&) {}
+  virtual void on_trigger_enter(const Contact&) {}
+  virtual void on_trigger_exit(const Contact&) {}
+  // The app goes to the background / comes back.
+  virtual void on_pause() {}
+  virtual void on_resume() {}
+
+  // Calls this component's registered operation `op` after `seconds` of frame time.
+  void invoke(std::string_view op, float seconds);
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool started_ = false;
+};
+
+}  // namespace pm

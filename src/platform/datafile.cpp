@@ -1,0 +1,45 @@
+#include "platform/datafile.h"
+
+#include "platform/tokens.h"
+
+namespace pm {
+
+DataFile parse_data_file(std::string_view text, std::string name) {
+  DataFile file;
+  file.name = std::move(name);
+  // The chain of open nodes with their indentation, outermost first.
+  struct Open {
+    int indent;
+    DataNode* node;
+  };
+  std::vector<Open> open;
+  int line_no = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_no;
+    int indent = 0;
+    while (indent < static_cast<int>(line.size()) && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
+    std::string_view body = line.substr(indent);
+    if (body.empty() || body == "\r" || body.front() == '#') {
+      if (end == text.size()) break;
+      continue;
+    }
+    Tokens tokens = tokenize(body);
+    if (!tokens.error.empty()) {
+      file.error = file.name + ":" + std::to_string(line_no) + ": " + tokens.error;
+      return file;
+    }
+    while (!open.empty() && open.back().indent >= indent) open.pop_back();
+    std::vector<DataNode>& siblings = open.empty() ? file.roots : open.back().node->children;
+    siblings.push_back(DataNode{std::move(tokens.items), line_no, {}});
+    open.push_back({indent, &siblings.back()});
+    if (end == text.size()) break;
+  }
+  return file;
+}
+
+}  // namespace pm

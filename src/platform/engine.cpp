@@ -1,0 +1,291 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scene_builder.h"
+
+namespace pm {
+
+Engine& Component::engine() const { return object_->engine(); }
+
+void Component::invoke(std::string_view op, float seconds) { engine().invoke(*this, op, seconds); }
+
+Engine::Engine(Registry registry, EngineSetup setup)
+    : registry_(std::move(registry)),
+      resources_(std::move(setup.resources)),
+      store_(std::move(setup.store)),
+      config_(std::move(setup.config)),
+      random_(setup.seed),
+      cosmetic_(setup.seed ^ 0x5eedc0de5eedc0deull),
+      unscaled_clock_(std::move(setup.unscaled_clock)) {}
+
+Engine::~Engine() {
+  // Routines and invocations point into components: drop them before the objects.
+  routines_.clear();
+  invocations_.clear();
+  objects_.clear();
+}
+
+double Engine::unscaled_time() const { return unscaled_clock_ ? unscaled_clock_() : time_; }
+
+// ---------------------------------------------------------------- scenes
+
+namespace {
+bool is_scene_name(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
+}  // namespace
+
+const DataFile* Engine::scene_file(const std::string& name, std::string& error) {
+  if (auto it = scene_cache_.find(name); it != scene_cache_.end()) return &it->second;
+  // Scene names only ever pick a file inside scenes/.
+  if (!is_scene_name(name)) {
+    error = "'" + name + "' is not a scene name";
+    return nullptr;
+  }
+  std::filesystem::path path = resources_ / "scenes" / (name + ".scene");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "no scene '" + name + "' (" + path.string() + " cannot be read)";
+    return nullptr;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  DataFile file = parse_data_file(text.str(), "scenes/" + name + ".scene");
+  if (!file.error.empty()) {
+    error = file.error;
+    return nullptr;
+  }
+  return &scene_cache_.emplace(name, std::move(file)).first->second;
+}
+
+std::string Engine::load_scene_now(const std::string& name) {
+  std::string error;
+  const DataFile* file = scene_file(name, error);
+  if (!file) return error;
+  std::vector<std::shared_ptr<GameObject>> built;
+  SceneBuilder builder(*this, *file, name);
+  if (!builder.build(built, error)) return error;
+  replace_scene(std::move(built), name);
+  return "";
+}
+
+void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const std::string& name) {
+  for (auto& o : objects_) {
+    GameObject* top = o.get();
+    while (top->parent()) top = top->parent();
+    if (!top->keeps_across_loads()) o->removal_requested_ = true;
+  }
+  flush_removals();
+  pending_scene_.clear();
+  active_scene_ = name;
+  std::size_t first_new = objects_.size();
+  for (auto& o : built) objects_.push_back(std::move(o));
+  std::vector<GameObject*> fresh;
+  for (std::size_t i = first_new; i < objects_.size(); ++i) fresh.push_back(objects_[i].get());
+  for (GameObject* o : fresh)
+    for (auto& c : o->components())
+      if (!o->removal_requested()) guarded(c->type().name + ".awake", [&] { c->awake(); });
+}
+
+// ---------------------------------------------------------------- frames
+
+void Engine::run_frame(float dt) {
+  delta_time_ = dt;
+  ++frame_count_;
+  std::vector<GameObject*> snapshot = objects();
+
+  for (GameObject* o : snapshot) {
+    if (o->removal_requested() || !o->shown()) continue;
+    for (auto& c : o->components()) {
+      if (c->started_) continue;
+      c->started_ = true;
+      guarded(c->type().name + ".start", [&] { c->start(); });
+      if (o->removal_requested() || !o->shown()) break;
+    }
+  }
+
+  for (GameObject* o : snapshot) {
+    if (o->removal_requested() || !o->shown()) continue;
+    for (auto& c : o->components())
+      if (c->started_) guarded(c->type().name + ".update", [&] { c->update(dt); });
+  }
+
+  time_ += dt;
+  run_invocations();
+  run_routines();
+
+  flush_removals();
+  if (!pending_scene_.empty()) {
+    std::string name = std::move(pending_scene_);
+    pending_scene_.clear();
+    if (std::string error = load_scene_now(name); !error.empty()) {
+      log_.write("scene change to '" + name + "' refused: " + error);
+      report_error("load " + name, error);
+    }
+  }
+}
+
+void Engine::run_invocations() {
+  // Only calls that are due and were asked for before this pass run now.
+  std::vector<Invocation> due;
+  auto keep = std::partition(invocations_.begin(), invocations_.end(),
+                             [&](const Invocation& i) { return i.due > time_ + 1e-9; });
+  due.assign(std::make_move_iterator(keep), std::make_move_iterator(invocations_.end()));
+  invocations_.erase(keep, invocations_.end());
+  std::sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  for (auto& i : due) {
+    if (i.owner.expired()) continue;
+    guarded(i.component->type().name + "." + i.op->name, [&] { i.op->call(*i.component); });
+  }
+}
+
+void Engine::run_routines() {
+  std::size_t count = routines_.size();  // routines started during this pass wait for the next frame
+  for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
+    if (routines_[i].owner.expired() || routines_[i].routine.done() || !routines_[i].routine.ready()) continue;
+    // Resuming may start new routines and grow the vector: move it out first.
+    Routine r = std::move(routines_[i].routine);
+    std::string what = routines_[i].what;
+    guarded(what, [&] { r.resume(); });
+    routines_[i].routine = std::move(r);
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) { return r.owner.expired() || r.routine.done(); });
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (!o->removal_requested() && o->name() == name && o->shown()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::find_all(std::string_view name) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->removal_requested() && o->name() == name) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> Engine::objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (auto& o : objects_) out.push_back(o.get());
+  return out;
+}
+
+std::vector<Component*> Engine::components_of(const TypeInfo& type) const {
+  std::vector<Component*> out;
+  for (auto& o : objects_) {
+    if (o->removal_requested()) continue;
+    for (auto& c : o->components())
+      if (&c->type() == &type) out.push_back(c.get());
+  }
+  return out;
+}
+
+GameObject* Engine::create_object(std::string name) {
+  objects_.push_back(std::make_shared<GameObject>(*this, std::move(name), next_serial()));
+  return objects_.back().get();
+}
+
+Component* Engine::add_component(GameObject& object, std::string_view type_name) {
+  const TypeInfo* type = registry_.find(type_name);
+  if (!type) return nullptr;
+  Component* c = object.add_component(type->create(), *type);
+  guarded(type->name + ".awake", [&] { c->awake(); });
+  return c;
+}
+
+void Engine::mark_removed(GameObject& o) {
+  o.removal_requested_ = true;
+  for (GameObject* child : o.children()) mark_removed(*child);
+}
+
+void Engine::remove(GameObject& object) { mark_removed(object); }
+
+void Engine::flush_removals() {
+  bool any = std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o->removal_requested(); });
+  if (!any) return;
+  // A child of a removed object goes with it.
+  for (auto& o : objects_)
+    if (o->removal_requested()) mark_removed(*o);
+  for (auto& o : objects_)
+    if (o->removal_requested()) {
+      o->detach_from_parent();
+      for (GameObject* child : o->children_) child->parent_ = nullptr;
+      o->children_.clear();
+    }
+  std::vector<std::shared_ptr<GameObject>> doomed;
+  auto mid = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->removal_requested(); });
+  doomed.assign(std::make_move_iterator(mid), std::make_move_iterator(objects_.end()));
+  objects_.erase(mid, objects_.end());
+  std::erase_if(invocations_, [](const Invocation& i) { return i.owner.expired(); });
+  std::erase_if(routines_, [](const RunningRoutine& r) { return r.owner.expired(); });
+  doomed.clear();  // components are destroyed here, after nothing points at them
+}
+
+// ---------------------------------------------------------------- deferred work
+
+void Engine::invoke(Component& component, std::string_view op, float seconds) {
+  const OpInfo* info = component.type().op(op);
+  if (!info) {
+    log_.write("invoke: " + component.type().name + " has no operation '" + std::string(op) + "'");
+    return;
+  }
+  invocations_.push_back({component.object().weak_from_this(), &component, info, time_ + seconds, ++invocation_order_});
+}
+
+void Engine::start_routine(Component& owner, Routine routine) {
+  std::string what = owner.type().name + " routine";
+  guarded(what, [&] { routine.rethrow_if_failed(); });
+  if (routine.done()) return;
+  routines_.push_back({owner.object().weak_from_this(), std::move(what), std::move(routine)});
+}
+
+// ---------------------------------------------------------------- app events
+
+void Engine::pause() {
+  for (GameObject* o : objects())
+    if (!o->removal_requested() && o->shown())
+      for (auto& c : o->components()) guarded(c->type().name + ".on_pause", [&] { c->on_pause(); });
+}
+
+void Engine::resume() {
+  for (GameObject* o : objects())
+    if (!o->removal_requested() && o->shown())
+      for (auto& c : o->components()) guarded(c->type().name + ".on_resume", [&] { c->on_resume(); });
+}
+
+void Engine::reset_process() {
+  routines_.clear();
+  invocations_.clear();
+  for (auto& o : objects_) o->removal_requested_ = true;
+  flush_removals();
+  pending_scene_.clear();
+  active_scene_.clear();
+  registry_.reset_process_state();
+}
+
+bool Engine::save_store() {
+  std::string error;
+  if (store_->save(&error)) return true;
+  log_.write("settings store not saved: " + error);
+  return false;
+}
+
+void Engine::report_error(std::string_view what, std::string_view message) {
+  std::string line = "error in " + std::string(what) + ": " + std::string(message);
+  log_.write(line);
+  errors_.push_back(std::move(line));
+}
+
+}  // namespace pm

@@ -1,0 +1,175 @@
+// The engine: our stand-in for the game engine the game is written against.
+// It owns the objects of the loaded scenes, runs their components frame by
+// frame, builds scenes from authored files, and hands the game its services
+// (settings store, settings, random sources, clocks, log).
+//
+// The host owns the loop: it calls run_frame(dt) with the frame time. Headless
+// hosts (the driver, tests, benchmarks) pass fixed steps, so a run repeats
+// exactly. One frame runs, in this order:
+//   1. start steps of components that have not started, on shown objects;
+//   2. (physics steps, each followed by its contact and trigger events);
+//   3. frame steps (update) of started components on shown objects;
+//   4. delayed invocations that have come due, then routines whose wait is over;
+//   5. end of frame: removal of objects asked to go, then a scene change asked for.
+// Within each step components run in creation order: objects kept across loads
+// first, then the scene file from top to bottom; on one object, components in
+// the order the file lists them. Awake runs for every component of a scene, in
+// the same order, as soon as the scene is built, before any start step.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/config.h"
+#include "platform/datafile.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/settings_store.h"
+
+namespace pm {
+
+struct EngineSetup {
+  std::filesystem::path resources;  // holds scenes/ and assets/
+  std::unique_ptr<SettingsStore> store;
+  Config config = Config::defaults();
+  std::uint64_t seed = 1;
+  // Real seconds since the app started; by default the frame clock, so that
+  // headless runs repeat exactly.
+  std::function<double()> unscaled_clock;
+};
+
+class Engine {
+ public:
+  Engine(Registry registry, EngineSetup setup);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- scenes
+  // Builds scene `name` at once, replacing the current scene (objects kept
+  // across loads stay). Returns "" or the reason the scene was refused, in
+  // which case nothing changed.
+  std::string load_scene_now(const std::string& name);
+  // Replaces the current scene at the end of this frame.
+  void request_scene(std::string name) { pending_scene_ = std::move(name); }
+  const std::string& active_scene() const { return active_scene_; }
+
+  // --- frames and time
+  void run_frame(float dt);
+  float delta_time() const { return delta_time_; }
+  double time() const { return time_; }  // frame clock: the sum of frame times
+  double unscaled_time() const;
+  std::uint64_t frame_count() const { return frame_count_; }
+
+  // --- objects
+  // The first shown object named `name`, in creation order (nullptr if none).
+  GameObject* find(std::string_view name) const;
+  // Every object named `name`, shown or hidden.
+  std::vector<GameObject*> find_all(std::string_view name) const;
+  GameObject* create_object(std::string name);
+  // Removes the object and its children at the end of the frame.
+  void remove(GameObject& object);
+  std::vector<GameObject*> objects() const;
+  // Live components of `type` in creation order.
+  std::vector<Component*> components_of(const TypeInfo& type) const;
+  template <class T>
+  T* find_component() const {
+    for (auto& o : objects_)
+      if (!o->removal_requested())
+        if (T* c = o->get<T>()) return c;
+    return nullptr;
+  }
+  Component* add_component(GameObject& object, std::string_view type_name);
+
+  // --- deferred work
+  void invoke(Component& component, std::string_view op, float seconds);
+  void start_routine(Component& owner, Routine routine);
+
+  // --- app events
+  void pause();
+  void resume();
+
+  // --- services
+  SettingsStore& store() { return *store_; }
+  // Saves the store; a failure is logged and the writes stay staged for the next save.
+  bool save_store();
+  const Config& config() const { return config_; }
+  Random& random() { return random_; }             // the game's own draws
+  Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
+  Log& log() { return log_; }
+  const Registry& registry() const { return registry_; }
+  const std::filesystem::path& resources() const { return resources_; }
+
+  // A new launch of the app: every process-wide value back to its initial
+  // value, every object and pending piece of work gone, the store kept.
+  void reset_process();
+
+  // Runs component code; an exception is logged and counted, never thrown on.
+  template <class F>
+  void guarded(std::string_view what, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      report_error(what, e.what());
+    }
+  }
+  // Errors raised by component code since the last call.
+  std::vector<std::string> take_errors() { return std::exchange(errors_, {}); }
+
+  std::uint64_t next_serial() { return ++serial_; }
+
+ private:
+  friend class SceneBuilder;
+  struct Invocation {
+    std::weak_ptr<GameObject> owner;
+    Component* component;
+    const OpInfo* op;
+    double due;
+    std::uint64_t order;
+  };
+  struct RunningRoutine {
+    std::weak_ptr<GameObject> owner;
+    std::string what;
+    Routine routine;
+  };
+
+  const DataFile* scene_file(const std::string& name, std::string& error);
+  void replace_scene(std::vector<std::shared_ptr<GameObject>> built, const std::string& name);
+  void mark_removed(GameObject& o);
+  void flush_removals();
+  void run_invocations();
+  void run_routines();
+  void report_error(std::string_view what, std::string_view message);
+
+  Registry registry_;
+  std::filesystem::path resources_;
+  std::unique_ptr<SettingsStore> store_;
+  Config config_;
+  Random random_;
+  Random cosmetic_;
+  Log log_;
+  std::function<double()> unscaled_clock_;
+
+  std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
+  std::map<std::string, DataFile, std::less<>> scene_cache_;
+  std::string active_scene_;
+  std::string pending_scene_;
+  std::vector<Invocation> invocations_;
+  std::vector<RunningRoutine> routines_;
+  std::vector<std::string> errors_;
+  std::uint64_t serial_ = 0;
+  std::uint64_t invocation_order_ = 0;
+  std::uint64_t frame_count_ = 0;
+  double time_ = 0;
+  float delta_time_ = 0;
+};
+
+}  // namespace pm

@@ -1,0 +1,23 @@
+// One tokenizer for every line-based text of the engine: scene files, driver
+// scripts and the config file. Tokens are separated by blanks; a token in double
+// quotes may hold blanks, with \" and \\ as its only escapes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pm {
+
+struct Tokens {
+  std::vector<std::string> items;
+  std::string error;  // non-empty when the line could not be split
+};
+
+Tokens tokenize(std::string_view line);
+
+// Quotes `text` when it needs it so that tokenize() gives it back unchanged.
+std::string quote_token(std::string_view text);
+
+}  // namespace pm

@@ -1,0 +1,104 @@
+#include "platform/ui.h"
+
+#include <array>
+
+#include "platform/engine.h"
+
+namespace pm {
+
+namespace {
+void run_all(const std::vector<Binding>& bindings) {
+  for (const Binding& b : bindings) b();
+}
+constexpr std::array<std::string_view, 3> kAlignNames{"left", "center", "right"};
+}  // namespace
+
+std::span<const std::string_view> enum_names(TextAlign) { return kAlignNames; }
+
+void Rect::describe(TypeBuilder<Rect>& t) {
+  t.field("anchor_min", &Rect::anchor_min)
+      .field("anchor_max", &Rect::anchor_max)
+      .field("pivot", &Rect::pivot)
+      .field("size", &Rect::size);
+}
+
+void Text::describe(TypeBuilder<Text>& t) {
+  t.field("text", &Text::text)
+      .field("size", &Text::size)
+      .field("color", &Text::color)
+      .field("align", &Text::align)
+      .field("wrap", &Text::wrap);
+}
+
+void Image::describe(TypeBuilder<Image>& t) { t.field("picture", &Image::picture).field("color", &Image::color); }
+
+void Panel::describe(TypeBuilder<Panel>& t) {
+  t.field("color", &Panel::color)
+      .field("radius", &Panel::radius)
+      .field("border", &Panel::border)
+      .field("border_color", &Panel::border_color);
+}
+
+void Button::describe(TypeBuilder<Button>& t) {
+  t.field("on_press", &Button::on_press)
+      .field("on_release", &Button::on_release)
+      .field("on_click", &Button::on_click)
+      .field("interactable", &Button::interactable);
+}
+
+void Button::pointer_down() {
+  if (!interactable) return;
+  pressed_ = true;
+  run_all(on_press);
+}
+
+void Button::pointer_up(bool over) {
+  if (!pressed_) return;
+  pressed_ = false;
+  run_all(on_release);
+  if (!over || !interactable) return;
+  run_all(on_click);
+  // A listener may add listeners; run the ones present now.
+  auto listeners = listeners_;
+  for (auto& l : listeners) engine().guarded(object().name() + " click listener", l);
+}
+
+void Toggle::describe(TypeBuilder<Toggle>& t) { t.field("value", &Toggle::value).field("on_change", &Toggle::on_change); }
+
+void Toggle::pointer_up(bool over) {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (!over) return;
+  value = !value;
+  run_all(on_change);
+}
+
+void TextInput::describe(TypeBuilder<TextInput>& t) {
+  t.field("text", &TextInput::text)
+      .field("placeholder", &TextInput::placeholder)
+      .field("size", &TextInput::size)
+      .field("secret", &TextInput::secret)
+      .field("on_change", &TextInput::on_change);
+}
+
+void TextInput::set_typed(std::string typed) {
+  text = std::move(typed);
+  run_all(on_change);
+}
+
+void SceneLink::describe(TypeBuilder<SceneLink>& t) { t.field("scene", &SceneLink::scene).op("load", &SceneLink::load); }
+
+void SceneLink::load() { engine().request_scene(scene); }
+
+void register_platform_types(Registry& registry) {
+  registry.add<Rect>();
+  registry.add<Text>();
+  registry.add<Image>();
+  registry.add<Panel>();
+  registry.add<Button>();
+  registry.add<Toggle>();
+  registry.add<TextInput>();
+  registry.add<SceneLink>();
+}
+
+}  // namespace pm
