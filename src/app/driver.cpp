@@ -1,5 +1,6 @@
 #include "app/driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <sstream>
@@ -324,6 +325,18 @@ std::string Driver::evaluate(const std::vector<std::string>& e) {
     if (!v) return "<absent>";
     if (auto* s = std::get_if<std::string>(&*v)) return *s;
     return std::to_string(std::get<std::int32_t>(*v));
+  }
+  if (kind == "length") {  // of the value of the expression that follows, in characters
+    if (e.size() < 2) script_error("length needs an expression");
+    std::string v = evaluate({e.begin() + 1, e.end()});
+    return std::to_string(std::count_if(v.begin(), v.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  }
+  if (kind == "count") {  // occurrences of a text in the value of the expression that follows
+    if (e.size() < 3 || e[1].empty()) script_error("count needs a text and an expression");
+    std::string v = evaluate({e.begin() + 2, e.end()});
+    std::size_t n = 0;
+    for (auto at = v.find(e[1]); at != std::string::npos; at = v.find(e[1], at + e[1].size())) ++n;
+    return std::to_string(n);
   }
   if (kind == "logged") {
     want(1);
