@@ -1,0 +1,36 @@
+// Helpers shared by the benchmarks: per-iteration timing with median and p99.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace pm::bench {
+
+inline double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
+  return v[at];
+}
+
+// Collects one duration per iteration and reports median_us and p99_us.
+class Samples {
+ public:
+  void start() { t0_ = std::chrono::steady_clock::now(); }
+  void stop() {
+    micros_.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0_).count());
+  }
+  void report(benchmark::State& state) const {
+    state.counters["median_us"] = percentile(micros_, 0.50);
+    state.counters["p99_us"] = percentile(micros_, 0.99);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point t0_;
+  std::vector<double> micros_;
+};
+
+}  // namespace pm::bench
