@@ -246,6 +246,8 @@ TEST_F(SettingsStoreTest, FileLockedByAnotherProgramIsRefused) {
   }
 }
 
+// Root ignores permission bits, so this one runs only as an ordinary user; the
+// case below fails for root too.
 TEST_F(SettingsStoreTest, UnreadableFileIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
   open()->set_int("x", 1);
@@ -256,6 +258,17 @@ TEST_F(SettingsStoreTest, UnreadableFileIsRefused) {
   } catch (const StoreError& e) {
     EXPECT_NE(std::string(e.what()).find(file_.string()), std::string::npos) << e.what();
   }
+}
+
+TEST_F(SettingsStoreTest, DirectoryInPlaceOfTheFileIsRefused) {
+  fs::create_directories(file_);
+  try {
+    open();
+    ADD_FAILURE() << "open succeeded";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find(file_.string()), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(fs::is_directory(file_));
 }
 
 // Ways another program can make a save fail part-way.
