@@ -101,7 +101,8 @@ void Driver::execute(const std::vector<std::string>& t) {
     float dt = kFrame;
     if (t.size() > 1) {
       auto n = parse_int(t[1]);
-      if (!n || *n < 0) script_error("frame count '" + t[1] + "' is not a whole number of 0 or more");
+      if (!n || *n < 0 || *n > kLongestWait * 60)
+        script_error("frame count '" + t[1] + "' must be a whole number from 0 to 2160000");
       count = *n;
     }
     if (t.size() > 2) {
