@@ -54,6 +54,7 @@ int Driver::run(std::istream& script, const std::string& name) {
     std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     Tokens tokens = tokenize(line);
+    if (tokens.error.empty() && tokens.items.empty()) continue;  // blanks and carriage returns only
     try {
       if (!tokens.error.empty()) script_error(tokens.error);
       execute(tokens.items);
@@ -193,24 +194,32 @@ void Driver::pointer(const std::string& ref, bool down) {
   auto* button = o.get<Button>();
   auto* toggle = o.get<Toggle>();
   if (!button && !toggle) script_error("object '" + o.name() + "' is not a control (no Button or Toggle)");
-  if (down) {
-    if (!o.shown()) {
-      // A touch cannot reach a hidden control: nothing happens, as on a device.
-      engine_.log().write("driver: press on hidden control '" + o.name() + "' ignored");
-      return;
-    }
-    held_ = &o;
-    held_alive_ = o.weak_from_this();
-    if (button) button->pointer_down();
-    else toggle->pointer_down();
+  if (!down) {
+    let_go(&o);
     return;
   }
-  if (!held_ || held_alive_.expired()) return;
-  GameObject* held = held_;
-  held_ = nullptr;
-  bool over = held == &o && o.shown();
-  if (auto* b = held->get<Button>()) b->pointer_up(over);
-  else if (auto* tg = held->get<Toggle>()) tg->pointer_up(over);
+  // One pointer: a control still held is let go, without a click, first.
+  if (held_ != &o) let_go(nullptr);
+  if (!o.shown()) {
+    // A touch cannot reach a hidden control: nothing happens, as on a device.
+    engine_.log().write("driver: press on hidden control '" + o.name() + "' ignored");
+    return;
+  }
+  held_ = &o;
+  held_alive_ = o.weak_from_this();
+  if (button) button->pointer_down();
+  else toggle->pointer_down();
+}
+
+void Driver::let_go(GameObject* over) {
+  if (!held_ || held_alive_.expired()) {
+    held_ = nullptr;
+    return;
+  }
+  GameObject* held = std::exchange(held_, nullptr);
+  bool inside = held == over && over->shown();
+  if (auto* b = held->get<Button>()) b->pointer_up(inside);
+  else if (auto* t = held->get<Toggle>()) t->pointer_up(inside);
 }
 
 GameObject& Driver::object_ref(const std::string& ref) {

@@ -43,6 +43,8 @@ class Driver {
   Component& component_ref(const std::string& spec);
   std::string field_value(const std::string& spec);
   void pointer(const std::string& ref, bool down);
+  // The pointer goes up; `over` is the control under it (nullptr: none).
+  void let_go(GameObject* over);
 
   [[noreturn]] void script_error(const std::string& message) { throw Stop{kScriptError, message}; }
 

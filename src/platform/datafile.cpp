@@ -24,14 +24,14 @@ DataFile parse_data_file(std::string_view text, std::string name) {
     int indent = 0;
     while (indent < static_cast<int>(line.size()) && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
     std::string_view body = line.substr(indent);
-    if (body.empty() || body == "\r" || body.front() == '#') {
-      if (end == text.size()) break;
-      continue;
-    }
-    Tokens tokens = tokenize(body);
+    Tokens tokens = body.empty() || body.front() == '#' ? Tokens{} : tokenize(body);
     if (!tokens.error.empty()) {
       file.error = file.name + ":" + std::to_string(line_no) + ": " + tokens.error;
       return file;
+    }
+    if (tokens.items.empty()) {  // blank (carriage returns count as blanks) or a comment
+      if (end == text.size()) break;
+      continue;
     }
     while (!open.empty() && open.back().indent >= indent) open.pop_back();
     std::vector<DataNode>& siblings = open.empty() ? file.roots : open.back().node->children;

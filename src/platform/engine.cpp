@@ -8,6 +8,14 @@
 
 namespace pm {
 
+namespace {
+// The object is gone, or asked to go at the end of this frame.
+bool going(const std::weak_ptr<GameObject>& owner) {
+  auto o = owner.lock();
+  return !o || o->removal_requested();
+}
+}  // namespace
+
 Engine& Component::engine() const { return object_->engine(); }
 
 void Component::invoke(std::string_view op, float seconds) { engine().invoke(*this, op, seconds); }
@@ -33,6 +41,14 @@ double Engine::unscaled_time() const { return unscaled_clock_ ? unscaled_clock_(
 // ---------------------------------------------------------------- scenes
 
 namespace {
+// Runs fn on the components the object has now; any added meanwhile (and
+// already awoken by add_component) wait for the next pass.
+template <class F>
+void each_component(GameObject& o, F&& fn) {
+  std::size_t count = o.components().size();
+  for (std::size_t i = 0; i < count && i < o.components().size(); ++i) fn(*o.components()[i]);
+}
+
 bool is_scene_name(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
@@ -89,8 +105,9 @@ void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const
   std::vector<GameObject*> fresh;
   for (std::size_t i = first_new; i < objects_.size(); ++i) fresh.push_back(objects_[i].get());
   for (GameObject* o : fresh)
-    for (auto& c : o->components())
-      if (!o->removal_requested()) guarded(c->type().name + ".awake", [&] { c->awake(); });
+    each_component(*o, [&](Component& c) {
+      if (!o->removal_requested()) guarded(c.type().name + ".awake", [&] { c.awake(); });
+    });
 }
 
 // ---------------------------------------------------------------- frames
@@ -100,21 +117,19 @@ void Engine::run_frame(float dt) {
   ++frame_count_;
   std::vector<GameObject*> snapshot = objects();
 
-  for (GameObject* o : snapshot) {
-    if (o->removal_requested() || !o->shown()) continue;
-    for (auto& c : o->components()) {
-      if (c->started_) continue;
-      c->started_ = true;
-      guarded(c->type().name + ".start", [&] { c->start(); });
-      if (o->removal_requested() || !o->shown()) break;
-    }
-  }
+  for (GameObject* o : snapshot)
+    each_component(*o, [&](Component& c) {
+      // A start step may hide or remove its own object: the rest then wait.
+      if (c.started_ || o->removal_requested() || !o->shown()) return;
+      c.started_ = true;
+      guarded(c.type().name + ".start", [&] { c.start(); });
+    });
 
-  for (GameObject* o : snapshot) {
-    if (o->removal_requested() || !o->shown()) continue;
-    for (auto& c : o->components())
-      if (c->started_) guarded(c->type().name + ".update", [&] { c->update(dt); });
-  }
+  for (GameObject* o : snapshot)
+    each_component(*o, [&](Component& c) {
+      if (c.started_ && !o->removal_requested() && o->shown())
+        guarded(c.type().name + ".update", [&] { c.update(dt); });
+    });
 
   time_ += dt;
   run_invocations();
@@ -142,22 +157,23 @@ void Engine::run_invocations() {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
   for (auto& i : due) {
-    if (i.owner.expired()) continue;
+    if (going(i.owner)) continue;
     guarded(i.component->type().name + "." + i.op->name, [&] { i.op->call(*i.component); });
   }
 }
 
 void Engine::run_routines() {
-  std::size_t count = routines_.size();  // routines started during this pass wait for the next frame
-  for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
-    if (routines_[i].owner.expired() || routines_[i].routine.done() || !routines_[i].routine.ready()) continue;
-    // Resuming may start new routines and grow the vector: move it out first.
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    const RunningRoutine& rr = routines_[i];
+    // A routine started during this frame (this pass included) waits at least until the next one.
+    if (going(rr.owner) || rr.started_frame == frame_count_ || rr.routine.done() || !rr.routine.ready()) continue;
+    // Resuming may start new routines and grow the vector: move the routine out first.
     Routine r = std::move(routines_[i].routine);
     std::string what = routines_[i].what;
     guarded(what, [&] { r.resume(); });
     routines_[i].routine = std::move(r);
   }
-  std::erase_if(routines_, [](const RunningRoutine& r) { return r.owner.expired() || r.routine.done(); });
+  std::erase_if(routines_, [](const RunningRoutine& r) { return going(r.owner) || r.routine.done(); });
 }
 
 // ---------------------------------------------------------------- objects
@@ -224,13 +240,11 @@ void Engine::flush_removals() {
       for (GameObject* child : o->children_) child->parent_ = nullptr;
       o->children_.clear();
     }
-  std::vector<std::shared_ptr<GameObject>> doomed;
+  // Work of the objects that go ends first: a routine's locals may point at their components.
+  std::erase_if(invocations_, [](const Invocation& i) { return going(i.owner); });
+  std::erase_if(routines_, [](const RunningRoutine& r) { return going(r.owner); });
   auto mid = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->removal_requested(); });
-  doomed.assign(std::make_move_iterator(mid), std::make_move_iterator(objects_.end()));
-  objects_.erase(mid, objects_.end());
-  std::erase_if(invocations_, [](const Invocation& i) { return i.owner.expired(); });
-  std::erase_if(routines_, [](const RunningRoutine& r) { return r.owner.expired(); });
-  doomed.clear();  // components are destroyed here, after nothing points at them
+  objects_.erase(mid, objects_.end());  // components are destroyed here, after nothing points at them
 }
 
 // ---------------------------------------------------------------- deferred work
@@ -248,21 +262,23 @@ void Engine::start_routine(Component& owner, Routine routine) {
   std::string what = owner.type().name + " routine";
   guarded(what, [&] { routine.rethrow_if_failed(); });
   if (routine.done()) return;
-  routines_.push_back({owner.object().weak_from_this(), std::move(what), std::move(routine)});
+  routines_.push_back({owner.object().weak_from_this(), std::move(what), std::move(routine), frame_count_});
 }
 
 // ---------------------------------------------------------------- app events
 
 void Engine::pause() {
   for (GameObject* o : objects())
-    if (!o->removal_requested() && o->shown())
-      for (auto& c : o->components()) guarded(c->type().name + ".on_pause", [&] { c->on_pause(); });
+    each_component(*o, [&](Component& c) {
+      if (!o->removal_requested() && o->shown()) guarded(c.type().name + ".on_pause", [&] { c.on_pause(); });
+    });
 }
 
 void Engine::resume() {
   for (GameObject* o : objects())
-    if (!o->removal_requested() && o->shown())
-      for (auto& c : o->components()) guarded(c->type().name + ".on_resume", [&] { c->on_resume(); });
+    each_component(*o, [&](Component& c) {
+      if (!o->removal_requested() && o->shown()) guarded(c.type().name + ".on_resume", [&] { c.on_resume(); });
+    });
 }
 
 void Engine::reset_process() {

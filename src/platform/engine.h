@@ -139,6 +139,7 @@ class Engine {
     std::weak_ptr<GameObject> owner;
     std::string what;
     Routine routine;
+    std::uint64_t started_frame;
   };
 
   const DataFile* scene_file(const std::string& name, std::string& error);

@@ -6,7 +6,6 @@ namespace pm {
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
 float wrap360(float a) {
   a = std::fmod(a, 360.0f);
@@ -27,19 +26,24 @@ Quat Quat::from_euler(const Vec3& d) {
 }
 
 Vec3 Quat::to_euler() const {
-  // Inverse of from_euler (R = Ry * Rx * Rz).
-  float sin_x = 2.0f * (w * x - y * z);
-  sin_x = std::clamp(sin_x, -1.0f, 1.0f);
-  float ex = std::asin(sin_x);
-  float ey, ez;
-  if (std::fabs(sin_x) < 0.99999f) {
-    ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
-    ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+  // Inverse of from_euler (R = Ry * Rx * Rz), in double: asin loses too much
+  // near a pitch of +-90 degrees in float.
+  const double W = w, X = x, Y = y, Z = z;
+  double sin_x = 2.0 * (W * X - Y * Z);
+  double cos_x_sin_y = 2.0 * (X * Z + W * Y), cos_x_cos_y = 1.0 - 2.0 * (X * X + Y * Y);
+  double cos_x = std::hypot(cos_x_sin_y, cos_x_cos_y);
+  double ex = std::atan2(sin_x, cos_x);
+  double ey, ez;
+  if (cos_x > 1e-6) {
+    ey = std::atan2(cos_x_sin_y, cos_x_cos_y);
+    ez = std::atan2(2.0 * (X * Y + W * Z), 1.0 - 2.0 * (X * X + Z * Z));
   } else {  // gimbal lock: put the whole turn into y
-    ey = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
+    ey = std::atan2(-2.0 * (X * Z - W * Y), 1.0 - 2.0 * (Y * Y + Z * Z));
     ez = 0;
   }
-  return {wrap360(ex * kRadToDeg), wrap360(ey * kRadToDeg), wrap360(ez * kRadToDeg)};
+  constexpr double kDeg = 180.0 / 3.14159265358979323846;
+  return {wrap360(static_cast<float>(ex * kDeg)), wrap360(static_cast<float>(ey * kDeg)),
+          wrap360(static_cast<float>(ez * kDeg))};
 }
 
 Quat Quat::slerp(Quat a, Quat b, float t) {

@@ -20,10 +20,16 @@ bool SceneBuilder::fail(const DataNode& node, const GameObject* object, const st
 bool SceneBuilder::build(std::vector<std::shared_ptr<GameObject>>& out, std::string& error) {
   bool ok = true;
   if (file_.roots.empty() || file_.roots.front().key() != "scene") {
-    error = file_.name + ":1: the file must begin with 'scene " + scene_ + "'";
+    int line = file_.roots.empty() ? 1 : file_.roots.front().line;
+    error = file_.name + ":" + std::to_string(line) + ": the file must begin with 'scene " + scene_ + "'";
     return false;
   }
   const DataNode& head = file_.roots.front();
+  if (!head.children.empty()) {
+    error = file_.name + ":" + std::to_string(head.children.front().line) +
+            ": nothing is nested under 'scene'; objects start at the left margin";
+    return false;
+  }
   if (head.arg_count() != 1 || head.tokens[1] != scene_) {
     error = file_.name + ":" + std::to_string(head.line) + ": the file declares scene '" +
             (head.arg_count() ? head.tokens[1] : std::string()) + "' but is loaded as '" + scene_ + "'";
@@ -64,11 +70,15 @@ bool SceneBuilder::create(const DataNode& node, GameObject* parent) {
 }
 
 bool SceneBuilder::apply(const DataNode& node, GameObject& object) {
+  std::set<std::string> properties;
   for (const DataNode& child : node.children) {
     const std::string& key = child.key();
     Args args(child.tokens.data() + 1, child.arg_count());
     std::string e;
     if (key == "object" || key == "component") continue;
+    if (!child.children.empty())
+      return fail(child.children.front(), &object, "property '" + key + "' takes no nested lines");
+    if (!properties.insert(key).second) return fail(child, &object, "property '" + key + "' is set twice");
     if (key == "tag") {
       std::string tag;
       e = parse_field(args, tag, *this);

@@ -332,6 +332,8 @@ TEST_F(DriverTest, PressAndReleaseMakeAClickOnlyOnOneShownControl) {
       {"click Hidden", {0, 0, 0, 0, 0, 0, 0}},
       {"press Hidden\nrelease Ok", {0, 0, 0, 0, 0, 0, 0}},
       {"click Ok\nframe\nclick Other", {1, 1, 1, 1, 1, 1, 1}},
+      // One pointer: pressing another control lets the held one go without a click.
+      {"press Other\nclick Ok", {1, 1, 1, 1, 1, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

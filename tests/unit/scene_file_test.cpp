@@ -154,6 +154,7 @@ const BadScene kBadScenes[] = {
     {"unknown field", "scene bad\nobject A\n  component Text\n    txt hi\n", 4, "A", {"'Text'", "'txt'"}},
     {"state set in the file", "scene bad\nobject A\n  component Holder\n    seen 3\n", 4, "A", {"'seen'"}},
     {"field set twice", "scene bad\nobject A\n  component Text\n    size 3\n    size 4\n", 5, "A", {"'size'"}},
+    {"property set twice", "scene bad\nobject A\n  tag x\n  tag y\n", 4, "A", {"'tag'"}},
     {"text for a number", "scene bad\nobject A\n  component Text\n    size big\n", 4, "A", {"'size'", "'big'"}},
     {"text for a whole number", "scene bad\nobject A\n  component Holder\n    count 1.5\n", 4, "A",
      {"'count'", "'1.5'"}},
