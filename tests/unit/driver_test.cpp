@@ -15,6 +15,7 @@
 
 #include "app/runtime.h"
 #include "platform/ui.h"
+#include "test_engine.h"
 
 namespace {
 
@@ -97,17 +98,8 @@ class DriverTest : public ::testing::Test {
   // The test scenes under tests/data with the test types.
   void open_test_tree() {
     close();
-    Registry registry;
-    register_platform_types(registry);
-    registry.add<Counter>();
-    registry.add<Clock>();
-    registry.add<Dice>();
-    registry.add<Solo>();
-    registry.add<Pointers>();
-    EngineSetup setup;
-    setup.resources = PURUMOCHI_TEST_DIR "/data";
-    setup.store = SettingsStore::open(dir_.path() / "store.sqlite3");
-    engine_ = std::make_unique<Engine>(std::move(registry), std::move(setup));
+    engine_ = test::make_engine<Counter, Clock, Dice, Solo, Pointers>(
+        test::kTestResources, SettingsStore::open(dir_.path() / "store.sqlite3"));
     driver_ = std::make_unique<Driver>(*engine_, out_, err_);
   }
   // The game's own scenes and types, as `purumochi drive` runs them.

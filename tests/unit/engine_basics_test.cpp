@@ -16,6 +16,7 @@
 #include "platform/ref.h"
 #include "platform/tokens.h"
 #include "platform/ui.h"
+#include "test_engine.h"
 
 namespace {
 
@@ -255,11 +256,8 @@ TEST(Rotation, EulerToQuaternionToEulerGivesTheSameRotation) {
 // ---------------------------------------------------------------- references
 
 TEST(RefTest, ReadsEmptyOnceItsTargetHasGone) {
-  Registry registry;
-  register_platform_types(registry);
-  EngineSetup setup;
-  setup.resources = PURUMOCHI_TEST_DIR "/data";
-  Engine engine(std::move(registry), std::move(setup));
+  auto owner = test::make_engine();
+  Engine& engine = *owner;
   GameObject* a = engine.create_object("A");
   GameObject* b = engine.create_object("B");
   GameObject* c = engine.create_object("C");

@@ -17,6 +17,7 @@
 
 #include "app/runtime.h"
 #include "platform/ui.h"
+#include "test_engine.h"
 
 namespace {
 
@@ -118,15 +119,8 @@ class EngineTest : public ::testing::Test {
     engine_.reset();
     journal().clear();
     teardown().clear();
-    Registry registry;
-    register_platform_types(registry);
-    registry.add<Probe>();
-    registry.add<Keep>();
-    registry.add<Tracer>();
-    EngineSetup setup;
-    setup.resources = PURUMOCHI_TEST_DIR "/data";
-    setup.store = SettingsStore::open(dir_.path() / "store.sqlite3");
-    engine_ = std::make_unique<Engine>(std::move(registry), std::move(setup));
+    engine_ = test::make_engine<Probe, Keep, Tracer>(test::kTestResources,
+                                                     SettingsStore::open(dir_.path() / "store.sqlite3"));
   }
 
   Engine& e() { return *engine_; }

@@ -12,6 +12,7 @@
 #include "app/runtime.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "test_engine.h"
 
 namespace {
 
@@ -55,12 +56,7 @@ class SceneFileTest : public ::testing::Test {
     engine_.reset();
     awakened = 0;
     std::filesystem::create_directories(dir_.path() / "scenes");
-    Registry registry;
-    register_platform_types(registry);
-    registry.add<Holder>();
-    EngineSetup setup;
-    setup.resources = dir_.path();
-    engine_ = std::make_unique<Engine>(std::move(registry), std::move(setup));
+    engine_ = test::make_engine<Holder>(dir_.path());
   }
   void TearDown() override { engine_.reset(); }
 
