@@ -206,12 +206,7 @@ TEST(Random, QueuedNumbersReachTheNextDrawsAndOutOfRangeOnesAreReported) {
 
 // ---------------------------------------------------------------- rotations
 
-::testing::AssertionResult near(const Vec3& got, const Vec3& want, float tol) {
-  if (std::fabs(got.x - want.x) <= tol && std::fabs(got.y - want.y) <= tol && std::fabs(got.z - want.z) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << "), want ("
-                                       << want.x << ", " << want.y << ", " << want.z << ")";
-}
+using test::near;
 
 TEST(Rotation, EulerAnglesApplyZThenXThenY) {
   struct Case {

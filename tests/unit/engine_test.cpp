@@ -457,12 +457,7 @@ TEST_F(EngineTest, ComponentAddedFromACallbackAwakesAtOnceAndStartsBeforeItsFirs
 
 // ---------------------------------------------------------------- transforms
 
-::testing::AssertionResult near(const Vec3& got, const Vec3& want, float tol = 1e-4f) {
-  if (std::fabs(got.x - want.x) <= tol && std::fabs(got.y - want.y) <= tol && std::fabs(got.z - want.z) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << "), want ("
-                                       << want.x << ", " << want.y << ", " << want.z << ")";
-}
+using test::near;
 
 TEST_F(EngineTest, WorldPositionGoesThroughParentsScaleThenRotationThenPosition) {
   struct Case {

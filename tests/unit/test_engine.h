@@ -2,6 +2,9 @@
 // a resource tree (by default the test scenes in tests/data) and an optional store.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -22,6 +25,14 @@ std::unique_ptr<Engine> make_engine(std::filesystem::path resources = kTestResou
   setup.resources = std::move(resources);
   setup.store = std::move(store);
   return std::make_unique<Engine>(std::move(registry), std::move(setup));
+}
+
+// Each coordinate of `got` within `tol` of `want`.
+inline ::testing::AssertionResult near(const Vec3& got, const Vec3& want, float tol = 1e-4f) {
+  if (std::fabs(got.x - want.x) <= tol && std::fabs(got.y - want.y) <= tol && std::fabs(got.z - want.z) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << "), want ("
+                                       << want.x << ", " << want.y << ", " << want.z << ")";
 }
 
 }  // namespace pm::test
