@@ -234,15 +234,9 @@ GameObject& Driver::object_ref(const std::string& ref) {
     return live.front()->object();
   }
   if (ref.find('.') != std::string::npos) {
-    auto dot = ref.rfind('.');
-    Component& c = component_ref(ref.substr(0, dot));
-    std::string field_name;
-    int index;
-    if (!split_index(ref.substr(dot + 1), field_name, index)) script_error("bad index in '" + ref + "'");
-    const FieldInfo* f = c.type().field(field_name);
-    if (!f) script_error("type '" + c.type().name + "' has no field '" + field_name + "'");
-    if (!f->reference) script_error("field '" + field_name + "' of '" + c.type().name + "' is not a reference");
-    GameObject* target = f->target(&c, index);
+    FieldRef f = field_ref(ref);
+    if (!f.field->reference || !f.component) script_error("'" + ref + "' is not a reference field");
+    GameObject* target = f.field->target(f.component, f.index);
     if (!target) script_error("'" + ref + "' refers to no object");
     return *target;
   }
@@ -260,8 +254,7 @@ Component& Driver::component_ref(const std::string& spec) {
   if (!type) script_error("unknown component type '" + type_name + "'");
   if (slash != std::string::npos) {
     GameObject& o = object_ref(spec.substr(0, slash));
-    for (auto& c : o.components())
-      if (&c->type() == type) return *c;
+    if (Component* c = o.component_of(*type)) return *c;
     script_error("object '" + o.name() + "' has no component '" + type_name + "'");
   }
   auto live = engine_.components_of(*type);
@@ -272,20 +265,26 @@ Component& Driver::component_ref(const std::string& spec) {
   return *live.front();
 }
 
-std::string Driver::field_value(const std::string& spec) {
+Driver::FieldRef Driver::field_ref(const std::string& spec) {
   auto dot = spec.rfind('.');
-  if (dot == std::string::npos) script_error("field takes TYPE.FIELD");
+  if (dot == std::string::npos) script_error("'" + spec + "' is not TYPE.FIELD");
   std::string owner = spec.substr(0, dot), field_name;
-  int index;
-  if (!split_index(spec.substr(dot + 1), field_name, index)) script_error("bad index in '" + spec + "'");
+  FieldRef out;
+  if (!split_index(spec.substr(dot + 1), field_name, out.index)) script_error("bad index in '" + spec + "'");
   auto slash = owner.rfind('/');
   const TypeInfo* type = engine_.registry().find(slash == std::string::npos ? owner : owner.substr(slash + 1));
   if (!type) script_error("unknown component type '" + owner + "'");
-  const FieldInfo* f = type->field(field_name);
-  if (!f) script_error("type '" + type->name + "' has no field '" + field_name + "'");
-  const Component* c = f->process_wide && slash == std::string::npos ? nullptr : &component_ref(owner);
-  auto value = f->get(c, index);
-  if (!value) script_error("index " + std::to_string(index) + " is out of range for '" + spec + "'");
+  out.field = type->field(field_name);
+  if (!out.field) script_error("type '" + type->name + "' has no field '" + field_name + "'");
+  // A process-wide value needs no live component unless one is named.
+  if (!out.field->process_wide || slash != std::string::npos) out.component = &component_ref(owner);
+  return out;
+}
+
+std::string Driver::field_value(const std::string& spec) {
+  FieldRef f = field_ref(spec);
+  auto value = f.field->get(f.component, f.index);
+  if (!value) script_error("index " + std::to_string(f.index) + " is out of range for '" + spec + "'");
   return *value;
 }
 

@@ -41,6 +41,13 @@ class Driver {
 
   GameObject& object_ref(const std::string& ref);
   Component& component_ref(const std::string& spec);
+  // "[OBJECT/]TYPE.FIELD[i]": the field, its component (none for a process-wide value) and the index (-1: none).
+  struct FieldRef {
+    const Component* component = nullptr;
+    const FieldInfo* field = nullptr;
+    int index = -1;
+  };
+  FieldRef field_ref(const std::string& spec);
   std::string field_value(const std::string& spec);
   void pointer(const std::string& ref, bool down);
   // The pointer goes up; `over` is the control under it (nullptr: none).

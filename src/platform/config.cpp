@@ -1,5 +1,7 @@
 #include "platform/config.h"
 
+#include "platform/tokens.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -38,24 +40,14 @@ const ConfigKey* find_key(std::string_view key) {
   return nullptr;
 }
 
-// A value in double quotes keeps its blanks; \" and \\ are its only escapes.
+// A value in double quotes keeps its blanks, with the tokenizer's escapes.
 std::string unquote(std::string_view raw, const std::string& name, int line, std::string_view key) {
-  std::string value;
-  for (std::size_t i = 1; i < raw.size(); ++i) {
-    char c = raw[i];
-    if (c == '"') {
-      if (i + 1 != raw.size()) fail(name, line, "text after the closing quote of the value of", key);
-      return value;
-    }
-    if (c == '\\') {
-      if (i + 1 == raw.size()) break;
-      char next = raw[++i];
-      if (next != '"' && next != '\\') fail(name, line, "unknown escape (only \\\" and \\\\) in the value of", key);
-      c = next;
-    }
-    value += c;
-  }
-  fail(name, line, "unterminated quote in the value of", key);
+  Tokens t = tokenize(raw);
+  if (t.kind == TokenError::unterminated) fail(name, line, "unterminated quote in the value of", key);
+  if (t.kind == TokenError::bad_escape) fail(name, line, "unknown escape (only \\\" and \\\\) in the value of", key);
+  if (t.kind != TokenError::none || t.items.size() != 1)
+    fail(name, line, "text after the closing quote of the value of", key);
+  return std::move(t.items.front());
 }
 
 // Reads every `key = value` line of `text`. Only the defaults file may declare

@@ -102,10 +102,10 @@ void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const
   active_scene_ = name;
   std::size_t first_new = objects_.size();
   for (auto& o : built) objects_.push_back(std::move(o));
-  std::vector<GameObject*> fresh;
-  for (std::size_t i = first_new; i < objects_.size(); ++i) fresh.push_back(objects_[i].get());
-  for (GameObject* o : fresh)
-    each_component(*o, [&](Component& c) {
+  // Awake may create objects; those are awoken by add_component, not here.
+  std::size_t end = objects_.size();
+  for (std::size_t i = first_new; i < end; ++i)
+    each_component(*objects_[i], [&, o = objects_[i].get()](Component& c) {
       if (!o->removal_requested()) guarded(c.type().name + ".awake", [&] { c.awake(); });
     });
 }
@@ -139,10 +139,7 @@ void Engine::run_frame(float dt) {
   if (!pending_scene_.empty()) {
     std::string name = std::move(pending_scene_);
     pending_scene_.clear();
-    if (std::string error = load_scene_now(name); !error.empty()) {
-      log_.write("scene change to '" + name + "' refused: " + error);
-      report_error("load " + name, error);
-    }
+    if (std::string error = load_scene_now(name); !error.empty()) report_error("scene change to " + name, error);
   }
 }
 
@@ -267,19 +264,16 @@ void Engine::start_routine(Component& owner, Routine routine) {
 
 // ---------------------------------------------------------------- app events
 
-void Engine::pause() {
+void Engine::notify_shown(void (Component::*event)(), const char* name) {
   for (GameObject* o : objects())
     each_component(*o, [&](Component& c) {
-      if (!o->removal_requested() && o->shown()) guarded(c.type().name + ".on_pause", [&] { c.on_pause(); });
+      if (!o->removal_requested() && o->shown()) guarded(c.type().name + name, [&] { (c.*event)(); });
     });
 }
 
-void Engine::resume() {
-  for (GameObject* o : objects())
-    each_component(*o, [&](Component& c) {
-      if (!o->removal_requested() && o->shown()) guarded(c.type().name + ".on_resume", [&] { c.on_resume(); });
-    });
-}
+void Engine::pause() { notify_shown(&Component::on_pause, ".on_pause"); }
+
+void Engine::resume() { notify_shown(&Component::on_resume, ".on_resume"); }
 
 void Engine::reset_process() {
   routines_.clear();

@@ -146,6 +146,8 @@ class Engine {
   void replace_scene(std::vector<std::shared_ptr<GameObject>> built, const std::string& name);
   void mark_removed(GameObject& o);
   void flush_removals();
+  // Calls `event` on every component of a shown object.
+  void notify_shown(void (Component::*event)(), const char* name);
   void run_invocations();
   void run_routines();
   void report_error(std::string_view what, std::string_view message);

@@ -90,6 +90,12 @@ Vec3 GameObject::scale() const {
   return {p.x * local_scale_.x, p.y * local_scale_.y, p.z * local_scale_.z};
 }
 
+Component* GameObject::component_of(const TypeInfo& type) const {
+  for (auto& c : components_)
+    if (&c->type() == &type) return c.get();
+  return nullptr;
+}
+
 Component* GameObject::add_component(std::unique_ptr<Component> c, const TypeInfo& type) {
   c->object_ = this;
   c->type_ = &type;

@@ -71,6 +71,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  // The first component of the registered `type`, or nullptr.
+  Component* component_of(const TypeInfo& type) const;
   Component* add_component(std::unique_ptr<Component> c, const TypeInfo& type);
 
   // --- life

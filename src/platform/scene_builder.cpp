@@ -188,8 +188,7 @@ bool SceneBuilder::find_binding(std::string_view text, Binding& out, std::string
   if (!object_part.empty()) {
     GameObject* o = find_object(object_part, error);
     if (!o) return false;
-    for (auto& c : o->components())
-      if (&c->type() == type) target = c.get();
+    target = o->component_of(*type);
     if (!target) {
       error = "object '" + o->name() + "' has no component '" + type_name + "'";
       return false;

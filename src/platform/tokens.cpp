@@ -25,6 +25,8 @@ Tokens tokenize(std::string_view line) {
         if (c == '\\') {
           if (i >= line.size() || (line[i] != '"' && line[i] != '\\')) {
             out.error = "bad escape in quoted text (only \\\" and \\\\ are allowed)";
+            // A backslash that ends the line also leaves the quote open.
+            out.kind = i >= line.size() ? TokenError::unterminated : TokenError::bad_escape;
             return out;
           }
           c = line[i++];
@@ -33,10 +35,12 @@ Tokens tokenize(std::string_view line) {
       }
       if (!closed) {
         out.error = "unterminated quoted text";
+        out.kind = TokenError::unterminated;
         return out;
       }
       if (i < line.size() && !is_blank(line[i])) {
         out.error = "quoted text must be followed by a blank";
+        out.kind = TokenError::text_after_quote;
         return out;
       }
     } else {

@@ -10,9 +10,12 @@
 
 namespace pm {
 
+enum class TokenError { none, bad_escape, unterminated, text_after_quote };
+
 struct Tokens {
   std::vector<std::string> items;
   std::string error;  // non-empty when the line could not be split
+  TokenError kind = TokenError::none;
 };
 
 Tokens tokenize(std::string_view line);
