@@ -111,6 +111,15 @@ std::string format_value(float v) { return format_number(v); }
 std::string format_value(bool v) { return v ? "true" : "false"; }
 std::string format_value(const std::string& v) { return v; }
 std::string format_value(const Vec2& v) { return format_number(v.x) + "," + format_number(v.y); }
+std::string parse_field(Args args, std::vector<Vec3>& out, BuildContext& ctx) {
+  if (args.size() % 3 != 0) return "expects three numbers per point, got " + std::to_string(args.size());
+  out.assign(args.size() / 3, Vec3{});
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (std::string e = parse_field(args.subspan(i * 3, 3), out[i], ctx); !e.empty())
+      return "point " + std::to_string(i) + ": " + e;
+  return "";
+}
+
 std::string format_value(const Vec3& v) { return format_triple(v.x, v.y, v.z); }
 std::string format_value(const Color& v) {
   return format_number(v.r) + "," + format_number(v.g) + "," + format_number(v.b) + "," + format_number(v.a);

@@ -142,6 +142,8 @@ std::string parse_field(Args args, std::array<T, N>& out, BuildContext& ctx) {
       return "value " + std::to_string(i) + ": " + e;
   return "";
 }
+// A list of points takes three numbers per point.
+std::string parse_field(Args args, std::vector<Vec3>& out, BuildContext& ctx);
 template <class T>
 std::string parse_field(Args args, std::vector<T>& out, BuildContext& ctx) {
   out.assign(args.size(), T{});
