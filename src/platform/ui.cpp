@@ -11,9 +11,16 @@ void run_all(const std::vector<Binding>& bindings) {
   for (const Binding& b : bindings) b();
 }
 constexpr std::array<std::string_view, 3> kAlignNames{"left", "center", "right"};
+constexpr std::array<std::string_view, 46> kKeyNames{
+    "none", "left", "right", "up", "down", "space", "enter", "escape", "backspace", "tab",
+    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+static_assert(kKeyNames.size() == static_cast<std::size_t>(Key::digit9) + 1);
 }  // namespace
 
 std::span<const std::string_view> enum_names(TextAlign) { return kAlignNames; }
+std::span<const std::string_view> enum_names(Key) { return kKeyNames; }
 
 void Rect::describe(TypeBuilder<Rect>& t) {
   t.field("anchor_min", &Rect::anchor_min)
@@ -43,7 +50,8 @@ void Button::describe(TypeBuilder<Button>& t) {
   t.field("on_press", &Button::on_press)
       .field("on_release", &Button::on_release)
       .field("on_click", &Button::on_click)
-      .field("interactable", &Button::interactable);
+      .field("interactable", &Button::interactable)
+      .field("shortcut", &Button::shortcut);
 }
 
 void Button::pointer_down() {

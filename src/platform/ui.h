@@ -63,6 +63,15 @@ struct Panel : Component {
   Color border_color{0, 0, 0, 1};
 };
 
+// Keys the UI reacts to, named in scene files as "left", "space", "a", "0" and
+// so on. The window host translates its own key codes into these.
+enum class Key {
+  none, left, right, up, down, space, enter, escape, backspace, tab,
+  a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
+  digit0, digit1, digit2, digit3, digit4, digit5, digit6, digit7, digit8, digit9,
+};
+std::span<const std::string_view> enum_names(Key);
+
 // A control that a pointer presses. A press and a release on the same control
 // is a click. Scene files bind operations to the three events; code may add
 // click listeners beside them.
@@ -78,6 +87,8 @@ struct Button : Component {
 
   std::vector<Binding> on_press, on_release, on_click;
   bool interactable = true;
+  // A key that presses this button while held (see ui_input.h).
+  Key shortcut = Key::none;
 
  private:
   std::vector<std::function<void()>> listeners_;
