@@ -271,9 +271,15 @@ void Engine::notify_shown(void (Component::*event)(), const char* name) {
     });
 }
 
-void Engine::pause() { notify_shown(&Component::on_pause, ".on_pause"); }
+void Engine::pause() {
+  audio_.pause();
+  notify_shown(&Component::on_pause, ".on_pause");
+}
 
-void Engine::resume() { notify_shown(&Component::on_resume, ".on_resume"); }
+void Engine::resume() {
+  audio_.resume();
+  notify_shown(&Component::on_resume, ".on_resume");
+}
 
 void Engine::reset_process() {
   routines_.clear();

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio_mixer.h"
 #include "platform/config.h"
 #include "platform/datafile.h"
 #include "platform/game_object.h"
@@ -93,7 +94,7 @@ class Engine {
   void invoke(Component& component, std::string_view op, float seconds);
   void start_routine(Component& owner, Routine routine);
 
-  // --- app events
+  // --- app events (the mixer is silent while paused)
   void pause();
   void resume();
 
@@ -105,6 +106,7 @@ class Engine {
   Random& random() { return random_; }             // the game's own draws
   Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
   Log& log() { return log_; }
+  AudioMixer& audio() { return audio_; }
   const Registry& registry() const { return registry_; }
   const std::filesystem::path& resources() const { return resources_; }
 
@@ -159,6 +161,7 @@ class Engine {
   Random random_;
   Random cosmetic_;
   Log log_;
+  AudioMixer audio_;  // before the objects: their sources stop voices as they go
   std::function<double()> unscaled_clock_;
 
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
