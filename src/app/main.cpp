@@ -7,13 +7,20 @@
 
 #include "app/driver.h"
 #include "app/runtime.h"
+#include "app/screenshot.h"
 #include "app/session.h"
+#include "app/window_host.h"
+#include "platform/text_format.h"
+#include "platform/window.h"
 
 namespace {
 
 const char* const kUsage = R"(usage:
-  purumochi [OPTIONS]                      play (a short headless session in this build)
+  purumochi [OPTIONS]                      play in a window (the headless demo when there is no display)
+  purumochi demo [OPTIONS]                 the short headless session: lobby, every machine, back
   purumochi drive [SCRIPT ...] [OPTIONS]   run scenario scripts (standard input when none)
+  purumochi screenshot SCENE FILE.png [--script SCRIPT] [--size WxH] [OPTIONS]
+                                           draw SCENE offscreen, after SCRIPT, into FILE.png
   purumochi check-scenes [OPTIONS]         build every authored scene and report errors
 options:
   --data-dir DIR    where the settings store lives (default $XDG_DATA_HOME/purumochi;
@@ -21,6 +28,11 @@ options:
   --config FILE     settings file (default $XDG_CONFIG_HOME/purumochi/config, if present)
   --resources DIR   where scenes/ and assets/ are (default: the source tree)
   --verbose         print the diagnostic log to standard error
+  --size WxH        window size (default 540x960) or picture size (default 720x1280)
+window options:
+  --offscreen       an invisible window, no display needed (for measuring)
+  --frames N        quit after N frames
+  --stats           print launch time, frame times and peak memory at the end
 )";
 
 struct Command {
@@ -28,6 +40,9 @@ struct Command {
   std::vector<std::string> files;
   std::optional<std::filesystem::path> data_dir;
   pm::app::RuntimeOptions options;
+  std::optional<std::filesystem::path> script;
+  std::optional<pm::Vec2> size;
+  pm::app::PlayOptions play;
 };
 
 bool parse(int argc, char** argv, Command& cmd, std::string& error) {
@@ -40,7 +55,8 @@ bool parse(int argc, char** argv, Command& cmd, std::string& error) {
       if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
     };
-    if (a == "--data-dir" || a == "--config" || a == "--resources") {
+    if (a == "--data-dir" || a == "--config" || a == "--resources" || a == "--script" || a == "--size" ||
+        a == "--frames") {
       auto v = value();
       if (!v || v->empty()) {
         error = a + " needs a value";
@@ -48,7 +64,26 @@ bool parse(int argc, char** argv, Command& cmd, std::string& error) {
       }
       if (a == "--data-dir") cmd.data_dir = *v;
       else if (a == "--config") cmd.options.config_file = *v;
-      else cmd.options.resources = *v;
+      else if (a == "--script") cmd.script = *v;
+      else if (a == "--resources") cmd.options.resources = *v;
+      else if (a == "--size") {
+        cmd.size = pm::app::parse_size(*v);
+        if (!cmd.size) {
+          error = "--size expects WxH, such as 720x1280, got '" + *v + "'";
+          return false;
+        }
+      } else {
+        auto n = pm::parse_int(*v);
+        if (!n || *n < 1) {
+          error = "--frames expects a positive number, got '" + *v + "'";
+          return false;
+        }
+        cmd.play.max_frames = *n;
+      }
+    } else if (a == "--offscreen") {
+      cmd.play.offscreen = true;
+    } else if (a == "--stats") {
+      cmd.play.stats = true;
     } else if (a == "--verbose") {
       cmd.options.echo_log = true;
     } else if (a == "--help" || a == "-h") {
@@ -81,10 +116,40 @@ int drive(Command& cmd) {
   return pm::app::Driver::kPassed;
 }
 
+int screenshot(Command& cmd) {
+  if (cmd.files.size() != 2) {
+    std::cerr << "purumochi screenshot: expects SCENE and FILE.png\n" << kUsage;
+    return 2;
+  }
+  std::optional<pm::app::TempDir> temp;
+  if (!cmd.data_dir) temp.emplace();
+  cmd.options.data_dir = cmd.data_dir ? *cmd.data_dir : temp->path();
+  auto engine = pm::app::make_engine(cmd.options);
+  pm::app::ScreenshotRequest request{cmd.files[0], cmd.files[1], cmd.script, cmd.size.value_or(pm::Vec2{720, 1280})};
+  return pm::app::take_screenshot(*engine, request, std::cout, std::cerr);
+}
+
+// The game itself: a window where there is a display, the demo where not.
+int play(Command& cmd) {
+  cmd.options.data_dir = cmd.data_dir ? *cmd.data_dir : pm::app::default_data_dir();
+  cmd.options.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  auto engine = pm::app::make_engine(cmd.options);
+  std::string why;
+  if (cmd.name != "demo" && (cmd.play.offscreen || pm::display_available(why))) {
+    if (cmd.size) cmd.play.size = *cmd.size;
+    const int status = pm::app::play_in_window(*engine, cmd.play, std::cout, std::cerr, why);
+    if (status != pm::app::kNoWindow) return status;
+  }
+  if (cmd.name != "demo") std::cout << "purumochi: no display (" << why << "); running the headless demo instead.\n";
+  std::cout << "settings store: " << engine->store().path().string() << "\n";
+  return pm::app::run_headless_session(*engine, std::cout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Command cmd;
+  cmd.play.launched = std::chrono::steady_clock::now();
   std::string error;
   if (!parse(argc, argv, cmd, error)) {
     std::cerr << "purumochi: " << error << "\n" << kUsage;
@@ -96,21 +161,17 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (cmd.name == "drive") return drive(cmd);
+    if (cmd.name == "screenshot") return screenshot(cmd);
     if (!cmd.files.empty()) {
       std::cerr << "purumochi: unexpected argument " << cmd.files.front() << "\n" << kUsage;
       return 2;
     }
     if (cmd.name == "check-scenes") return pm::app::check_scenes(cmd.options.resources, std::cout);
-    if (!cmd.name.empty()) {
+    if (!cmd.name.empty() && cmd.name != "demo") {
       std::cerr << "purumochi: unknown command " << cmd.name << "\n" << kUsage;
       return 2;
     }
-    cmd.options.data_dir = cmd.data_dir ? *cmd.data_dir : pm::app::default_data_dir();
-    cmd.options.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    auto engine = pm::app::make_engine(cmd.options);
-    std::cout << "purumochi: no game window in this build yet; running a short headless session.\n"
-              << "settings store: " << engine->store().path().string() << "\n";
-    return pm::app::run_headless_session(*engine, std::cout);
+    return play(cmd);
   } catch (const std::exception& e) {
     std::cerr << "purumochi: " << e.what() << "\n";
     return 1;

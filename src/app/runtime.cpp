@@ -5,7 +5,6 @@
 
 #include "data/register.h"
 #include "lobby/register.h"
-#include "platform/render_model.h"
 #include "platform/ui.h"
 
 namespace pm::app {
@@ -25,7 +24,6 @@ std::filesystem::path default_config_file() { return xdg("XDG_CONFIG_HOME", ".co
 Registry game_registry() {
   Registry registry;
   register_platform_types(registry);
-  register_render_types(registry);
   data::register_types(registry);
   lobby::register_types(registry);
   return registry;

@@ -69,6 +69,9 @@ class Engine {
   double time() const { return time_; }  // frame clock: the sum of frame times
   double unscaled_time() const;
   std::uint64_t frame_count() const { return frame_count_; }
+  // The frame rate a windowed host aims for; headless hosts ignore it.
+  int target_frame_rate() const { return target_frame_rate_; }
+  void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
 
   // --- objects
   // The first shown object named `name`, in creation order (nullptr if none).
@@ -176,6 +179,7 @@ class Engine {
   std::uint64_t frame_count_ = 0;
   double time_ = 0;
   float delta_time_ = 0;
+  int target_frame_rate_ = 60;
 };
 
 }  // namespace pm

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "platform/audio_source.h"
 #include "platform/engine.h"
+#include "platform/render_model.h"
 
 namespace pm {
 
@@ -107,6 +109,8 @@ void register_platform_types(Registry& registry) {
   registry.add<Toggle>();
   registry.add<TextInput>();
   registry.add<SceneLink>();
+  register_render_types(registry);
+  register_audio_types(registry);
 }
 
 }  // namespace pm

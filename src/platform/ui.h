@@ -132,6 +132,7 @@ struct SceneLink : Component {
   std::string scene;
 };
 
+// Every engine type: the UI elements, the 3D render model and sound sources.
 void register_platform_types(Registry& registry);
 
 }  // namespace pm

@@ -271,7 +271,7 @@ TEST_F(Mixer, MixesOnItsOwnThreadWhileTheMainThreadPlays) {
 // ---------------------------------------------------------------- sources
 
 struct Sources : ::testing::Test {
-  std::unique_ptr<Engine> engine = test::make_engine<AudioSource>();
+  std::unique_ptr<Engine> engine = test::make_engine();
   AudioMixer& mixer = engine->audio();
   const SoundClip& quarter = *mixer.clips().add(clip_of("quarter", kAudioRate / 4, [](std::size_t) { return 0.5f; }));
 
@@ -435,7 +435,7 @@ TEST(AudioScene, SourceFromSceneFileStartsAndStopsThroughABinding) {
                                                             "object Off\n"
                                                             "  component Button\n"
                                                             "    on_click AudioSource.stop\n";
-  auto engine = test::make_engine<AudioSource>(dir.path());
+  auto engine = test::make_engine(dir.path());
   ASSERT_EQ(engine->load_scene_now("jukebox"), "");
   auto* s = engine->find("Speaker")->get<AudioSource>();
   ASSERT_NE(s, nullptr);

@@ -1,0 +1,58 @@
+#include "app/screenshot.h"
+
+#include <fstream>
+
+#include "app/driver.h"
+#include "app/runtime.h"
+#include "platform/offscreen.h"
+#include "platform/png_file.h"
+#include "platform/text_format.h"
+
+namespace pm::app {
+
+std::optional<Vec2> parse_size(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  auto w = parse_int(text.substr(0, x)), h = parse_int(text.substr(x + 1));
+  if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192) return std::nullopt;
+  return Vec2{static_cast<float>(*w), static_cast<float>(*h)};
+}
+
+int take_screenshot(Engine& engine, const ScreenshotRequest& request, std::ostream& out, std::ostream& err) {
+  std::string error;
+  if (request.scene == kFirstScene) {
+    error = boot(engine);
+  } else {
+    engine.reset_process();
+    error = engine.load_scene_now(request.scene);
+  }
+  if (!error.empty()) {
+    err << "purumochi screenshot: " << error << "\n";
+    return Driver::kScriptError;
+  }
+  engine.run_frame(1.0f / 60);  // start steps, as the first frame of a launch runs them
+  if (request.script) {
+    std::ifstream in(*request.script);
+    if (!in) {
+      err << request.script->string() << ": cannot be read\n";
+      return Driver::kScriptError;
+    }
+    Driver driver(engine, out, err);
+    if (int code = driver.run(in, request.script->string()); code != Driver::kPassed) return code;
+  }
+  auto renderer = OffscreenRenderer::open(request.size, engine.log(), error);
+  if (!renderer) {
+    err << "purumochi screenshot: no offscreen rendering: " << error << "\n";
+    return 3;
+  }
+  const Picture picture = renderer->render(engine);
+  if (!write_png(picture, request.file, &error)) {
+    err << "purumochi screenshot: " << error << "\n";
+    return Driver::kScriptError;
+  }
+  out << "wrote " << request.file.string() << " (" << picture.width << "x" << picture.height << ", scene "
+      << engine.active_scene() << ")\n";
+  return 0;
+}
+
+}  // namespace pm::app

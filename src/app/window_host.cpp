@@ -1,0 +1,167 @@
+#include "app/window_host.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/runtime.h"
+#include "platform/audio_device.h"
+#include "platform/picture_library.h"
+#include "platform/renderer.h"
+#include "platform/ui_input.h"
+#include "platform/ui_layout.h"
+#include "platform/window.h"
+
+namespace pm::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The most memory this process has held, from the kernel's own count.
+long peak_resident_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return -1;
+}
+
+Key key_named(const std::string& name) {
+  const auto names = enum_names(Key{});
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<Key>(i);
+  return Key::none;
+}
+
+// Feeds one frame's window events to the UI and the app's pause events.
+class EventRouter {
+ public:
+  EventRouter(Engine& engine, UiInput& input) : engine_(engine), input_(input) {}
+
+  // False when the player closed the window.
+  bool route(const std::vector<WindowEvent>& events, const CanvasView& view, const UiInput::Elements& elements) {
+    for (const WindowEvent& e : events) {
+      switch (e.kind) {
+        case WindowEvent::Kind::quit: return false;
+        case WindowEvent::Kind::pointer_down: input_.pointer_down(view.to_canvas(e.position), elements); break;
+        case WindowEvent::Kind::pointer_up: input_.pointer_up(view.to_canvas(e.position), elements); break;
+        case WindowEvent::Kind::pointer_move: break;
+        case WindowEvent::Kind::key_down:
+          input_.key_down({key_named(e.key), e.shift, e.repeat}, elements);
+          break;
+        case WindowEvent::Kind::key_up: input_.key_up(key_named(e.key)); break;
+        case WindowEvent::Kind::text: input_.text_input(e.text); break;
+        case WindowEvent::Kind::text_editing: input_.text_editing(e.text); break;
+        case WindowEvent::Kind::hidden:
+          if (!in_background_) {
+            in_background_ = true;
+            input_.cancel();
+            engine_.pause();
+          }
+          break;
+        case WindowEvent::Kind::shown:
+          if (in_background_) {
+            in_background_ = false;
+            engine_.resume();
+          }
+          break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  Engine& engine_;
+  UiInput& input_;
+  bool in_background_ = false;
+};
+
+}  // namespace
+
+int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out, std::ostream& err,
+                   std::string& why) {
+  std::string error;
+  WindowSetup setup;
+  setup.title = "ぷるもち";
+  setup.size = options.size;
+  setup.offscreen = options.offscreen;
+  auto window = Window::open(setup, why);
+  if (!window) return kNoWindow;
+  PictureLibrary pictures;
+  auto renderer = Renderer::create(engine.log(), pictures, error);
+  if (!renderer) {
+    err << "purumochi: " << error << "\n";
+    return 1;
+  }
+  // Without a sound device the game plays on, silent (the device says so once).
+  auto sound = AudioDevice::open(engine.audio(), engine.log());
+  engine.log().write("window: " + window->description() + (window->vsync() ? ", vsync" : ", no vsync"));
+  if (std::string e = boot(engine); !e.empty()) {
+    err << "purumochi: " << e << "\n";
+    return 1;
+  }
+
+  UiInput input;
+  EventRouter router(engine, input);
+  UiInput::Elements elements;  // what the player saw last frame: input hits those
+  std::vector<double> frame_ms;
+  double first_frame_ms = -1;
+  Clock::time_point last = Clock::now();
+  for (long frame = 0; options.max_frames == 0 || frame < options.max_frames; ++frame) {
+    const Clock::time_point begin = Clock::now();
+    const Vec2 pixels = window->pixel_size();
+    const CanvasView view = CanvasView::for_window(pixels);
+    if (!router.route(window->poll(), view, elements)) break;
+    input.update();
+    window->set_text_input(input.editing() != nullptr);
+
+    // Real time passes, but a long stall (a dragged window) counts as one short frame.
+    const float dt = static_cast<float>(std::clamp(ms_between(last, begin) / 1000.0, 0.0, 0.1));
+    last = begin;
+    engine.run_frame(frame == 0 ? 1.0f / 60 : dt);
+    for (const std::string& e : engine.take_errors()) err << "purumochi: " << e << "\n";
+
+    elements = layout_ui(engine, view.size);
+    UiOverlay overlay;
+    overlay.focused = input.focused();
+    overlay.editing = input.editing() ? &input.editing()->object() : nullptr;
+    overlay.composition = input.composition();
+    overlay.caret_visible = static_cast<long>(engine.unscaled_time() * 2) % 2 == 0;
+    renderer->draw(engine, elements, view, pixels, overlay);
+    window->present();
+    const Clock::time_point end = Clock::now();
+    if (frame == 0) first_frame_ms = ms_between(options.launched, end);
+    frame_ms.push_back(ms_between(begin, end));
+
+    // Hold the engine's frame rate where vsync does not (offscreen, or a
+    // target below the display's rate).
+    const int fps = engine.target_frame_rate();
+    if (fps > 0) {
+      const auto budget = std::chrono::duration<double>(1.0 / fps);
+      const auto spent = Clock::now() - begin;
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+  }
+  engine.save_store();
+
+  if (options.stats && !frame_ms.empty()) {
+    std::vector<double> sorted = frame_ms;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double q) { return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))]; };
+    out << "window: " << window->description() << "\n"
+        << "launch to first frame shown: " << first_frame_ms << " ms\n"
+        << "frames: " << frame_ms.size() << ", work per frame median " << at(0.5) << " ms, p99 " << at(0.99)
+        << " ms\n"
+        << "peak resident memory: " << peak_resident_kib() / 1024.0 << " MB\n";
+  }
+  return 0;
+}
+
+}  // namespace pm::app
