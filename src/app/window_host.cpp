@@ -100,8 +100,7 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
     err << "purumochi: " << error << "\n";
     return 1;
   }
-  // Without a sound device the game plays on, silent (the device says so once).
-  auto sound = AudioDevice::open(engine.audio(), engine.log());
+  std::unique_ptr<AudioDevice> sound;
   engine.log().write("window: " + window->description() + (window->vsync() ? ", vsync" : ", no vsync"));
   if (std::string e = boot(engine); !e.empty()) {
     err << "purumochi: " << e << "\n";
@@ -137,7 +136,14 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
     renderer->draw(engine, elements, view, pixels, overlay);
     window->present();
     const Clock::time_point end = Clock::now();
-    if (frame == 0) first_frame_ms = ms_between(options.launched, end);
+    if (frame == 0) {
+      first_frame_ms = ms_between(options.launched, end);
+      // Looking for a sound device can take a tenth of a second, so it waits
+      // until the player sees the first frame; the mixer keeps what was asked
+      // to play meanwhile. Without a device the game plays on, silent, and the
+      // device says so once.
+      sound = AudioDevice::open(engine.audio(), engine.log());
+    }
     frame_ms.push_back(ms_between(begin, end));
 
     // Hold the engine's frame rate where vsync does not (offscreen, or a
