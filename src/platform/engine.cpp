@@ -289,6 +289,11 @@ void Engine::reset_process() {
   pending_scene_.clear();
   active_scene_.clear();
   registry_.reset_process_state();
+  // A new launch starts at full volume with nothing heard yet; the removed
+  // objects' sources have already stopped their voices.
+  audio_.set_master_volume(1);
+  audio_.resume();
+  audio_.clear_played();
 }
 
 bool Engine::save_store() {

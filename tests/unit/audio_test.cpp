@@ -297,6 +297,20 @@ TEST_F(Sources, RegisteredWithItsFieldsAndOperations) {
   EXPECT_NE(type->op("stop"), nullptr);
 }
 
+TEST_F(Sources, NewLaunchStartsSilentAtFullVolume) {
+  source("quarter", true).play();
+  mixer.set_master_volume(0.2f);
+  mixer.pause();
+  ASSERT_FALSE(mixer.played().empty());
+  engine->reset_process();
+  EXPECT_TRUE(mixer.played().empty());
+  std::vector<float> out(2 * 1024);
+  mixer.mix(out.data(), 1024);  // the removed source's loop ramps out
+  EXPECT_EQ(mixer.voice_count(), 0);
+  EXPECT_FLOAT_EQ(mixer.master_volume(), 1);
+  EXPECT_FALSE(mixer.paused());
+}
+
 // Nothing pulls from the mixer here: playing is a matter of frame time only.
 TEST_F(Sources, PlayingLastsTheClipsLengthOfFrameTime) {
   AudioSource& s = source("quarter");
