@@ -14,7 +14,7 @@ std::optional<Vec2> parse_size(const std::string& text) {
   const auto x = text.find('x');
   if (x == std::string::npos) return std::nullopt;
   auto w = parse_int(text.substr(0, x)), h = parse_int(text.substr(x + 1));
-  if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192) return std::nullopt;
+  if (!w || !h || *w < 1 || *h < 1 || *w > kMaxPicturePixels || *h > kMaxPicturePixels) return std::nullopt;
   return Vec2{static_cast<float>(*w), static_cast<float>(*h)};
 }
 

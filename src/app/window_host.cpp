@@ -33,13 +33,6 @@ long peak_resident_kib() {
   return -1;
 }
 
-Key key_named(const std::string& name) {
-  const auto names = enum_names(Key{});
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) return static_cast<Key>(i);
-  return Key::none;
-}
-
 // Feeds one frame's window events to the UI and the app's pause events.
 class EventRouter {
  public:
@@ -52,11 +45,10 @@ class EventRouter {
         case WindowEvent::Kind::quit: return false;
         case WindowEvent::Kind::pointer_down: input_.pointer_down(view.to_canvas(e.position), elements); break;
         case WindowEvent::Kind::pointer_up: input_.pointer_up(view.to_canvas(e.position), elements); break;
-        case WindowEvent::Kind::pointer_move: break;
         case WindowEvent::Kind::key_down:
-          input_.key_down({key_named(e.key), e.shift, e.repeat}, elements);
+          input_.key_down({e.key, e.shift, e.repeat}, elements);
           break;
-        case WindowEvent::Kind::key_up: input_.key_up(key_named(e.key)); break;
+        case WindowEvent::Kind::key_up: input_.key_up(e.key); break;
         case WindowEvent::Kind::text: input_.text_input(e.text); break;
         case WindowEvent::Kind::text_editing: input_.text_editing(e.text); break;
         case WindowEvent::Kind::hidden:

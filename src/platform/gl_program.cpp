@@ -25,6 +25,15 @@ GLuint compile(GLenum kind, const std::string& source, std::string& error) {
 }
 }  // namespace
 
+GLint Program::uniform(std::string_view name) {
+  auto it = uniforms_.find(name);
+  if (it == uniforms_.end()) {
+    std::string key(name);
+    it = uniforms_.emplace(key, GetUniformLocation(id_, key.c_str())).first;
+  }
+  return it->second;
+}
+
 Program::~Program() {
   if (id_) DeleteProgram(id_);
 }

@@ -3,7 +3,9 @@
 // version line is chosen for the context at hand.
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/gl_functions.h"
 
@@ -20,10 +22,12 @@ class Program {
   bool build(const char* vertex_body, const char* fragment_body, std::initializer_list<const char*> attributes,
              bool es, std::string& error);
   void use() const { UseProgram(id_); }
-  GLint uniform(const char* name) const { return GetUniformLocation(id_, name); }
+  // The location of uniform `name`, asked of the driver once and kept.
+  GLint uniform(std::string_view name);
 
  private:
   GLuint id_ = 0;
+  std::map<std::string, GLint, std::less<>> uniforms_;
 };
 
 }  // namespace pm::gl

@@ -27,8 +27,10 @@ struct OffscreenRenderer::Parts {
 };
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::open(Vec2 pixels, Log& log, std::string& error) {
-  if (pixels.x < 1 || pixels.y < 1 || pixels.x > 8192 || pixels.y > 8192) {
-    error = "picture size must be between 1x1 and 8192x8192";
+  constexpr auto max = static_cast<float>(kMaxPicturePixels);
+  if (pixels.x < 1 || pixels.y < 1 || pixels.x > max || pixels.y > max) {
+    error = "picture size must be between 1x1 and " + std::to_string(kMaxPicturePixels) + "x" +
+            std::to_string(kMaxPicturePixels);
     return nullptr;
   }
   std::unique_ptr<OffscreenRenderer> r(new OffscreenRenderer);

@@ -13,6 +13,9 @@ namespace pm {
 class Engine;
 class Log;
 
+// The widest and tallest picture drawn offscreen, in pixels.
+inline constexpr int kMaxPicturePixels = 8192;
+
 class OffscreenRenderer {
  public:
   // nullptr with `error` when no offscreen OpenGL context can be made.

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/font_file.h"
+#include "platform/utf8.h"
 
 namespace pm {
 
@@ -150,30 +151,6 @@ struct Font {
 Font& font() {
   static Font f;
   return f;
-}
-
-// The code points of UTF-8 text; a malformed byte reads as U+FFFD.
-std::vector<char32_t> code_points(std::string_view s) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-      out.push_back(0xfffd);
-      ++i;
-      continue;
-    }
-    char32_t cp = extra == 0 ? c : c & (0x3f >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((cc & 0xc0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3f);
-    }
-    out.push_back(ok ? cp : 0xfffd);
-    i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
-  }
-  return out;
 }
 
 }  // namespace

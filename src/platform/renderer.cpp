@@ -15,6 +15,7 @@
 #include "platform/render_model.h"
 #include "platform/text_raster.h"
 #include "platform/ui.h"
+#include "platform/utf8.h"
 
 namespace pm {
 
@@ -129,13 +130,6 @@ std::vector<Component*> live(const Engine& engine, std::string_view type) {
   return info ? engine.components_of(*info) : std::vector<Component*>{};
 }
 
-std::size_t code_points(const std::string& s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 }  // namespace
 
 struct Renderer::Impl {
@@ -156,11 +150,12 @@ struct Renderer::Impl {
 
   Impl(Log& l, PictureLibrary& p) : log(l), pictures(p), text(l) {}
 
+  static void drop_mesh(GpuMesh& m) {
+    gl::DeleteBuffers(1, &m.vbo);
+    gl::DeleteVertexArrays(1, &m.vao);
+  }
+
   ~Impl() {
-    auto drop_mesh = [](GpuMesh& m) {
-      gl::DeleteBuffers(1, &m.vbo);
-      gl::DeleteVertexArrays(1, &m.vao);
-    };
     drop_mesh(quad);
     drop_mesh(line_strip);
     for (auto& [key, m] : meshes) drop_mesh(m);
@@ -232,7 +227,10 @@ struct Renderer::Impl {
     auto key = std::make_tuple(static_cast<int>(shape), key_size.x, key_size.y, key_size.z);
     auto it = meshes.find(key);
     if (it != meshes.end()) return it->second;
-    if (meshes.size() > 256) meshes.clear();  // pathological: sizes changing every frame
+    if (meshes.size() > 256) {  // pathological: capsule sizes changing every frame
+      for (auto& [k, m] : meshes) drop_mesh(m);
+      meshes.clear();
+    }
     std::vector<MeshVertex> v = build_mesh(shape, key_size);
     return meshes[key] = upload(v.data(), v.size() * sizeof(MeshVertex), v.size(), 6);
   }
@@ -530,7 +528,7 @@ struct Renderer::Impl {
     }
     std::string shown = input.secret ? std::string() : input.text;
     if (input.secret)
-      for (std::size_t i = 0; i < code_points(input.text); ++i) shown += "●";
+      for (std::size_t i = 0; i < code_point_count(input.text); ++i) shown += "●";
     const float padding = 16;
     Box drawn;
     if (shown.empty() && !editing && !input.placeholder.empty()) {

@@ -91,8 +91,4 @@ class UiInput {
   std::string composition_;
 };
 
-// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values
-// past U+10FFFF).
-bool valid_utf8(std::string_view text);
-
 }  // namespace pm

@@ -12,7 +12,6 @@ namespace pm {
 struct Window::Handles {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  bool pointer_down = false;
   ~Handles() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -38,23 +37,23 @@ bool display_available(std::string& why) {
 
 namespace {
 
-std::string key_name(SDL_Keycode k) {
+Key key_of(SDL_Keycode k) {
   switch (k) {
-    case SDLK_LEFT: return "left";
-    case SDLK_RIGHT: return "right";
-    case SDLK_UP: return "up";
-    case SDLK_DOWN: return "down";
-    case SDLK_SPACE: return "space";
+    case SDLK_LEFT: return Key::left;
+    case SDLK_RIGHT: return Key::right;
+    case SDLK_UP: return Key::up;
+    case SDLK_DOWN: return Key::down;
+    case SDLK_SPACE: return Key::space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "enter";
-    case SDLK_ESCAPE: return "escape";
-    case SDLK_BACKSPACE: return "backspace";
-    case SDLK_TAB: return "tab";
+    case SDLK_KP_ENTER: return Key::enter;
+    case SDLK_ESCAPE: return Key::escape;
+    case SDLK_BACKSPACE: return Key::backspace;
+    case SDLK_TAB: return Key::tab;
     default: break;
   }
-  if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('a' + (k - SDLK_a)));
-  if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
-  return "";
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::a) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::digit0) + (k - SDLK_0));
+  return Key::none;
 }
 
 // Tries a desktop OpenGL 3.3 core context, then OpenGL ES 3.0.
@@ -150,7 +149,7 @@ std::vector<WindowEvent> Window::poll() {
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    WindowEvent ev{WindowEvent::Kind::quit, {}, {}, false, false, {}};
+    WindowEvent ev{WindowEvent::Kind::quit, {}, Key::none, false, false, {}};
     switch (e.type) {
       case SDL_QUIT: out.push_back(ev); break;
       case SDL_MOUSEBUTTONDOWN:
@@ -165,15 +164,10 @@ std::vector<WindowEvent> Window::poll() {
         ev.position = to_pixels(e.button.x, e.button.y);
         out.push_back(ev);
         break;
-      case SDL_MOUSEMOTION:
-        ev.kind = WindowEvent::Kind::pointer_move;
-        ev.position = to_pixels(e.motion.x, e.motion.y);
-        out.push_back(ev);
-        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        ev.key = key_name(e.key.keysym.sym);
-        if (ev.key.empty()) break;
+        ev.key = key_of(e.key.keysym.sym);
+        if (ev.key == Key::none) break;
         ev.kind = e.type == SDL_KEYDOWN ? WindowEvent::Kind::key_down : WindowEvent::Kind::key_up;
         ev.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         ev.repeat = e.key.repeat != 0;

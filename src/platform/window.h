@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/ui.h"
 
 namespace pm {
 
@@ -24,8 +25,7 @@ struct WindowEvent {
     quit,
     pointer_down,  // `position` in drawable pixels, origin top left
     pointer_up,
-    pointer_move,
-    key_down,      // `key`: a key name such as "left", "space", "a" (see ui_input.h)
+    key_down,      // `key`: one of the keys the UI knows; other keys are not reported
     key_up,
     text,          // `text`: committed UTF-8 text
     text_editing,  // `text`: the IME composition so far
@@ -34,7 +34,7 @@ struct WindowEvent {
   };
   Kind kind;
   Vec2 position;
-  std::string key;
+  Key key = Key::none;
   bool shift = false;
   bool repeat = false;
   std::string text;

@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "platform/ui_input.h"
 #include "platform/ui_layout.h"
+#include "platform/utf8.h"
 #include "test_engine.h"
 
 namespace {
