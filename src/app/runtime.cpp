@@ -5,6 +5,7 @@
 
 #include "data/register.h"
 #include "lobby/register.h"
+#include "machine/register.h"
 #include "platform/ui.h"
 
 namespace pm::app {
@@ -26,6 +27,7 @@ Registry game_registry() {
   register_platform_types(registry);
   data::register_types(registry);
   lobby::register_types(registry);
+  machine::register_types(registry);
   return registry;
 }
 

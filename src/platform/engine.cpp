@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/physics_world.h"
 #include "platform/scene_builder.h"
 
 namespace pm {
@@ -27,13 +28,17 @@ Engine::Engine(Registry registry, EngineSetup setup)
       config_(std::move(setup.config)),
       random_(setup.seed),
       cosmetic_(setup.seed ^ 0x5eedc0de5eedc0deull),
-      unscaled_clock_(std::move(setup.unscaled_clock)) {}
+      unscaled_clock_(std::move(setup.unscaled_clock)),
+      physics_(std::make_unique<PhysicsWorld>(*this)),
+      tweens_(*this) {}
 
 Engine::~Engine() {
-  // Routines and invocations point into components: drop them before the objects.
+  // Routines, invocations and tweens point into components and objects: drop them first.
   routines_.clear();
   invocations_.clear();
+  tweens_.clear();
   objects_.clear();
+  physics_.reset();
 }
 
 double Engine::unscaled_time() const { return unscaled_clock_ ? unscaled_clock_() : time_; }
@@ -98,6 +103,9 @@ void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const
     if (!top->keeps_across_loads()) o->removal_requested_ = true;
   }
   flush_removals();
+  // Each scene simulates in a fresh world, so a scene plays the same however
+  // many scenes came before it.
+  physics_->reset();
   pending_scene_.clear();
   active_scene_ = name;
   std::size_t first_new = objects_.size();
@@ -125,11 +133,14 @@ void Engine::run_frame(float dt) {
       guarded(c.type().name + ".start", [&] { c.start(); });
     });
 
+  physics_->advance(dt);
+
   for (GameObject* o : snapshot)
     each_component(*o, [&](Component& c) {
       if (c.started_ && !o->removal_requested() && o->shown())
         guarded(c.type().name + ".update", [&] { c.update(dt); });
     });
+  tweens_.advance(dt);
 
   time_ += dt;
   run_invocations();
@@ -284,6 +295,7 @@ void Engine::resume() {
 void Engine::reset_process() {
   routines_.clear();
   invocations_.clear();
+  tweens_.clear();
   for (auto& o : objects_) o->removal_requested_ = true;
   flush_removals();
   pending_scene_.clear();

@@ -7,8 +7,10 @@
 // hosts (the driver, tests, benchmarks) pass fixed steps, so a run repeats
 // exactly. One frame runs, in this order:
 //   1. start steps of components that have not started, on shown objects;
-//   2. (physics steps, each followed by its contact and trigger events);
-//   3. frame steps (update) of started components on shown objects;
+//   2. physics: fixed steps of PhysicsWorld::kStep as the frame time allows,
+//      each followed by its contact and trigger events;
+//   3. frame steps (update) of started components on shown objects, then the
+//      tweens, whose completion steps run there;
 //   4. delayed invocations that have come due, then routines whose wait is over;
 //   5. end of frame: removal of objects asked to go, then a scene change asked for.
 // Within each step components run in creation order: objects kept across loads
@@ -34,8 +36,11 @@
 #include "platform/registry.h"
 #include "platform/routine.h"
 #include "platform/settings_store.h"
+#include "platform/tween.h"
 
 namespace pm {
+
+class PhysicsWorld;
 
 struct EngineSetup {
   std::filesystem::path resources;  // holds scenes/ and assets/
@@ -110,6 +115,12 @@ class Engine {
   Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
   Log& log() { return log_; }
   AudioMixer& audio() { return audio_; }
+  PhysicsWorld& physics() { return *physics_; }
+  Tweens& tweens() { return tweens_; }
+  // The UI canvas in canvas units: the reference canvas headless, the
+  // window's canvas when a window host sets it.
+  Vec2 canvas_size() const { return canvas_size_; }
+  void set_canvas_size(Vec2 size) { canvas_size_ = size; }
   const Registry& registry() const { return registry_; }
   const std::filesystem::path& resources() const { return resources_; }
 
@@ -166,6 +177,9 @@ class Engine {
   Log log_;
   AudioMixer audio_;  // before the objects: their sources stop voices as they go
   std::function<double()> unscaled_clock_;
+  std::unique_ptr<PhysicsWorld> physics_;  // before the objects: their bodies leave it as they go
+  Tweens tweens_;
+  Vec2 canvas_size_{720, 1280};
 
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
   std::map<std::string, DataFile, std::less<>> scene_cache_;

@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/render_model.h"
 
 namespace pm {
@@ -111,6 +113,8 @@ void register_platform_types(Registry& registry) {
   registry.add<SceneLink>();
   register_render_types(registry);
   register_audio_types(registry);
+  register_physics_types(registry);
+  register_animation_types(registry);
 }
 
 }  // namespace pm
