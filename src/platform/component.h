@@ -2,6 +2,7 @@
 // engine's callbacks; see engine.h for the order in which they run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ struct Contact {
   std::string other_tag;
 };
 
+// A scene that has been built but not yet put in place of the current one.
+struct BuiltScene {
+  std::string_view name;
+  // The first object of the new scene with this name, in file order, or nullptr.
+  std::function<GameObject*(std::string_view)> find;
+};
+
 class Component {
  public:
   virtual ~Component() = default;
@@ -26,6 +34,9 @@ class Component {
   const TypeInfo& type() const { return *type_; }
   bool started() const { return started_; }
 
+  // Once its scene is built, before the scene replaces the current one: an
+  // error text refuses the whole scene (the current one stays).
+  virtual std::string check_scene(const BuiltScene&) const { return ""; }
   // When the scene is built (every component, before any start).
   virtual void awake() {}
   // Before the component's first frame step (only while its object is shown).

@@ -7,6 +7,7 @@ namespace pm {
 DataFile parse_data_file(std::string_view text, std::string name) {
   DataFile file;
   file.name = std::move(name);
+  file.sources.push_back(file.name);
   // The chain of open nodes with their indentation, outermost first.
   struct Open {
     int indent;
@@ -40,6 +41,29 @@ DataFile parse_data_file(std::string_view text, std::string name) {
     if (end == text.size()) break;
   }
   return file;
+}
+
+namespace {
+void shift_sources(DataNode& node, int by) {
+  node.source += by;
+  for (DataNode& child : node.children) shift_sources(child, by);
+}
+}  // namespace
+
+std::string DataFile::where(const DataNode& node) const {
+  const std::string& file = node.source >= 0 && static_cast<std::size_t>(node.source) < sources.size()
+                                ? sources[static_cast<std::size_t>(node.source)]
+                                : name;
+  return file + ":" + std::to_string(node.line);
+}
+
+void DataFile::splice(std::size_t at, DataFile part) {
+  int offset = static_cast<int>(sources.size());
+  for (auto& s : part.sources) sources.push_back(std::move(s));
+  for (DataNode& node : part.roots) shift_sources(node, offset);
+  roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(at));
+  roots.insert(roots.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(part.roots.begin()),
+               std::make_move_iterator(part.roots.end()));
 }
 
 }  // namespace pm

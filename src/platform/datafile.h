@@ -13,6 +13,7 @@ namespace pm {
 struct DataNode {
   std::vector<std::string> tokens;
   int line = 0;
+  int source = 0;  // index into DataFile::sources: the file this line came from
   std::vector<DataNode> children;
 
   const std::string& key() const { return tokens.front(); }
@@ -23,6 +24,13 @@ struct DataFile {
   std::string name;  // the path used in messages
   std::vector<DataNode> roots;
   std::string error;  // "FILE:LINE: ..." when the text could not be read
+  // The files whose lines make up this one: `name` first, then any spliced in.
+  std::vector<std::string> sources;
+
+  // "FILE:LINE" of a node, for messages.
+  std::string where(const DataNode& node) const;
+  // Puts the roots of `part` in place of roots[at], keeping each line's file.
+  void splice(std::size_t at, DataFile part);
 };
 
 DataFile parse_data_file(std::string_view text, std::string name);

@@ -62,6 +62,50 @@ bool is_scene_name(std::string_view name) {
 }
 }  // namespace
 
+namespace {
+bool read_text(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return true;
+}
+
+constexpr int kMaxIncludeDepth = 8;
+
+// Replaces every top-level `include NAME` of `file` with the statements of
+// scenes/NAME.part, recursively. Part names pick files inside scenes/ only.
+std::string expand_includes(DataFile& file, const std::filesystem::path& scenes, std::vector<std::string>& chain) {
+  for (std::size_t i = 0; i < file.roots.size();) {
+    const DataNode& node = file.roots[i];
+    if (node.key() != "include") {
+      ++i;
+      continue;
+    }
+    std::string at = file.where(node) + ": ";
+    if (node.arg_count() != 1 || !node.children.empty()) return at + "'include' takes one part name and nothing nested";
+    const std::string name = node.tokens[1];
+    if (!is_scene_name(name)) return at + "'" + name + "' is not a part name";
+    if (std::find(chain.begin(), chain.end(), name) != chain.end()) return at + "part '" + name + "' includes itself";
+    if (static_cast<int>(chain.size()) >= kMaxIncludeDepth) return at + "parts are nested too deeply";
+    std::string text;
+    std::filesystem::path path = scenes / (name + ".part");
+    if (!read_text(path, text)) return at + "no part '" + name + "' (" + path.string() + " cannot be read)";
+    DataFile part = parse_data_file(text, "scenes/" + name + ".part");
+    if (!part.error.empty()) return part.error;
+    chain.push_back(name);
+    std::string e = expand_includes(part, scenes, chain);
+    chain.pop_back();
+    if (!e.empty()) return e;
+    std::size_t count = part.roots.size();
+    file.splice(i, std::move(part));
+    i += count;
+  }
+  return "";
+}
+}  // namespace
+
 const DataFile* Engine::scene_file(const std::string& name, std::string& error) {
   if (auto it = scene_cache_.find(name); it != scene_cache_.end()) return &it->second;
   // Scene names only ever pick a file inside scenes/.
@@ -70,16 +114,19 @@ const DataFile* Engine::scene_file(const std::string& name, std::string& error) 
     return nullptr;
   }
   std::filesystem::path path = resources_ / "scenes" / (name + ".scene");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!read_text(path, text)) {
     error = "no scene '" + name + "' (" + path.string() + " cannot be read)";
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  DataFile file = parse_data_file(text.str(), "scenes/" + name + ".scene");
+  DataFile file = parse_data_file(text, "scenes/" + name + ".scene");
   if (!file.error.empty()) {
     error = file.error;
+    return nullptr;
+  }
+  std::vector<std::string> chain;
+  if (std::string e = expand_includes(file, resources_ / "scenes", chain); !e.empty()) {
+    error = e;
     return nullptr;
   }
   return &scene_cache_.emplace(name, std::move(file)).first->second;

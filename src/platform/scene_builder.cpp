@@ -11,7 +11,7 @@ SceneBuilder::SceneBuilder(Engine& engine, const DataFile& file, std::string sce
     : engine_(engine), file_(file), scene_(std::move(scene)) {}
 
 bool SceneBuilder::fail(const DataNode& node, const GameObject* object, const std::string& what) {
-  error_ = file_.name + ":" + std::to_string(node.line) + ": ";
+  error_ = file_.where(node) + ": ";
   if (object) error_ += "object '" + object->path() + "': ";
   error_ += what;
   return false;
@@ -26,59 +26,96 @@ bool SceneBuilder::build(std::vector<std::shared_ptr<GameObject>>& out, std::str
   }
   const DataNode& head = file_.roots.front();
   if (!head.children.empty()) {
-    error = file_.name + ":" + std::to_string(head.children.front().line) +
+    error = file_.where(head.children.front()) +
             ": nothing is nested under 'scene'; objects start at the left margin";
     return false;
   }
   if (head.arg_count() != 1 || head.tokens[1] != scene_) {
-    error = file_.name + ":" + std::to_string(head.line) + ": the file declares scene '" +
+    error = file_.where(head) + ": the file declares scene '" +
             (head.arg_count() ? head.tokens[1] : std::string()) + "' but is loaded as '" + scene_ + "'";
     return false;
   }
+  // Templates first, so an object may use one defined further down.
   for (std::size_t i = 1; ok && i < file_.roots.size(); ++i) {
     const DataNode& node = file_.roots[i];
+    if (node.key() != "template") continue;
+    if (node.arg_count() != 1) ok = fail(node, nullptr, "'template' takes one name");
+    else if (!templates_.emplace(node.tokens[1], &node).second)
+      ok = fail(node, nullptr, "template '" + node.tokens[1] + "' is defined twice");
+    for (const DataNode& child : node.children)
+      if (ok && child.key() == "object" && child.arg_count() == 3)
+        ok = fail(child, nullptr, "a template's child objects cannot use templates themselves");
+  }
+  for (std::size_t i = 1; ok && i < file_.roots.size(); ++i) {
+    const DataNode& node = file_.roots[i];
+    if (node.key() == "template") continue;
     if (node.key() != "object") ok = fail(node, nullptr, "unknown statement '" + node.key() + "' (expected 'object')");
     else ok = create(node, nullptr);
   }
-  for (std::size_t i = 0; ok && i < object_nodes_.size(); ++i) ok = apply(*object_nodes_[i].first, *object_nodes_[i].second);
+  for (std::size_t i = 0; ok && i < object_nodes_.size(); ++i) ok = apply(object_nodes_[i]);
   if (!ok) {
     error = error_;
     return false;
   }
+  BuiltScene built{scene_, [this](std::string_view name) -> GameObject* {
+                     for (auto& o : made_)
+                       if (o->name() == name) return o.get();
+                     return nullptr;
+                   }};
+  for (auto& o : made_)
+    for (auto& c : o->components())
+      if (std::string e = c->check_scene(built); !e.empty()) {
+        error = file_.name + ": object '" + o->path() + "': component '" + c->type().name + "': " + e;
+        return false;
+      }
   out = std::move(made_);
   return true;
 }
 
 bool SceneBuilder::create(const DataNode& node, GameObject* parent) {
-  if (node.arg_count() != 1) return fail(node, parent, "'object' takes one name");
+  bool templated = node.arg_count() == 3 && node.tokens[2] == "from";
+  if (node.arg_count() != 1 && !templated) return fail(node, parent, "'object' takes one name, or NAME from TEMPLATE");
+  std::vector<const DataNode*> lines;
+  if (templated) {
+    auto t = templates_.find(node.tokens[3]);
+    if (t == templates_.end()) return fail(node, parent, "no template named '" + node.tokens[3] + "'");
+    for (const DataNode& child : t->second->children) lines.push_back(&child);
+  }
+  std::size_t own_from = lines.size();
+  for (const DataNode& child : node.children) lines.push_back(&child);
   made_.push_back(std::make_shared<GameObject>(engine_, node.tokens[1], engine_.next_serial()));
   GameObject* object = made_.back().get();
   if (parent) object->set_parent(parent, false);
   else roots_.push_back(object);
-  object_nodes_.emplace_back(&node, object);
-  for (const DataNode& child : node.children) {
-    if (child.key() == "object") {
-      if (!create(child, object)) return false;
-    } else if (child.key() == "component") {
-      if (child.arg_count() != 1) return fail(child, object, "'component' takes one type name");
-      const TypeInfo* type = engine_.registry().find(child.tokens[1]);
-      if (!type) return fail(child, object, "unknown component type '" + child.tokens[1] + "'");
-      components_.push_back({object->add_component(type->create(), *type), &child});
+  object_nodes_.push_back({object, lines, own_from});
+  for (const DataNode* child : lines) {
+    if (child->key() == "object") {
+      if (!create(*child, object)) return false;
+    } else if (child->key() == "component") {
+      if (child->arg_count() != 1) return fail(*child, object, "'component' takes one type name");
+      const TypeInfo* type = engine_.registry().find(child->tokens[1]);
+      if (!type) return fail(*child, object, "unknown component type '" + child->tokens[1] + "'");
+      components_.push_back({object->add_component(type->create(), *type), child});
     }
   }
   return true;
 }
 
-bool SceneBuilder::apply(const DataNode& node, GameObject& object) {
-  std::set<std::string> properties;
-  for (const DataNode& child : node.children) {
+bool SceneBuilder::apply(const PendingObject& pending) {
+  GameObject& object = *pending.object;
+  std::set<std::string> properties, from_template;
+  for (std::size_t i = 0; i < pending.lines.size(); ++i) {
+    const DataNode& child = *pending.lines[i];
     const std::string& key = child.key();
     Args args(child.tokens.data() + 1, child.arg_count());
     std::string e;
     if (key == "object" || key == "component") continue;
     if (!child.children.empty())
       return fail(child.children.front(), &object, "property '" + key + "' takes no nested lines");
+    // An object's own property overrides its template's.
+    if (i >= pending.own_from && from_template.erase(key)) properties.erase(key);
     if (!properties.insert(key).second) return fail(child, &object, "property '" + key + "' is set twice");
+    if (i < pending.own_from) from_template.insert(key);
     if (key == "tag") {
       std::string tag;
       e = parse_field(args, tag, *this);

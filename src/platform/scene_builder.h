@@ -10,12 +10,21 @@
 //       FIELD VALUE ...             followed by its fields
 //     object Child                  a child object
 //
+//   template Capsule                a block of lines that is not built itself;
+//     component MeshRenderer ...
+//   object ball1 from Capsule       an object made of the template's lines, then its own
+//     position 0 1 0
+//
+// `include NAME` statements have been replaced by the lines of scenes/NAME.part
+// before the builder sees the file (Engine::scene_file).
+//
 // Building happens in two passes, so a field may refer to any object of the
 // file: first every object and component is made, then properties and fields
 // are applied from top to bottom. Anything unknown or malformed refuses the
 // whole scene with "FILE:LINE: object 'PATH': ..." naming the key.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +51,13 @@ class SceneBuilder : public BuildContext {
     Component* component;
     const DataNode* node;
   };
+  struct PendingObject {
+    GameObject* object;
+    std::vector<const DataNode*> lines;  // the template's, then the object's own
+    std::size_t own_from = 0;            // lines[own_from..] are the object's own
+  };
   bool create(const DataNode& node, GameObject* parent);
-  bool apply(const DataNode& node, GameObject& object);
+  bool apply(const PendingObject& pending);
   bool fail(const DataNode& node, const GameObject* object, const std::string& what);
 
   Engine& engine_;
@@ -51,7 +65,8 @@ class SceneBuilder : public BuildContext {
   std::string scene_;
   std::vector<std::shared_ptr<GameObject>> made_;
   std::vector<GameObject*> roots_;
-  std::vector<std::pair<const DataNode*, GameObject*>> object_nodes_;
+  std::vector<PendingObject> object_nodes_;
+  std::map<std::string, const DataNode*, std::less<>> templates_;
   std::vector<PendingComponent> components_;
   std::string error_;
 };

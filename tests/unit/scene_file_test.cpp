@@ -260,3 +260,55 @@ TEST_F(SceneFileTest, SceneChangeToARefusedSceneIsReportedAndTheFrameEndsInTheOl
 }
 
 }  // namespace
+
+namespace {
+
+class ScenePartsTest : public SceneFileTest {
+ protected:
+  void write_part(const std::string& part, const std::string& text) {
+    std::ofstream(dir_.path() / "scenes" / (part + ".part"), std::ios::binary) << text;
+  }
+};
+
+TEST_F(ScenePartsTest, IncludesAndTemplatesBuildAsIfWrittenInPlace) {
+  write_part("props", "template Ball\n  tag hazure\n  position 9 9 9\n  component Holder\n    count 7\n"
+                      "object FromPart\n  component Holder\n    target ball2\n");
+  write("lot", "scene lot\nobject First\ninclude props\nobject ball1 from Ball\n  position 1 0 0\n"
+               "object ball2 from Ball\n  tag S\n");
+  ASSERT_EQ(engine_->load_scene_now("lot"), "");
+  std::vector<std::string> names;
+  for (GameObject* o : engine_->objects()) names.push_back(o->name());
+  EXPECT_THAT(names, ElementsAre("First", "FromPart", "ball1", "ball2"));
+  EXPECT_EQ(object("ball1").tag(), "hazure");
+  EXPECT_TRUE(test::near(object("ball1").position(), {1, 0, 0}));  // its own line overrides the template's
+  EXPECT_EQ(object("ball2").tag(), "S");
+  EXPECT_TRUE(test::near(object("ball2").position(), {9, 9, 9}));
+  EXPECT_EQ(object("ball2").get<Holder>()->count, 7);
+  // A field in a part may refer to an object of the including file.
+  EXPECT_EQ(object("FromPart").get<Holder>()->target.object(), &object("ball2"));
+}
+
+TEST_F(ScenePartsTest, BadPartsAreRefusedNamingTheFileAndLine) {
+  struct Case {
+    const char* scene;
+    const char* part;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"scene bad\ninclude nowhere\n", "", "scenes/bad.scene:2: no part 'nowhere'"},
+      {"scene bad\ninclude p\n", "object A\n  colour red\n", "scenes/p.part:2: object 'A': unknown property 'colour'"},
+      {"scene bad\ninclude p\n", "include p\n", "scenes/p.part:1: part 'p' includes itself"},
+      {"scene bad\ninclude ../p\n", "", "scenes/bad.scene:2: '../p' is not a part name"},
+      {"scene bad\nobject A from Missing\n", "", "scenes/bad.scene:2: no template named 'Missing'"},
+      {"scene bad\ntemplate T\ntemplate T\n", "", "scenes/bad.scene:3: template 'T' is defined twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    fresh();
+    write_part("p", c.part);
+    write("bad", c.scene);
+    EXPECT_THAT(engine_->load_scene_now("bad"), HasSubstr(c.where));
+  }
+}
+
+}  // namespace
