@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "app/runtime.h"
+#include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/physics_world.h"
 #include "platform/text_format.h"
 #include "platform/tokens.h"
 #include "platform/ui.h"
@@ -182,11 +185,37 @@ void Driver::execute(const std::vector<std::string>& t) {
     if (t[1] == "pause") engine_.pause();
     else if (t[1] == "resume") engine_.resume();
     else script_error("app takes pause or resume");
-  } else if (cmd == "network" || cmd == "web" || cmd == "touch" || cmd == "untouch") {
+  } else if (cmd == "touch" || cmd == "untouch") {
+    want(2, 2);
+    touch(t[1], t[2], cmd == "touch");
+  } else if (cmd == "network" || cmd == "web") {
     script_error("'" + cmd + "' is " + kNotYet);
   } else {
     script_error("unknown command '" + cmd + "'");
   }
+}
+
+void Driver::touch(const std::string& ref, const std::string& tag, bool begin) {
+  GameObject& target = object_ref(ref);
+  auto key = std::make_pair(&target, tag);
+  auto it = touchers_.find(key);
+  if (it != touchers_.end() && it->second.expired()) {
+    touchers_.erase(it);
+    it = touchers_.end();
+  }
+  if (begin) {
+    if (it != touchers_.end()) script_error("a body tagged " + tag + " already touches '" + target.name() + "'");
+    GameObject* body = engine_.create_object("touch " + tag);
+    body->set_tag(tag);
+    touchers_[key] = body->weak_from_this();
+    engine_.physics().inject_touch(target, *body);
+    return;
+  }
+  if (it == touchers_.end()) script_error("no body tagged " + tag + " touches '" + target.name() + "'");
+  auto body = it->second.lock();
+  touchers_.erase(it);
+  engine_.physics().end_touch(target, *body);
+  engine_.remove(*body);
 }
 
 void Driver::pointer(const std::string& ref, bool down) {
@@ -351,7 +380,35 @@ std::string Driver::evaluate(const std::vector<std::string>& e) {
     want(1);
     return std::to_string(engine_.log().count(e[1]));
   }
-  if (kind == "param" || kind == "plays" || kind == "playing") script_error("'" + kind + "' is " + kNotYet);
+  if (kind == "plays") {
+    if (e.size() != 2 && e.size() != 3) script_error("plays takes a sound source and, optionally, a sound");
+    GameObject& o = object_ref(e[1]);
+    if (!o.get<AudioSource>()) script_error("object '" + o.name() + "' has no sound source");
+    // A sound named by TYPE.FIELD (gui.piko), or a clip by its own name.
+    std::string clip = e.size() == 3 ? (e[2].find('.') != std::string::npos ? field_value(e[2]) : e[2]) : "";
+    const auto& played = engine_.audio().played();
+    std::string path = o.path();
+    long n = 0;
+    for (std::size_t i = engine_.played_at_scene_load(); i < played.size(); ++i)
+      n += played[i].source == path && (clip.empty() || played[i].clip == clip);
+    return std::to_string(n);
+  }
+  if (kind == "playing") {
+    want(1);
+    GameObject& o = object_ref(e[1]);
+    auto* source = o.get<AudioSource>();
+    if (!source) script_error("object '" + o.name() + "' has no sound source");
+    return source->is_playing() ? "true" : "false";
+  }
+  if (kind == "param") {
+    want(2);
+    GameObject& o = object_ref(e[1]);
+    auto* animator = o.get<Animator>();
+    if (!animator) script_error("object '" + o.name() + "' has no animator");
+    auto value = animator->parameter(e[2]);
+    if (!value) script_error("the animator of '" + o.name() + "' has no parameter '" + e[2] + "'");
+    return *value ? "true" : "false";
+  }
   script_error("unknown expression '" + kind + "'");
 }
 

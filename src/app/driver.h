@@ -4,6 +4,8 @@
 #pragma once
 
 #include <istream>
+#include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -50,6 +52,8 @@ class Driver {
   FieldRef field_ref(const std::string& spec);
   std::string field_value(const std::string& spec);
   void pointer(const std::string& ref, bool down);
+  // The driver's stand-in bodies: `touch` makes one, `untouch` ends its contact and removes it.
+  void touch(const std::string& ref, const std::string& tag, bool begin);
   // The pointer goes up; `over` is the control under it (nullptr: none).
   void let_go(GameObject* over);
 
@@ -60,6 +64,7 @@ class Driver {
   std::ostream& err_;
   GameObject* held_ = nullptr;  // the control the pointer went down on
   std::weak_ptr<GameObject> held_alive_;
+  std::map<std::pair<GameObject*, std::string>, std::weak_ptr<GameObject>> touchers_;
 };
 
 }  // namespace pm::app

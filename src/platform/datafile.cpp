@@ -36,7 +36,7 @@ DataFile parse_data_file(std::string_view text, std::string name) {
     }
     while (!open.empty() && open.back().indent >= indent) open.pop_back();
     std::vector<DataNode>& siblings = open.empty() ? file.roots : open.back().node->children;
-    siblings.push_back(DataNode{std::move(tokens.items), line_no, {}});
+    siblings.push_back(DataNode{std::move(tokens.items), line_no, 0, {}});
     open.push_back({indent, &siblings.back()});
     if (end == text.size()) break;
   }

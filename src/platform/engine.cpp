@@ -155,6 +155,7 @@ void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const
   physics_->reset();
   pending_scene_.clear();
   active_scene_ = name;
+  played_at_load_ = audio_.played().size();
   std::size_t first_new = objects_.size();
   for (auto& o : built) objects_.push_back(std::move(o));
   // Awake may create objects; those are awoken by add_component, not here.
@@ -353,6 +354,7 @@ void Engine::reset_process() {
   audio_.set_master_volume(1);
   audio_.resume();
   audio_.clear_played();
+  played_at_load_ = 0;
 }
 
 bool Engine::save_store() {

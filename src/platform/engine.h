@@ -67,6 +67,8 @@ class Engine {
   // Replaces the current scene at the end of this frame.
   void request_scene(std::string name) { pending_scene_ = std::move(name); }
   const std::string& active_scene() const { return active_scene_; }
+  // Where the mixer's record of played clips stood when the active scene was built.
+  std::size_t played_at_scene_load() const { return played_at_load_; }
 
   // --- frames and time
   void run_frame(float dt);
@@ -184,6 +186,7 @@ class Engine {
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
   std::map<std::string, DataFile, std::less<>> scene_cache_;
   std::string active_scene_;
+  std::size_t played_at_load_ = 0;
   std::string pending_scene_;
   std::vector<Invocation> invocations_;
   std::vector<RunningRoutine> routines_;
