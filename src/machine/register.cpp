@@ -1,11 +1,32 @@
 #include "machine/register.h"
 
+#include "machine/Line.h"
+#include "machine/SABUN.h"
+#include "machine/aaaa.h"
+#include "machine/del.h"
+#include "machine/gui.h"
+#include "machine/imi.h"
+#include "machine/no.h"
+#include "machine/oya.h"
+#include "machine/oya2.h"
+#include "machine/run.h"
+#include "machine/un.h"
 #include "platform/registry.h"
 
 namespace pm::machine {
 
 void register_types(Registry& registry) {
-  (void)registry;
+  registry.add<del>();
+  registry.add<imi>();
+  registry.add<gui>();
+  registry.add<oya>();
+  registry.add<oya2>();
+  registry.add<aaaa>();
+  registry.add<no>();
+  registry.add<un>();
+  registry.add<SABUN>();
+  registry.add<Line>();
+  registry.add<run>();
 }
 
 }  // namespace pm::machine

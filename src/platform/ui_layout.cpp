@@ -44,7 +44,41 @@ void lay_out(GameObject& o, const Box& parent, std::vector<UiElement>& out) {
   }
   for (GameObject* child : o.children()) lay_out(*child, box, out);
 }
+
+// The nearest ancestor carrying a Rect, or nullptr for the canvas.
+const GameObject* parent_rect_object(const GameObject& o) {
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (p->get<Rect>()) return p;
+  return nullptr;
+}
+
+// A rectangle's own size: its anchors' share of the parent's size plus its
+// size field. Scale is not part of it: it applies around the pivot when drawn.
+Vec2 rect_size(const GameObject& o, Vec2 canvas) {
+  const Rect* rect = o.get<Rect>();
+  const GameObject* up = parent_rect_object(o);
+  const Vec2 parent = up ? rect_size(*up, canvas) : canvas;
+  return {(rect->anchor_max.x - rect->anchor_min.x) * parent.x + rect->size.x,
+          (rect->anchor_max.y - rect->anchor_min.y) * parent.y + rect->size.y};
+}
 }  // namespace
+
+std::optional<Vec2> laid_out_local_position(const Engine& engine, const GameObject& object) {
+  const Rect* rect = object.get<Rect>();
+  if (!rect) return std::nullopt;
+  const Vec2 canvas = engine.canvas_size();
+  const GameObject* up = parent_rect_object(object);
+  const Vec2 parent = up ? rect_size(*up, canvas) : canvas;
+  const Vec2 parent_pivot = up ? up->get<Rect>()->pivot : Vec2{0.5f, 0.5f};
+  // The anchor point for the pivot, measured from the parent's pivot.
+  auto axis = [](float amin, float amax, float pivot, float parent_pivot, float size, float offset) {
+    return (amin + (amax - amin) * pivot - parent_pivot) * size + offset;
+  };
+  return Vec2{axis(rect->anchor_min.x, rect->anchor_max.x, rect->pivot.x, parent_pivot.x, parent.x,
+                   object.local_position().x),
+              axis(rect->anchor_min.y, rect->anchor_max.y, rect->pivot.y, parent_pivot.y, parent.y,
+                   object.local_position().y)};
+}
 
 std::vector<UiElement> layout_ui(const Engine& engine, Vec2 canvas) {
   std::vector<UiElement> out;

@@ -6,6 +6,7 @@
 // the whole canvas. Canvas units have their origin at the bottom left, y up.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/math.h"
@@ -46,5 +47,12 @@ Box place_rect(const Rect& rect, const Vec3& local_position, const Vec3& local_s
 // Every shown object with a Rect, in drawing order: hierarchy order, a parent
 // before its children, top-level objects and siblings in creation order.
 std::vector<UiElement> layout_ui(const Engine& engine, Vec2 canvas);
+
+// Where the pivot of `object`'s Rect lies relative to the pivot of its parent
+// rectangle (the nearest ancestor with a Rect, or the whole canvas, centred),
+// in canvas units on the engine's canvas, before any scale: the local position
+// that anchoring gives it, so elements anchored to opposite edges lie further
+// apart on a wider canvas. nullopt when the object has no Rect.
+std::optional<Vec2> laid_out_local_position(const Engine& engine, const GameObject& object);
 
 }  // namespace pm

@@ -1,0 +1,17 @@
+#include "machine/run.h"
+
+#include "machine/oya.h"
+#include "platform/engine.h"
+
+namespace pm::machine {
+
+void run::describe(TypeBuilder<run>& t) { t.op("home", &run::home).op("change", &run::change); }
+
+void run::home() {
+  engine().request_scene(kLobby);
+  oya::atarikana = 0;
+}
+
+void run::change() { engine().request_scene(kLobby); }
+
+}  // namespace pm::machine
