@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/driver.h"
 #include "app/runtime.h"
 #include "app/screenshot.h"
@@ -22,6 +23,9 @@ const char* const kUsage = R"(usage:
   purumochi screenshot SCENE FILE.png [--script SCRIPT] [--size WxH] [OPTIONS]
                                            draw SCENE offscreen, after SCRIPT, into FILE.png
   purumochi check-scenes [OPTIONS]         build every authored scene and report errors
+  purumochi autoplay --stage N --plays K [--seed S] [--rig natural|fair|rigged] [--quiet]
+                                           play K real plays on machine N headless and print
+                                           each play and the totals (a fresh temporary store)
 options:
   --data-dir DIR    where the settings store lives (default $XDG_DATA_HOME/purumochi;
                     for drive: a fresh temporary directory, removed at exit)
@@ -43,6 +47,7 @@ struct Command {
   std::optional<std::filesystem::path> script;
   std::optional<pm::Vec2> size;
   pm::app::PlayOptions play;
+  pm::app::AutoplayOptions autoplay;
 };
 
 bool parse(int argc, char** argv, Command& cmd, std::string& error) {
@@ -55,7 +60,31 @@ bool parse(int argc, char** argv, Command& cmd, std::string& error) {
       if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
     };
-    if (a == "--data-dir" || a == "--config" || a == "--resources" || a == "--script" || a == "--size" ||
+    if (a == "--stage" || a == "--plays" || a == "--seed" || a == "--rig") {
+      auto v = value();
+      std::optional<int> n;
+      if (v) n = pm::parse_int(*v);
+      if (a == "--rig") {
+        if (v && *v == "natural") cmd.autoplay.rig = pm::app::RigMode::natural;
+        else if (v && *v == "fair") cmd.autoplay.rig = pm::app::RigMode::fair;
+        else if (v && *v == "rigged") cmd.autoplay.rig = pm::app::RigMode::rigged;
+        else {
+          error = "--rig expects natural, fair or rigged";
+          return false;
+        }
+      } else if (!n || *n < (a == "--seed" ? 0 : 1) || (a == "--stage" && *n > 5) || (a == "--plays" && *n > 100000)) {
+        error = a + (a == "--stage" ? " expects 1 to 5" : a == "--plays" ? " expects 1 to 100000" : " expects a number of 0 or more");
+        return false;
+      } else if (a == "--stage") {
+        cmd.autoplay.stage = *n;
+      } else if (a == "--plays") {
+        cmd.autoplay.plays = *n;
+      } else {
+        cmd.autoplay.seed = static_cast<std::uint64_t>(*n);
+      }
+    } else if (a == "--quiet") {
+      cmd.autoplay.quiet = true;
+    } else if (a == "--data-dir" || a == "--config" || a == "--resources" || a == "--script" || a == "--size" ||
         a == "--frames") {
       auto v = value();
       if (!v || v->empty()) {
@@ -129,6 +158,15 @@ int screenshot(Command& cmd) {
   return pm::app::take_screenshot(*engine, request, std::cout, std::cerr);
 }
 
+int autoplay(Command& cmd) {
+  pm::app::TempDir temp;  // never the player's own progress
+  cmd.options.data_dir = temp.path();
+  cmd.options.seed = cmd.autoplay.seed;
+  auto engine = pm::app::make_engine(cmd.options);
+  auto totals = pm::app::autoplay(*engine, cmd.autoplay, std::cout);
+  return totals.errors || totals.escaped || totals.sunk || totals.non_finite ? 1 : 0;
+}
+
 // The game itself: a window where there is a display, the demo where not.
 int play(Command& cmd) {
   cmd.options.data_dir = cmd.data_dir ? *cmd.data_dir : pm::app::default_data_dir();
@@ -167,6 +205,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (cmd.name == "check-scenes") return pm::app::check_scenes(cmd.options.resources, std::cout);
+    if (cmd.name == "autoplay") return autoplay(cmd);
     if (!cmd.name.empty() && cmd.name != "demo") {
       std::cerr << "purumochi: unknown command " << cmd.name << "\n" << kUsage;
       return 2;

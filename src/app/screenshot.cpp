@@ -7,6 +7,7 @@
 #include "platform/offscreen.h"
 #include "platform/png_file.h"
 #include "platform/text_format.h"
+#include "platform/ui_layout.h"
 
 namespace pm::app {
 
@@ -30,6 +31,8 @@ int take_screenshot(Engine& engine, const ScreenshotRequest& request, std::ostre
     err << "purumochi screenshot: " << error << "\n";
     return Driver::kScriptError;
   }
+  // The picture's canvas, from the first frame on: layout-dependent components see it.
+  engine.set_canvas_size(CanvasView::for_window(request.size).size);
   engine.run_frame(1.0f / 60);  // start steps, as the first frame of a launch runs them
   if (request.script) {
     std::ifstream in(*request.script);

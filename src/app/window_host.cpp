@@ -109,6 +109,7 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
     const Clock::time_point begin = Clock::now();
     const Vec2 pixels = window->pixel_size();
     const CanvasView view = CanvasView::for_window(pixels);
+    engine.set_canvas_size(view.size);
     if (!router.route(window->poll(), view, elements)) break;
     input.update();
     window->set_text_input(input.editing() != nullptr);

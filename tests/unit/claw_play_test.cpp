@@ -1,0 +1,56 @@
+// Real plays through the authored machine, physics and all, made the way a
+// player makes them (pay, hold right, hold back, wait for home): a fair play
+// can carry a body to the chute, a rigged one never does, and the same seed
+// plays out the same, line for line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/autoplay.h"
+#include "app/runtime.h"
+
+namespace {
+
+using namespace pm;
+
+struct Outcome {
+  app::AutoplayTotals totals;
+  std::string lines;
+};
+
+Outcome play(int stage, app::RigMode rig, int plays, std::uint64_t seed = 1) {
+  app::TempDir dir;
+  app::RuntimeOptions options;
+  options.data_dir = dir.path();
+  options.seed = seed;
+  auto engine = app::make_engine(options);
+  app::AutoplayOptions o;
+  o.stage = stage;
+  o.plays = plays;
+  o.seed = seed;
+  o.rig = rig;
+  std::ostringstream out;
+  Outcome result{app::autoplay(*engine, o, out), out.str()};
+  // The last line carries wall-clock figures; the plays before it must repeat exactly.
+  result.lines = result.lines.substr(0, result.lines.rfind("stage "));
+  return result;
+}
+
+TEST(ClawPlay, AFairAimedDropDeliversAndTheSameSeedPlaysTheSame) {
+  Outcome first = play(1, app::RigMode::fair, 4);
+  EXPECT_GE(first.totals.delivered, 1) << first.lines;
+  EXPECT_EQ(first.totals.errors + first.totals.stuck + first.totals.escaped + first.totals.sunk, 0) << first.lines;
+  EXPECT_EQ(play(1, app::RigMode::fair, 4).lines, first.lines);
+}
+
+TEST(ClawPlay, RiggedPlaysNeverReachTheChute) {
+  for (int stage : {1, 3}) {
+    Outcome rigged = play(stage, app::RigMode::rigged, 4);
+    EXPECT_EQ(rigged.totals.delivered, 0) << rigged.lines;
+    EXPECT_EQ(rigged.totals.win_panels + rigged.totals.miss_panels, 0) << rigged.lines;
+    EXPECT_EQ(rigged.totals.stuck + rigged.totals.errors, 0) << rigged.lines;
+  }
+}
+
+}  // namespace
