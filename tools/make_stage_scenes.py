@@ -72,24 +72,26 @@ object StageCaption
 """
 
 
-def capsule_templates(colours):
-    out = []
-    for name, colour in colours.items():
-        out.append(f"""template {name}
-  tag hazure
+def body_template(name, tag, colour, shape="sphere", size="0.5 0.5 0.5", friction=0.6, angular_drag=0.5, extra=""):
+    """A prize body: its tag, shape, mass and look."""
+    return f"""template {name}
+  tag {tag}
   component Collider
-    shape sphere
-    size 0.5 0.5 0.5
-    friction 0.6
+    shape {shape}
+    size {size}
+    friction {friction}
   component RigidBody
     mass 0.3
-    angular_drag 0.5
+    angular_drag {angular_drag}
   component MeshRenderer
-    shape sphere
-    size 0.5 0.5 0.5
+    shape {shape}
+    size {size}
     color {colour}
-""")
-    return "\n".join(out)
+{extra}"""
+
+
+def capsule_templates(colours):
+    return "\n".join(body_template(name, "hazure", colour) for name, colour in colours.items())
 
 
 def capsules(count, points, names, seed):
@@ -112,21 +114,10 @@ def stage3():
     # Six S prizes ride a platform that now and then slides along the back;
     # blank capsules fill the front.
     text = head(3) + "\n" + capsule_templates({"Blank": "#e8e0f0", "BlankPink": "#ffd6e6"}) + """
-template SPrize
-  tag S
-  component Collider
-    shape sphere
-    size 0.48 0.48 0.48
-    friction 0.9
-  component RigidBody
-    mass 0.3
-    angular_drag 6
-  component MeshRenderer
-    shape sphere
-    size 0.48 0.48 0.48
-    color #ffd23f
-  component aaaa
-
+"""
+    text += body_template("SPrize", "S", "#ffd23f", size="0.48 0.48 0.48", friction=0.9, angular_drag=6,
+                          extra="  component aaaa\n")
+    text += """
 object StageRig
   component Animator
     state Slide 20 loop
@@ -162,35 +153,10 @@ def stage4():
     # the bonus pad in the back corner that applauds one left resting on it.
     text = head(4) + "\n"
     for rank, colour in RANK_COLOURS.items():
-        text += f"""template Rank{rank}
-  tag {rank}
-  component Collider
-    shape sphere
-    size 0.5 0.5 0.5
-    friction 0.6
-  component RigidBody
-    mass 0.3
-    angular_drag 0.5
-  component MeshRenderer
-    shape sphere
-    size 0.5 0.5 0.5
-    color {colour}
-"""
-    text += capsule_templates({"Clear": "#ffffff70"}).replace("tag hazure", "tag hazure") + """
-template Bonus
-  tag kesu
-  component Collider
-    shape sphere
-    size 0.5 0.5 0.5
-    friction 0.6
-  component RigidBody
-    mass 0.3
-    angular_drag 0.5
-  component MeshRenderer
-    shape sphere
-    size 0.5 0.5 0.5
-    color #ff5fa2
-
+        text += body_template("Rank" + rank, rank, colour)
+    text += capsule_templates({"Clear": "#ffffff70"})
+    text += body_template("Bonus", "kesu", "#ff5fa2")
+    text += """
 object BonusPad
   position -1.85 0.01 -1.85
   component Collider

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "data/keys.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/text_format.h"
 
@@ -31,5 +33,10 @@ std::optional<float> read_coin_text(std::string_view text, Log* log) {
 }
 
 std::string coin_readout(float balance) { return "コイン:" + coin_text(balance); }
+
+void store_coins(Engine& engine, float balance) {
+  engine.store().set_text(keys::kMoney, coin_text(balance));
+  engine.save_store();
+}
 
 }  // namespace pm::data

@@ -6,6 +6,7 @@
 #include <string_view>
 
 namespace pm {
+class Engine;
 class Log;
 }
 
@@ -19,6 +20,10 @@ std::string coin_text(float balance);
 // finite number give nullopt; a non-empty text that is not a number also writes
 // one diagnostic line to `log` (when given).
 std::optional<float> read_coin_text(std::string_view text, Log* log);
+
+// Writes `balance` under "MONEY" and saves the store at once: every change of
+// the balance outside the lobby's periodic save goes through here.
+void store_coins(Engine& engine, float balance);
 
 // "コイン:" followed by coin_text(balance): the readout of the lobby and machines.
 std::string coin_readout(float balance);

@@ -38,8 +38,7 @@ void ikerude::update(float dt) {
 }
 
 void ikerude::save() {
-  engine().store().set_text(keys::kMoney, data::coin_text(money));
-  engine().save_store();
+  data::store_coins(engine(), money);
 }
 
 }  // namespace pm::lobby

@@ -93,8 +93,7 @@ void gui::kesi() {
 }
 
 void gui::save() {
-  engine().store().set_text(data::keys::kMoney, data::coin_text(ikerude::money));
-  engine().save_store();
+  data::store_coins(engine(), ikerude::money);
 }
 
 void gui::modo() { first->set_active(true); }
