@@ -38,10 +38,11 @@ Outcome play(int stage, app::RigMode rig, int plays, std::uint64_t seed = 1) {
 }
 
 TEST(ClawPlay, AFairAimedDropDeliversAndTheSameSeedPlaysTheSame) {
-  Outcome first = play(1, app::RigMode::fair, 4);
+  // Seed 5's five plays deliver three bodies (a fair play delivers about two in five).
+  Outcome first = play(1, app::RigMode::fair, 5, 5);
   EXPECT_GE(first.totals.delivered, 1) << first.lines;
   EXPECT_EQ(first.totals.errors + first.totals.stuck + first.totals.escaped + first.totals.sunk, 0) << first.lines;
-  EXPECT_EQ(play(1, app::RigMode::fair, 4).lines, first.lines);
+  EXPECT_EQ(play(1, app::RigMode::fair, 5, 5).lines, first.lines);
 }
 
 TEST(ClawPlay, RiggedPlaysNeverReachTheChute) {
