@@ -187,7 +187,8 @@ class Player {
     int rig = machine::oya::atarikana;
     hold(named("BackButton"), back);
 
-    GameObject* start_panel = engine_.find_all("StartPanel").empty() ? nullptr : engine_.find_all("StartPanel").front();
+    auto panels = engine_.find_all("StartPanel");  // hidden while the play runs
+    GameObject* start_panel = panels.empty() ? nullptr : panels.front();
     double waited = 0;
     while (waited < kLongestPlay && !(start_panel && start_panel->shown())) {
       frames(6);

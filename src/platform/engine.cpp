@@ -46,14 +46,6 @@ double Engine::unscaled_time() const { return unscaled_clock_ ? unscaled_clock_(
 // ---------------------------------------------------------------- scenes
 
 namespace {
-// Runs fn on the components the object has now; any added meanwhile (and
-// already awoken by add_component) wait for the next pass.
-template <class F>
-void each_component(GameObject& o, F&& fn) {
-  std::size_t count = o.components().size();
-  for (std::size_t i = 0; i < count && i < o.components().size(); ++i) fn(*o.components()[i]);
-}
-
 bool is_scene_name(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {

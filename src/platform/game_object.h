@@ -100,4 +100,12 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Runs fn on the components the object has now; any added meanwhile (an
+// event handler may add some) wait for the next pass.
+template <class F>
+void each_component(GameObject& o, F&& fn) {
+  std::size_t count = o.components().size();
+  for (std::size_t i = 0; i < count && i < o.components().size(); ++i) fn(*o.components()[i]);
+}
+
 }  // namespace pm

@@ -59,12 +59,6 @@ GameObject* body_owner(const Collider& c, RigidBody** rb) {
   return nullptr;
 }
 
-// Each component of `o` that exists now, through a guard.
-template <class F>
-void each_component(GameObject& o, F&& fn) {
-  std::size_t count = o.components().size();
-  for (std::size_t i = 0; i < count && i < o.components().size(); ++i) fn(*o.components()[i]);
-}
 
 }  // namespace
 
