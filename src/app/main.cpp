@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/date_server.h"
 #include "app/driver.h"
+#include "app/notifications_command.h"
 #include "app/runtime.h"
 #include "app/screenshot.h"
 #include "app/session.h"
@@ -26,6 +28,9 @@ const char* const kUsage = R"(usage:
   purumochi autoplay --stage N --plays K [--seed S] [--rig natural|fair|rigged] [--quiet]
                                            play K real plays on machine N headless and print
                                            each play and the totals (a fresh temporary store)
+  purumochi date-server [--port N]         serve the date endpoint on 127.0.0.1:N (default 8642)
+  purumochi notifications [OPTIONS]        list the reminders scheduled in the data directory
+                                           until interrupted
 options:
   --data-dir DIR    where the settings store lives (default $XDG_DATA_HOME/purumochi;
                     for drive: a fresh temporary directory, removed at exit)
@@ -48,6 +53,7 @@ struct Command {
   std::optional<pm::Vec2> size;
   pm::app::PlayOptions play;
   pm::app::AutoplayOptions autoplay;
+  int date_port = pm::app::kDefaultDatePort;
 };
 
 bool parse(int argc, char** argv, Command& cmd, std::string& error) {
@@ -82,6 +88,15 @@ bool parse(int argc, char** argv, Command& cmd, std::string& error) {
       } else {
         cmd.autoplay.seed = static_cast<std::uint64_t>(*n);
       }
+    } else if (a == "--port") {
+      auto v = value();
+      std::optional<int> n;
+      if (v) n = pm::parse_int(*v);
+      if (!n || *n < 1 || *n > 65535) {
+        error = "--port expects 1 to 65535";
+        return false;
+      }
+      cmd.date_port = *n;
     } else if (a == "--quiet") {
       cmd.autoplay.quiet = true;
     } else if (a == "--data-dir" || a == "--config" || a == "--resources" || a == "--script" || a == "--size" ||
@@ -170,6 +185,7 @@ int autoplay(Command& cmd) {
 // The game itself: a window where there is a display, the demo where not.
 int play(Command& cmd) {
   cmd.options.data_dir = cmd.data_dir ? *cmd.data_dir : pm::app::default_data_dir();
+  cmd.options.real_device = cmd.name != "demo";
   cmd.options.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   auto engine = pm::app::make_engine(cmd.options);
   std::string why;
@@ -206,6 +222,9 @@ int main(int argc, char** argv) {
     }
     if (cmd.name == "check-scenes") return pm::app::check_scenes(cmd.options.resources, std::cout);
     if (cmd.name == "autoplay") return autoplay(cmd);
+    if (cmd.name == "date-server") return pm::app::run_date_server(cmd.date_port, std::cout, std::cerr);
+    if (cmd.name == "notifications")
+      return pm::app::list_notifications(cmd.data_dir ? *cmd.data_dir : pm::app::default_data_dir(), std::cout);
     if (!cmd.name.empty() && cmd.name != "demo") {
       std::cerr << "purumochi: unknown command " << cmd.name << "\n" << kUsage;
       return 2;

@@ -38,6 +38,13 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
   setup.config = options.config_file ? Config::load(*options.config_file, true)
                                      : Config::load(default_config_file(), false);
   setup.store = SettingsStore::open(options.data_dir / "store.sqlite3");
+  setup.data_dir = options.data_dir;
+  if (options.real_device) {
+    setup.web = make_curl_transport();
+    setup.local_clock = local_now;
+    setup.reachability = probe_reachability;
+    setup.open_links_on_desktop = true;
+  }
   auto engine = std::make_unique<Engine>(game_registry(), std::move(setup));
   engine->log().set_echo(options.echo_log);
   return engine;

@@ -18,6 +18,10 @@ struct RuntimeOptions {
   std::filesystem::path resources = PURUMOCHI_RESOURCE_DIR;
   std::uint64_t seed = 1;
   bool echo_log = false;
+  // The real device: web requests through libcurl, the system's local clock,
+  // reachability from the network interfaces, links to the desktop's opener.
+  // Otherwise everything is local and repeatable (driver, tests, demo).
+  bool real_device = false;
 };
 
 // $XDG_DATA_HOME/purumochi (~/.local/share/purumochi).

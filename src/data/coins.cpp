@@ -34,8 +34,10 @@ std::optional<float> read_coin_text(std::string_view text, Log* log) {
 
 std::string coin_readout(float balance) { return "コイン:" + coin_text(balance); }
 
+void stage_coins(SettingsStore& store, float balance) { store.set_text(keys::kMoney, coin_text(balance)); }
+
 void store_coins(Engine& engine, float balance) {
-  engine.store().set_text(keys::kMoney, coin_text(balance));
+  stage_coins(engine.store(), balance);
   engine.save_store();
 }
 

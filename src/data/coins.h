@@ -8,6 +8,7 @@
 namespace pm {
 class Engine;
 class Log;
+class SettingsStore;
 }
 
 namespace pm::data {
@@ -20,6 +21,10 @@ std::string coin_text(float balance);
 // finite number give nullopt; a non-empty text that is not a number also writes
 // one diagnostic line to `log` (when given).
 std::optional<float> read_coin_text(std::string_view text, Log* log);
+
+// Writes `balance` under "MONEY" without saving: the next save of the store
+// commits it together with whatever else that save holds.
+void stage_coins(SettingsStore& store, float balance);
 
 // Writes `balance` under "MONEY" and saves the store at once: every change of
 // the balance outside the lobby's periodic save goes through here.

@@ -15,5 +15,6 @@ inline constexpr std::string_view kTog = "TOG";                // int: 10 turns 
 inline constexpr std::string_view kKougo = "KOUGO";            // int: 2 after any run but the first
 inline constexpr std::string_view kNido = "nido";              // text: "sainara" once the rating prompt is answered
 inline constexpr std::string_view kLastGetDate = "LastGetDate";  // int: yyyymmdd of the last daily check
+inline constexpr std::string_view kBonusDue = "BonusDue";  // int: yyyymmdd of a daily bonus shown and not yet granted
 
 }  // namespace pm::data::keys

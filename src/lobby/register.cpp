@@ -1,9 +1,19 @@
 #include "lobby/register.h"
 
+#include "lobby/col.h"
+#include "lobby/colhatena.h"
+#include "lobby/date2.h"
 #include "lobby/ikerude.h"
+#include "lobby/net.h"
 
 namespace pm::lobby {
 
-void register_types(Registry& registry) { registry.add<ikerude>(); }
+void register_types(Registry& registry) {
+  registry.add<ikerude>();
+  registry.add<col>();
+  registry.add<colhatena>();
+  registry.add<date2>();
+  registry.add<net>();
+}
 
 }  // namespace pm::lobby

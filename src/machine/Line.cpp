@@ -1,6 +1,6 @@
 #include "machine/Line.h"
 
-#include "machine/scene_refs.h"
+#include "platform/scene_refs.h"
 #include "platform/engine.h"
 #include "platform/render_model.h"
 

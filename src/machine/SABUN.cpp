@@ -1,6 +1,6 @@
 #include "machine/SABUN.h"
 
-#include "machine/scene_refs.h"
+#include "platform/scene_refs.h"
 #include "platform/engine.h"
 #include "platform/ui_layout.h"
 

@@ -1,7 +1,7 @@
 #include "machine/del.h"
 
 #include "data/catalogue.h"
-#include "machine/scene_refs.h"
+#include "platform/scene_refs.h"
 #include "machine/tally_entry.h"
 #include "platform/engine.h"
 

@@ -4,7 +4,7 @@
 #include "data/coins.h"
 #include "data/keys.h"
 #include "lobby/ikerude.h"
-#include "machine/scene_refs.h"
+#include "platform/scene_refs.h"
 #include "machine/tally_entry.h"
 #include "platform/engine.h"
 

@@ -1,6 +1,6 @@
 #include "machine/no.h"
 
-#include "machine/scene_refs.h"
+#include "platform/scene_refs.h"
 
 namespace pm::machine {
 

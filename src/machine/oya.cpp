@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "data/catalogue.h"
-#include "machine/scene_refs.h"
+#include "platform/scene_refs.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
 

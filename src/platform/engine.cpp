@@ -1,10 +1,14 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "platform/leaderboard.h"
+#include "platform/notifications.h"
 #include "platform/physics_world.h"
+#include "platform/review_flow.h"
 #include "platform/scene_builder.h"
 
 namespace pm {
@@ -30,7 +34,23 @@ Engine::Engine(Registry registry, EngineSetup setup)
       cosmetic_(setup.seed ^ 0x5eedc0de5eedc0deull),
       unscaled_clock_(std::move(setup.unscaled_clock)),
       physics_(std::make_unique<PhysicsWorld>(*this)),
-      tweens_(*this) {}
+      tweens_(*this),
+      web_(setup.web ? std::move(setup.web) : std::make_unique<ScriptedWeb>()),
+      local_clock_(std::move(setup.local_clock)),
+      reachability_(std::move(setup.reachability)),
+      open_links_on_desktop_(setup.open_links_on_desktop) {
+  auto in_data_dir = [&](const char* file) {
+    return setup.data_dir.empty() ? std::filesystem::path() : setup.data_dir / file;
+  };
+  notifications_ = std::make_unique<Notifications>(in_data_dir("notifications.json"), &log_);
+  review_ = std::make_unique<ReviewFlow>(*this);
+  leaderboard_ = std::make_unique<Leaderboard>(*this, in_data_dir("leaderboard.json"));
+}
+
+DateTime headless_epoch() {
+  static const DateTime epoch = *DateTime::from_civil({2026, 1, 1, 12, 0, 0, 0});
+  return epoch;
+}
 
 Engine::~Engine() {
   // Routines, invocations and tweens point into components and objects: drop them first.
@@ -42,6 +62,24 @@ Engine::~Engine() {
 }
 
 double Engine::unscaled_time() const { return unscaled_clock_ ? unscaled_clock_() : time_; }
+
+DateTime Engine::local_time() const {
+  if (local_clock_) return local_clock_();
+  return headless_epoch().plus({static_cast<std::int64_t>(std::llround(time_ * 1e6))});
+}
+
+Reachability Engine::reachability() const {
+  if (reachability_override_) return *reachability_override_;
+  return reachability_ ? reachability_() : Reachability::lan;
+}
+
+void Engine::open_link(const std::string& link) {
+  opened_links_.push_back(link);
+  log_.write("open link: " + link);
+  if (!open_links_on_desktop_) return;
+  std::string error;
+  if (!open_link_on_desktop(link, error)) log_.write("open link failed: " + error);
+}
 
 // ---------------------------------------------------------------- scenes
 
@@ -135,6 +173,19 @@ std::string Engine::load_scene_now(const std::string& name) {
   return "";
 }
 
+std::string Engine::add_scene(const std::string& name, GameObject** root) {
+  if (root) *root = nullptr;
+  std::string error;
+  const DataFile* file = scene_file(name, error);
+  if (!file) return error;
+  std::vector<std::shared_ptr<GameObject>> built;
+  SceneBuilder builder(*this, *file, name);
+  if (!builder.build(built, error)) return error;
+  GameObject* first = append_and_awake(std::move(built));
+  if (root) *root = first;
+  return "";
+}
+
 void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const std::string& name) {
   for (auto& o : objects_) {
     GameObject* top = o.get();
@@ -148,6 +199,10 @@ void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const
   pending_scene_.clear();
   active_scene_ = name;
   played_at_load_ = audio_.played().size();
+  append_and_awake(std::move(built));
+}
+
+GameObject* Engine::append_and_awake(std::vector<std::shared_ptr<GameObject>> built) {
   std::size_t first_new = objects_.size();
   for (auto& o : built) objects_.push_back(std::move(o));
   // Awake may create objects; those are awoken by add_component, not here.
@@ -156,6 +211,7 @@ void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const
     each_component(*objects_[i], [&, o = objects_[i].get()](Component& c) {
       if (!o->removal_requested()) guarded(c.type().name + ".awake", [&] { c.awake(); });
     });
+  return first_new < end ? objects_[first_new].get() : nullptr;
 }
 
 // ---------------------------------------------------------------- frames
@@ -184,6 +240,8 @@ void Engine::run_frame(float dt) {
 
   time_ += dt;
   run_invocations();
+  web_->poll();
+  review_->poll();
   run_routines();
 
   flush_removals();

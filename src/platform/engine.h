@@ -11,7 +11,8 @@
 //      each followed by its contact and trigger events;
 //   3. frame steps (update) of started components on shown objects, then the
 //      tweens, whose completion steps run there;
-//   4. delayed invocations that have come due, then routines whose wait is over;
+//   4. delayed invocations that have come due; then the device's pending work is
+//      polled (web requests, store flows) and routines whose wait is over resume;
 //   5. end of frame: removal of objects asked to go, then a scene change asked for.
 // Within each step components run in creation order: objects kept across loads
 // first, then the scene file from top to bottom; on one object, components in
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,8 @@
 #include "platform/audio_mixer.h"
 #include "platform/config.h"
 #include "platform/datafile.h"
+#include "platform/date_time.h"
+#include "platform/device.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -37,10 +41,14 @@
 #include "platform/routine.h"
 #include "platform/settings_store.h"
 #include "platform/tween.h"
+#include "platform/web.h"
 
 namespace pm {
 
 class PhysicsWorld;
+class Notifications;
+class ReviewFlow;
+class Leaderboard;
 
 struct EngineSetup {
   std::filesystem::path resources;  // holds scenes/ and assets/
@@ -50,7 +58,23 @@ struct EngineSetup {
   // Real seconds since the app started; by default the frame clock, so that
   // headless runs repeat exactly.
   std::function<double()> unscaled_clock;
+
+  // --- the device (headless defaults: everything local and repeatable)
+  // Where the device keeps the notification schedule and the local
+  // leaderboard; empty keeps them in memory.
+  std::filesystem::path data_dir;
+  // Web requests; by default scripted (no reply set: every request fails).
+  std::unique_ptr<WebTransport> web;
+  // The local wall clock; by default kHeadlessEpoch plus the frame clock.
+  std::function<DateTime()> local_clock;
+  // Internet reachability; by default a local-area network.
+  std::function<Reachability()> reachability;
+  // Hand opened links to the desktop's opener (otherwise they are only recorded).
+  bool open_links_on_desktop = false;
 };
+
+// Where the headless wall clock starts: 2026-01-01 12:00:00.
+DateTime headless_epoch();
 
 class Engine {
  public:
@@ -64,6 +88,10 @@ class Engine {
   // across loads stay). Returns "" or the reason the scene was refused, in
   // which case nothing changed.
   std::string load_scene_now(const std::string& name);
+  // Builds scene `name` into the current one, beside its objects (a dialog
+  // over the scene); the active scene stays, and the next load removes them.
+  // Returns "" or the reason it was refused; `root` gets the first top-level object.
+  std::string add_scene(const std::string& name, GameObject** root = nullptr);
   // Replaces the current scene at the end of this frame.
   void request_scene(std::string name) { pending_scene_ = std::move(name); }
   const std::string& active_scene() const { return active_scene_; }
@@ -117,6 +145,18 @@ class Engine {
   Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
   Log& log() { return log_; }
   AudioMixer& audio() { return audio_; }
+  WebTransport& web() { return *web_; }
+  // The device's local date and time now.
+  DateTime local_time() const;
+  // The device's internet reachability: the probe, unless overridden.
+  Reachability reachability() const;
+  void override_reachability(Reachability r) { reachability_override_ = r; }
+  Notifications& notifications() { return *notifications_; }
+  ReviewFlow& review() { return *review_; }
+  Leaderboard& leaderboard() { return *leaderboard_; }
+  // Hands `link` to the platform's opener; every link opened is also recorded.
+  void open_link(const std::string& link);
+  const std::vector<std::string>& opened_links() const { return opened_links_; }
   PhysicsWorld& physics() { return *physics_; }
   Tweens& tweens() { return tweens_; }
   // The UI canvas in canvas units: the reference canvas headless, the
@@ -162,6 +202,8 @@ class Engine {
 
   const DataFile* scene_file(const std::string& name, std::string& error);
   void replace_scene(std::vector<std::shared_ptr<GameObject>> built, const std::string& name);
+  // Adds built objects after the current ones and awakes them; the first of them.
+  GameObject* append_and_awake(std::vector<std::shared_ptr<GameObject>> built);
   void mark_removed(GameObject& o);
   void flush_removals();
   // Calls `event` on every component of a shown object.
@@ -181,6 +223,15 @@ class Engine {
   std::function<double()> unscaled_clock_;
   std::unique_ptr<PhysicsWorld> physics_;  // before the objects: their bodies leave it as they go
   Tweens tweens_;
+  std::unique_ptr<WebTransport> web_;
+  std::function<DateTime()> local_clock_;
+  std::function<Reachability()> reachability_;
+  std::optional<Reachability> reachability_override_;
+  bool open_links_on_desktop_ = false;
+  std::vector<std::string> opened_links_;
+  std::unique_ptr<Notifications> notifications_;
+  std::unique_ptr<ReviewFlow> review_;
+  std::unique_ptr<Leaderboard> leaderboard_;
   Vec2 canvas_size_{720, 1280};
 
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order

@@ -126,4 +126,29 @@ std::string format_value(const Color& v) {
 }
 std::string format_value(const Binding& v) { return v.text; }
 
+std::string format_value(const DateTime& v) { return v.text(); }
+
+std::string format_value(const TimeSpan& v) {
+  auto two = [](long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  const char* sign = v.micros < 0 ? "-" : "";
+  return sign + std::to_string(std::llabs(v.days())) + "." + two(std::abs(v.hours())) + ":" + two(std::abs(v.minutes())) +
+         ":" + two(std::abs(v.seconds()));
+}
+
+std::string parse_field(Args args, DateTime& out, BuildContext&) {
+  std::string joined;
+  for (const std::string& a : args) joined += (joined.empty() ? "" : " ") + a;
+  auto parsed = parse_date_time(joined);
+  if (!parsed) return "'" + joined + "' is not a date-time";
+  out = *parsed;
+  return "";
+}
+
+std::string parse_field(Args args, TimeSpan& out, BuildContext& ctx) {
+  float seconds = 0;
+  if (std::string e = parse_field(args, seconds, ctx); !e.empty()) return e;
+  out.micros = static_cast<std::int64_t>(std::llround(double(seconds) * 1e6));
+  return "";
+}
+
 }  // namespace pm

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/date_time.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -53,6 +54,8 @@ std::string parse_field(Args args, Vec3& out, BuildContext&);
 std::string parse_field(Args args, Color& out, BuildContext&);
 std::string parse_field(Args args, Ref<GameObject>& out, BuildContext& ctx);
 std::string parse_field(Args args, std::vector<Binding>& out, BuildContext& ctx);  // appends one
+std::string parse_field(Args args, DateTime& out, BuildContext&);  // one date-time text
+std::string parse_field(Args args, TimeSpan& out, BuildContext&);  // seconds
 
 std::string format_value(int v);
 std::string format_value(float v);
@@ -62,6 +65,8 @@ std::string format_value(const Vec2& v);
 std::string format_value(const Vec3& v);
 std::string format_value(const Color& v);
 std::string format_value(const Binding& v);
+std::string format_value(const DateTime& v);  // "YYYY-MM-DD HH:MM:SS"
+std::string format_value(const TimeSpan& v);  // "D.HH:MM:SS", fractions dropped
 template <class T>
 std::string format_value(const Ref<T>& r) {
   GameObject* o = r.object();

@@ -68,10 +68,15 @@ class Routine {
 };
 
 // co_await wait_until(pred): resume on the first frame where pred() holds.
+//
+// Capture references and plain pointers only (keep what they point at alive
+// in the routine's own locals): GCC 12 destroys a predicate a second time when
+// a routine is destroyed while it waits, which frees a captured shared_ptr
+// twice but does nothing to a captured pointer.
 struct wait_until {
   std::function<bool()> pred;
   bool await_ready() const { return false; }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) { h.promise().ready = pred; }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h) { h.promise().ready = std::move(pred); }
   void await_resume() const noexcept {}
 };
 

@@ -1,5 +1,8 @@
 #include "platform/ui.h"
 
+#include "platform/leaderboard.h"
+#include "platform/review_flow.h"
+
 #include <array>
 
 #include "platform/animator.h"
@@ -102,6 +105,13 @@ void SceneLink::describe(TypeBuilder<SceneLink>& t) { t.field("scene", &SceneLin
 
 void SceneLink::load() { engine().request_scene(scene); }
 
+void PanelSwitch::describe(TypeBuilder<PanelSwitch>& t) {
+  t.field("target", &PanelSwitch::target).op("show", &PanelSwitch::show).op("hide", &PanelSwitch::hide);
+}
+
+void PanelSwitch::show() { target->set_active(true); }
+void PanelSwitch::hide() { target->set_active(false); }
+
 void register_platform_types(Registry& registry) {
   registry.add<Rect>();
   registry.add<Text>();
@@ -111,10 +121,13 @@ void register_platform_types(Registry& registry) {
   registry.add<Toggle>();
   registry.add<TextInput>();
   registry.add<SceneLink>();
+  registry.add<PanelSwitch>();
   register_render_types(registry);
   register_audio_types(registry);
   register_physics_types(registry);
   register_animation_types(registry);
+  registry.add<ReviewDialog>();
+  registry.add<RankingPanel>();
 }
 
 }  // namespace pm

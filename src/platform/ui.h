@@ -132,6 +132,17 @@ struct SceneLink : Component {
   std::string scene;
 };
 
+// Shows or hides another object: the plain way for a control to open a panel
+// that no component opens.
+struct PanelSwitch : Component {
+  static constexpr const char* kTypeName = "PanelSwitch";
+  static void describe(TypeBuilder<PanelSwitch>& t);
+  void show();
+  void hide();
+
+  Ref<GameObject> target;
+};
+
 // Every engine type: the UI elements, the 3D render model and sound sources.
 void register_platform_types(Registry& registry);
 

@@ -1,4 +1,4 @@
-// The claw and the props need every object their scene names for them. A
+// Components that need every object their scene names for them. A
 // reference the scene leaves out refuses the scene when it is built, naming the
 // field, instead of failing at the first press or contact. Only authored
 // fields count: references a component fills in itself at start (a rigid body,
@@ -11,10 +11,10 @@ namespace pm {
 class Component;
 }
 
-namespace pm::machine {
+namespace pm {
 
 // "" when every authored reference field of `component` is set; otherwise the
 // text that names the unset ones, e.g. "references not set: sen, hako".
 std::string unset_scene_references(const Component& component);
 
-}  // namespace pm::machine
+}  // namespace pm

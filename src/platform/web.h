@@ -1,0 +1,96 @@
+// Web requests: a GET of a URL that completes in the background and is polled
+// from the frame, so no frame ever waits on the network.
+//
+//   auto request = engine.web().get(url);
+//   co_await wait_until([&] { return request->done(); });
+//   if (request->error().empty()) use(request->body());
+//
+// A request's state changes only in poll(), which the engine calls once a
+// frame on the main thread; readers on the main thread need no lock.
+//
+// Transports are swappable: the real one runs libcurl on a worker thread; the
+// scripted one (driver and tests) answers every request with a set reply or
+// error two polls after it was made.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pm {
+
+class WebRequest {
+ public:
+  bool done() const { return done_; }
+  // "" on success; otherwise what went wrong, for the diagnostic log.
+  const std::string& error() const { return error_; }
+  const std::string& body() const { return body_; }
+  const std::string& url() const { return url_; }
+
+  // Transports only.
+  explicit WebRequest(std::string url) : url_(std::move(url)) {}
+  void complete(std::string error, std::string body) {
+    error_ = std::move(error);
+    body_ = std::move(body);
+    done_ = true;
+  }
+
+ private:
+  std::string url_;
+  std::string error_;
+  std::string body_;
+  bool done_ = false;
+};
+
+class WebTransport {
+ public:
+  virtual ~WebTransport() = default;
+  // Starts a GET of `url`. It never completes inside this call.
+  virtual std::shared_ptr<WebRequest> get(const std::string& url) = 0;
+  // Main thread, once a frame: completes the requests that have finished.
+  virtual void poll() = 0;
+};
+
+// The safe form every real request takes.
+struct WebLimits {
+  long connect_timeout_ms = 5000;
+  long total_timeout_ms = 15000;
+  // Abort when fewer than low_speed_bytes a second arrive for low_speed_seconds.
+  long low_speed_bytes = 1;
+  long low_speed_seconds = 10;
+  std::size_t max_body_bytes = 64 * 1024;  // a longer body is an error
+};
+
+// libcurl on one worker thread: http and https only, certificate and host
+// verification on, no redirects to other schemes, the limits above. A URL
+// with any other scheme fails (at the next poll) without touching the network.
+// Destroying the transport aborts what is still running and waits for the
+// worker.
+std::unique_ptr<WebTransport> make_curl_transport(WebLimits limits = {});
+
+// Answers every request made from now on, two polls after it is made, with
+// `reply` as its body or with `error`. Until one is set, requests fail with
+// "no web reply set".
+class ScriptedWeb : public WebTransport {
+ public:
+  void set_reply(std::string body);
+  void set_error(std::string error);
+  std::shared_ptr<WebRequest> get(const std::string& url) override;
+  void poll() override;
+  std::size_t requests_made() const { return made_; }
+
+ private:
+  struct Pending {
+    std::shared_ptr<WebRequest> request;
+    std::string error;
+    std::string body;
+    int polls_left;
+  };
+  std::string error_ = "no web reply set";
+  std::string body_;
+  std::vector<Pending> pending_;
+  std::size_t made_ = 0;
+};
+
+}  // namespace pm
