@@ -174,38 +174,38 @@ def top_bar(s):
             pass
     pink_button(s, "OptionButton", "オプション", "ikerude.optiopen", (-16, -24), size=(220, 76),
                 anchor=(1, 1), pivot=(1, 1), label_size=30)
-    with s.obj("Logo", pos=(0, -210), rect=((460, 230), (0.5, 1)), image="logo"):
+    with s.obj("Logo", pos=(0, -170), rect=((340, 170), (0.5, 1)), image="logo"):
         pass
 
 
 def stage_cards(s):
     s.comment("The stage selector: a strip of three cards, the centre one on screen.\n"
               "The strip rests at local x 0; a slide moves it one card and snaps back.")
-    with s.obj("CardWindow", pos=(0, 40), rect=((720, 700), (0.5, 0.5))):
-        with s.obj("CardStrip", rect=((720, 700), (0.5, 0.5))):
+    with s.obj("CardWindow", pos=(0, 55), rect=((720, 620), (0.5, 0.5))):
+        with s.obj("CardStrip", rect=((720, 620), (0.5, 0.5))):
             for name, x in (("CardPrev", -CARD_STEP), ("CardCentre", 0), ("CardNext", CARD_STEP)):
-                with s.obj(name, pos=(x, 0), rect=((600, 680), (0.5, 0.5)), panel=white_box(36, 4)):
-                    with s.obj("CardTitle", pos=(0, -30), rect=((560, 60), (0.5, 1), (0.5, 1)),
+                with s.obj(name, pos=(x, 0), rect=((600, 600), (0.5, 0.5)), panel=white_box(36, 4)):
+                    with s.obj("CardTitle", pos=(0, -28), rect=((560, 56), (0.5, 1), (0.5, 1)),
                                text=("", 36, PINK, None, False)):
                         pass
-                    with s.obj("CardPicture", pos=(0, 20), rect=((400, 400), (0.5, 0.5)), image="stage1"):
+                    with s.obj("CardPicture", pos=(0, 45), rect=((330, 330), (0.5, 0.5)), image="stage1"):
                         pass
-                    with s.obj("CardCost", pos=(0, 150), rect=((540, 44), (0.5, 0), (0.5, 0)), text=("", 30)):
+                    with s.obj("CardCost", pos=(0, 130), rect=((540, 40), (0.5, 0), (0.5, 0)), text=("", 30)):
                         pass
-                    with s.obj("CardMarket", pos=(0, 100), rect=((540, 44), (0.5, 0), (0.5, 0)), text=("", 30)):
+                    with s.obj("CardMarket", pos=(0, 82), rect=((540, 40), (0.5, 0), (0.5, 0)), text=("", 30)):
                         pass
-                    with s.obj("CardCollect", pos=(0, 40), rect=((540, 50), (0.5, 0), (0.5, 0)),
+                    with s.obj("CardCollect", pos=(0, 28), rect=((540, 46), (0.5, 0), (0.5, 0)),
                                text=("", 32, "#c0587a")):
                         pass
-    with s.obj("PrevStageButton", pos=(14, 40), rect=((84, 120), (0, 0.5), (0, 0.5)),
+    with s.obj("PrevStageButton", pos=(14, 55), rect=((84, 120), (0, 0.5), (0, 0.5)),
                panel=[f"color {PINK}", "radius 20"], button="ikerude.hidari"):
         with s.obj("PrevStageIcon", rect=((60, 60), (0.5, 0.5)), image="arrow_left"):
             pass
-    with s.obj("NextStageButton", pos=(-14, 40), rect=((84, 120), (1, 0.5), (1, 0.5)),
+    with s.obj("NextStageButton", pos=(-14, 55), rect=((84, 120), (1, 0.5), (1, 0.5)),
                panel=[f"color {PINK}", "radius 20"], button="ikerude.migi"):
         with s.obj("NextStageIcon", rect=((60, 60), (0.5, 0.5)), image="arrow_right"):
             pass
-    pink_button(s, "PlayButton", "あそぶ", "ikerude.ds", (0, -370), size=(360, 100), label_size=44)
+    pink_button(s, "PlayButton", "あそぶ", "ikerude.ds", (0, -305), size=(340, 96), label_size=44)
 
 
 def lobby_row(s):
@@ -216,28 +216,29 @@ def lobby_row(s):
         ("HowToButton", "遊び方", "ikerude.daiopen"),
     ]
     for i, (name, label, binding) in enumerate(row):
-        with s.obj(name, pos=(-232 + i * 232, 330), rect=((216, 84), (0.5, 0)), panel=white_box(20),
+        with s.obj(name, pos=(-232 + i * 232, 235), rect=((216, 76), (0.5, 0)), panel=white_box(20),
                    button=binding):
             with s.obj(name + "Label", rect=("stretch",), text=(label, 30, PINK, None, False)):
                 pass
-    with s.obj("TidyButton", pos=(-232, 230), rect=((216, 76), (0.5, 0)), panel=white_box(20)):
+    with s.obj("TidyButton", pos=(-232, 150), rect=((216, 76), (0.5, 0)), panel=white_box(20)):
         component(s, "SceneLink", ["scene seiri"])
         component(s, "Button", ["on_click TidyButton/SceneLink.load"])
         with s.obj("TidyLabel", rect=("stretch",), text=("データ整理", 28, PINK, None, False)):
             pass
-    with s.obj("PolicyButton", pos=(0, 230), rect=((216, 76), (0.5, 0)), panel=white_box(20),
+    with s.obj("PolicyButton", pos=(0, 150), rect=((216, 76), (0.5, 0)), panel=white_box(20),
                button="ikerude.porihira"):
         with s.obj("PolicyLabel", rect=("stretch",), text=("プライバシー", 28, PINK, None, False)):
             pass
-    with s.obj("ReviewButton", pos=(232, 230), rect=((216, 76), (0.5, 0)), panel=white_box(20)):
+    with s.obj("ReviewButton", pos=(232, 150), rect=((216, 76), (0.5, 0)), panel=white_box(20)):
         component(s, "PanelSwitch", ["target StorePagePanel"])
         component(s, "Button", ["on_click ReviewButton/PanelSwitch.show"])
         with s.obj("ReviewLabel", rect=("stretch",), text=("レビュー", 28, PINK, None, False)):
             pass
-    # Filled by the ad panel: two rewarded-ad buttons and the bottom banner.
-    with s.obj("AdButtonPlace1", pos=(-180, 130), rect=((320, 80), (0.5, 0))):
+    # Filled by the ad panel: two rewarded-ad buttons beside the play control
+    # and the bottom banner.
+    with s.obj("AdButtonPlace1", pos=(-270, -305), rect=((160, 96), (0.5, 0.5))):
         pass
-    with s.obj("AdButtonPlace2", pos=(180, 130), rect=((320, 80), (0.5, 0))):
+    with s.obj("AdButtonPlace2", pos=(270, -305), rect=((160, 96), (0.5, 0.5))):
         pass
     with s.obj("BannerPlace", pos=(0, 0), rect=((720, 100), (0.5, 0), (0.5, 0))):
         pass
@@ -281,11 +282,11 @@ def book(s):
                         col, row = (k - 1) % 2, (k - 1) // 2
                         x = -160 + col * 320
                         y = 210 - row * 260
-                        with s.obj(f"Cell{k}", pos=(x, y - 20), rect=((300, 240), (0.5, 0.5)),
+                        with s.obj(f"Cell{k}", pos=(x, y), rect=((300, 240), (0.5, 0.5)),
                                    panel=["color #fff8f0", "radius 20"]):
-                            with s.obj("CellPicture", pos=(-60, 10), rect=((160, 160), (0.5, 0.5)), image="hatena2"):
+                            with s.obj("CellPicture", pos=(-60, 30), rect=((136, 136), (0.5, 0.5)), image="hatena2"):
                                 pass
-                            with s.obj("CellHatena", pos=(-60, 10), rect=((160, 160), (0.5, 0.5)), image="hatena2"):
+                            with s.obj("CellHatena", pos=(-60, 30), rect=((150, 150), (0.5, 0.5)), image="hatena2"):
                                 pass
                             with s.obj("CellOwned", pos=(80, 40), rect=((120, 40), (0.5, 0.5)),
                                        text=("所持数", 24, "#806070")):
