@@ -53,6 +53,7 @@ DateTime headless_epoch() {
 }
 
 Engine::~Engine() {
+  notifications_->flush();
   // Routines, invocations and tweens point into components and objects: drop them first.
   routines_.clear();
   invocations_.clear();
@@ -244,6 +245,7 @@ void Engine::run_frame(float dt) {
   review_->poll();
   run_routines();
 
+  notifications_->flush();
   flush_removals();
   if (!pending_scene_.empty()) {
     std::string name = std::move(pending_scene_);

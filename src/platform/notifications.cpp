@@ -94,22 +94,22 @@ void Notifications::register_channel(const NotificationChannel& channel) {
     *same = channel;
   else
     channels_.push_back(channel);
-  write();
+  dirty_ = true;
 }
 
 void Notifications::schedule(Notification n) {
   items_.push_back(std::move(n));
-  write();
+  dirty_ = true;
 }
 
 void Notifications::cancel_all() {
   std::erase_if(items_, [](const Notification& n) { return !n.shown; });
-  write();
+  dirty_ = true;
 }
 
 void Notifications::clear_shown() {
   std::erase_if(items_, [](const Notification& n) { return n.shown; });
-  write();
+  dirty_ = true;
 }
 
 int Notifications::deliver_due(const DateTime& now, const std::function<void(const Notification&)>& show) {
@@ -134,7 +134,12 @@ int Notifications::deliver_due(const DateTime& now, const std::function<void(con
   return static_cast<int>(shown.size());
 }
 
+void Notifications::flush() {
+  if (dirty_) write();
+}
+
 void Notifications::write() {
+  dirty_ = false;
   if (file_.empty()) return;
   json doc = {{"format", kFormat}, {"channels", json::array()}, {"notifications", json::array()}};
   for (const auto& c : channels_) doc["channels"].push_back(channel_json(c));

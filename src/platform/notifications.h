@@ -1,7 +1,9 @@
 // Local notifications: channels, a schedule of notifications that fire at a
 // local time, cancelling and clearing. The schedule is kept in one file in the
-// player's data directory, written atomically after every change, so it
-// survives restarts and crashes; a damaged file is reported and set aside, and
+// player's data directory, written atomically by flush() (the engine flushes
+// at the end of every frame, so the changes of one frame cost one durable
+// write) and at once when notifications are delivered, so it survives
+// restarts and crashes; a damaged file is reported and set aside, and
 // the schedule starts empty.
 //
 // While the game runs, the host calls deliver_due() now and then: whatever has
@@ -48,6 +50,9 @@ class Notifications {
  public:
   // The schedule in `file` (loaded now); an empty path keeps it in memory only.
   Notifications(std::filesystem::path file, Log* log);
+  ~Notifications() { flush(); }
+  Notifications(const Notifications&) = delete;
+  Notifications& operator=(const Notifications&) = delete;
 
   void register_channel(const NotificationChannel& channel);
   // Adds a notification to the schedule (its channel need not be registered).
@@ -61,6 +66,9 @@ class Notifications {
   // shown, calling `show` for each (in fire order); returns how many.
   int deliver_due(const DateTime& now, const std::function<void(const Notification&)>& show);
 
+  // Writes the schedule when it changed since the last write.
+  void flush();
+
   const std::vector<NotificationChannel>& channels() const { return channels_; }
   // Scheduled and shown notifications, in the order they were scheduled.
   const std::vector<Notification>& all() const { return items_; }
@@ -71,6 +79,7 @@ class Notifications {
   Log* log_;
   std::vector<NotificationChannel> channels_;
   std::vector<Notification> items_;
+  bool dirty_ = false;
 };
 
 // Shows `n` through the desktop's notification service, if one is installed.

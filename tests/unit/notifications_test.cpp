@@ -118,11 +118,13 @@ TEST_F(NotificationsTest, CancelAndClearTouchOnlyTheirOwnAndPersist) {
 
   n.cancel_all();
   EXPECT_EQ(titles(n.all()), std::vector<std::string>{"due"});
+  n.flush();
   EXPECT_EQ(titles(Notifications(file_, &log_).all()), std::vector<std::string>{"due"});
 
   n.schedule(note("future3", at(2026, 8, 1, 9, 0, 0)));
   n.clear_shown();
   EXPECT_EQ(titles(n.all()), std::vector<std::string>{"future3"});
+  n.flush();
   EXPECT_EQ(titles(Notifications(file_, &log_).all()), std::vector<std::string>{"future3"});
 }
 
@@ -202,7 +204,9 @@ TEST_F(NotificationsTest, FailedWriteIsLoggedAndMemoryKept) {
   Notifications n(file, &log_);
   EXPECT_TRUE(log_.lines().empty());
   n.schedule(note("one", at(2026, 1, 1, 9, 0, 0)));
+  n.flush();
   n.schedule(note("two", at(2026, 1, 1, 10, 0, 0)));
+  n.flush();
   EXPECT_EQ(titles(n.all()), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(log_.count("could not write notification schedule"), 2);
   EXPECT_EQ(n.deliver_due(at(2026, 1, 2, 0, 0, 0), nullptr), 2);
