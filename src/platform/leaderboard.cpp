@@ -16,17 +16,26 @@ Leaderboard::Leaderboard(Engine& engine, std::filesystem::path file)
 
 void Leaderboard::report_score_and_show(double score, int board) {
   scores_.submit(board, score, engine_.local_time());
-  shown_board_ = board;
-  if (std::string error = engine_.add_scene(kPanelScene); !error.empty())
-    engine_.log().write("leaderboard: the ranking cannot be shown: " + error);
+  GameObject* root = nullptr;
+  std::string error = engine_.add_scene(kPanelScene, &root);
+  RankingPanel* panel = root ? root->get<RankingPanel>() : nullptr;
+  if (!panel) {
+    engine_.log().write("leaderboard: the ranking cannot be shown: " +
+                        (error.empty() ? std::string(kPanelScene) + " has no RankingPanel at its top" : error));
+    return;
+  }
+  panel->board = board;
 }
 
 void RankingPanel::describe(TypeBuilder<RankingPanel>& t) {
-  t.field("rows", &RankingPanel::rows).field("empty_text", &RankingPanel::empty_text).op("close", &RankingPanel::close);
+  t.field("rows", &RankingPanel::rows)
+      .field("empty_text", &RankingPanel::empty_text)
+      .state("board", &RankingPanel::board)
+      .op("close", &RankingPanel::close);
 }
 
 void RankingPanel::start() {
-  auto best = engine().leaderboard().scores().top(engine().leaderboard().shown_board(), rows.size());
+  auto best = engine().leaderboard().scores().top(board, rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i]) continue;
     if (i >= best.size()) {

@@ -26,12 +26,10 @@ class Leaderboard {
   // Sends `score` to `board`, then shows that board's ranking.
   void report_score_and_show(double score, int board);
   LeaderboardStore& scores() { return scores_; }
-  int shown_board() const { return shown_board_; }
 
  private:
   Engine& engine_;
   LeaderboardStore scores_;
-  int shown_board_ = 0;
 };
 
 // The ranking panel: fills its rows with the best scores when it starts.
@@ -45,6 +43,7 @@ class RankingPanel : public Component {
 
   std::vector<Ref<Text>> rows;  // rank 1 first
   Ref<Text> empty_text;         // shown when the board has no score yet
+  int board = 0;                // the board it shows, set when it opens
 };
 
 }  // namespace pm
