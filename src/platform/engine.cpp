@@ -163,25 +163,25 @@ const DataFile* Engine::scene_file(const std::string& name, std::string& error) 
   return &scene_cache_.emplace(name, std::move(file)).first->second;
 }
 
-std::string Engine::load_scene_now(const std::string& name) {
+std::string Engine::build_scene(const std::string& name, std::vector<std::shared_ptr<GameObject>>& built) {
   std::string error;
   const DataFile* file = scene_file(name, error);
   if (!file) return error;
-  std::vector<std::shared_ptr<GameObject>> built;
   SceneBuilder builder(*this, *file, name);
-  if (!builder.build(built, error)) return error;
+  return builder.build(built, error) ? "" : error;
+}
+
+std::string Engine::load_scene_now(const std::string& name) {
+  std::vector<std::shared_ptr<GameObject>> built;
+  if (std::string error = build_scene(name, built); !error.empty()) return error;
   replace_scene(std::move(built), name);
   return "";
 }
 
 std::string Engine::add_scene(const std::string& name, GameObject** root) {
   if (root) *root = nullptr;
-  std::string error;
-  const DataFile* file = scene_file(name, error);
-  if (!file) return error;
   std::vector<std::shared_ptr<GameObject>> built;
-  SceneBuilder builder(*this, *file, name);
-  if (!builder.build(built, error)) return error;
+  if (std::string error = build_scene(name, built); !error.empty()) return error;
   GameObject* first = append_and_awake(std::move(built));
   if (root) *root = first;
   return "";

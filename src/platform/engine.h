@@ -201,6 +201,8 @@ class Engine {
   };
 
   const DataFile* scene_file(const std::string& name, std::string& error);
+  // Builds scene `name` into `built` without placing it; "" or why it was refused.
+  std::string build_scene(const std::string& name, std::vector<std::shared_ptr<GameObject>>& built);
   void replace_scene(std::vector<std::shared_ptr<GameObject>> built, const std::string& name);
   // Adds built objects after the current ones and awakes them; the first of them.
   GameObject* append_and_awake(std::vector<std::shared_ptr<GameObject>> built);
