@@ -163,8 +163,12 @@ void ikerude::update(float dt) {
 }
 
 // The app may be closed for good while in the background: whatever the lobby
-// has not stored yet is stored now.
-void ikerude::on_pause() { save(); }
+// has not stored yet is stored now. Not before the lobby has started: the
+// balance has not been read from the store yet, and storing it would replace
+// the saved coins with 0.
+void ikerude::on_pause() {
+  if (started()) save();
+}
 
 void ikerude::save() { data::store_coins(engine(), money); }
 
