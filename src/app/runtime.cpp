@@ -6,6 +6,7 @@
 #include "data/register.h"
 #include "lobby/register.h"
 #include "machine/register.h"
+#include "platform/notifications.h"
 #include "platform/ui.h"
 
 namespace pm::app {
@@ -44,6 +45,7 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
     setup.local_clock = local_now;
     setup.reachability = probe_reachability;
     setup.open_links_on_desktop = true;
+    setup.show_notification = show_on_desktop;
   }
   auto engine = std::make_unique<Engine>(game_registry(), std::move(setup));
   engine->log().set_echo(options.echo_log);

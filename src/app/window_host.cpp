@@ -1,7 +1,5 @@
 #include "app/window_host.h"
 
-#include "platform/notifications.h"
-
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -33,14 +31,6 @@ long peak_resident_kib() {
   while (std::getline(status, line))
     if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
   return -1;
-}
-
-// Reminders whose time has come show on the desktop while the game runs.
-void show_due_notifications(Engine& engine) {
-  engine.notifications().deliver_due(engine.local_time(), [&](const Notification& n) {
-    std::string error;
-    if (!show_on_desktop(n, error)) engine.log().write("notification '" + n.text + "' not shown: " + error);
-  });
 }
 
 // Feeds one frame's window events to the UI and the app's pause events.
@@ -129,7 +119,6 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
     last = begin;
     engine.run_frame(frame == 0 ? 1.0f / 60 : dt);
     for (const std::string& e : engine.take_errors()) err << "purumochi: " << e << "\n";
-    if (frame % 60 == 0) show_due_notifications(engine);
 
     elements = layout_ui(engine, view.size);
     UiOverlay overlay;

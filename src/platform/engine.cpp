@@ -38,7 +38,8 @@ Engine::Engine(Registry registry, EngineSetup setup)
       web_(setup.web ? std::move(setup.web) : std::make_unique<ScriptedWeb>()),
       local_clock_(std::move(setup.local_clock)),
       reachability_(std::move(setup.reachability)),
-      open_links_on_desktop_(setup.open_links_on_desktop) {
+      open_links_on_desktop_(setup.open_links_on_desktop),
+      show_notification_(std::move(setup.show_notification)) {
   auto in_data_dir = [&](const char* file) {
     return setup.data_dir.empty() ? std::filesystem::path() : setup.data_dir / file;
   };
@@ -245,6 +246,11 @@ void Engine::run_frame(float dt) {
   review_->poll();
   run_routines();
 
+  notifications_->deliver_due(local_time(), [this](const Notification& n) {
+    std::string error;
+    if (show_notification_ && !show_notification_(n, error))
+      log_.write("notification '" + n.text + "' not shown: " + error);
+  });
   notifications_->flush();
   flush_removals();
   if (!pending_scene_.empty()) {

@@ -13,7 +13,9 @@
 //      tweens, whose completion steps run there;
 //   4. delayed invocations that have come due; then the device's pending work is
 //      polled (web requests, store flows) and routines whose wait is over resume;
-//   5. end of frame: removal of objects asked to go, then a scene change asked for.
+//   5. end of frame: notifications whose time has come are delivered and the
+//      schedule written if it changed; objects asked to go are removed, then a
+//      scene change asked for takes place.
 // Within each step components run in creation order: objects kept across loads
 // first, then the scene file from top to bottom; on one object, components in
 // the order the file lists them. Awake runs for every component of a scene, in
@@ -47,6 +49,7 @@ namespace pm {
 
 class PhysicsWorld;
 class Notifications;
+struct Notification;
 class ReviewFlow;
 class Leaderboard;
 
@@ -71,6 +74,9 @@ struct EngineSetup {
   std::function<Reachability()> reachability;
   // Hand opened links to the desktop's opener (otherwise they are only recorded).
   bool open_links_on_desktop = false;
+  // Shows a notification whose time has come; false with a reason, which is
+  // logged. By default nothing is shown: it is only marked shown.
+  std::function<bool(const Notification&, std::string& error)> show_notification;
 };
 
 // Where the headless wall clock starts: 2026-01-01 12:00:00.
@@ -230,6 +236,7 @@ class Engine {
   std::function<Reachability()> reachability_;
   std::optional<Reachability> reachability_override_;
   bool open_links_on_desktop_ = false;
+  std::function<bool(const Notification&, std::string& error)> show_notification_;
   std::vector<std::string> opened_links_;
   std::unique_ptr<Notifications> notifications_;
   std::unique_ptr<ReviewFlow> review_;

@@ -39,6 +39,12 @@ expect shown BonusPanel false
 expect scheduled 5
 expect notification 6 <none>
 
+# The first reminder's time comes (the device's clock moves with the frames):
+# it is delivered and marked shown; the others wait.
+frame 363 10
+expect scheduled 4
+expect notification 1 "kaku1|ぷるもち|ボーナスコインが配布されました!|1|icon_0|icon_1|3630|shown"
+
 # -------------------------------------------------------------- the 20:00 boundary
 # 19:59:59 is still the same shifted day, one second before the boundary.
 web reply "2026-12-23 19:59:59"
