@@ -265,7 +265,8 @@ def text_dialog(s, name, title, body, close_name, close_binding):
 def book(s):
     s.comment("The collection book: a strip of three page slots 717 units apart, the\n"
               "current one on screen, each with six prizes; sale controls on the current\n"
-              "page only. The strip rests at local (0, 6.2): its slides keep that height.")
+              "page only. The strip rests at local (0, 6.2): its slides keep that height.\n"
+              "A page turn also sets the side slots' placeholders for the page coming in.")
     with s.obj("BookPanel", rect=("stretch",), panel=["color #fff4e0"]):
         with s.obj("BookTitle", pos=(0, -120), rect=((600, 64), (0.5, 1)), text=("コレクション", 44, PINK)):
             pass
@@ -300,11 +301,11 @@ def book(s):
                                     with s.obj(f"SellLabel{k}", rect=("stretch",), text=("売る", 28, "#ffffff")):
                                         pass
         with s.obj("PagePrevButton", pos=(14, 0), rect=((70, 140), (0, 0.5), (0, 0.5)),
-                   panel=[f"color {PINK}", "radius 18"], button="col.mae"):
+                   panel=[f"color {PINK}", "radius 18"], button=["col.mae", "colhatena.hey"]):
             with s.obj("PagePrevIcon", rect=((52, 52), (0.5, 0.5)), image="arrow_left"):
                 pass
         with s.obj("PageNextButton", pos=(-14, 0), rect=((70, 140), (1, 0.5), (1, 0.5)),
-                   panel=[f"color {PINK}", "radius 18"], button="col.next"):
+                   panel=[f"color {PINK}", "radius 18"], button=["col.next", "colhatena.hey"]):
             with s.obj("PageNextIcon", rect=((52, 52), (0.5, 0.5)), image="arrow_right"):
                 pass
         close_button(s, "BookClose", "閉じる", "ikerude.coleclose", pos=(0, 70))
@@ -329,8 +330,9 @@ def panels(s):
             with s.obj("OptionTitle", pos=(0, -40), rect=((540, 60), (0.5, 1), (0.5, 1)),
                        text=("オプション", 40, PINK)):
                 pass
-            # The account screens take this control over.
-            with s.obj("AccountButton", pos=(0, 80), rect=((420, 90), (0.5, 0.5)), panel=white_box(22)):
+            # The account screens take this control over; until then it is greyed.
+            with s.obj("AccountButton", pos=(0, 80), rect=((420, 90), (0.5, 0.5)), panel=white_box(22),
+                       extra=[("Button", ["interactable false"])]):
                 with s.obj("AccountLabel", rect=("stretch",), text=("アカウント", 34, PINK)):
                     pass
             with s.obj("OptionPolicyButton", pos=(0, -40), rect=((420, 90), (0.5, 0.5)), panel=white_box(22),

@@ -73,6 +73,9 @@ expect text col.ko6mae 6
 # Page 2: position 5 pays 7 and position 6 pays 10.
 click PageNextButton
 expect field dosimo.matumoto 2
+# The slot sliding in already covers page 2's never-won prizes, not prize 12.
+expect shown colhatena.pictugi[0] true
+expect shown colhatena.pictugi[5] false
 wait 0.6
 expect text col.page 2/5
 expect text col.stage ステージ2
