@@ -386,7 +386,7 @@ def panels(s):
     with s.obj("OfflinePanel", rect=("stretch",), panel=["color #000000a0"]):
         with s.obj("OfflineBox", rect=((600, 520), (0.5, 0.5)), panel=white_box(36, 4)):
             with s.obj("OfflineTitle", pos=(0, -50), rect=((540, 120), (0.5, 1), (0.5, 1)),
-                       text=("ネットワークに接続されていません", 34, PINK)):
+                       text=("ネットワークに接続されていません", 31, PINK)):
                 pass
             with s.obj("OfflineText", pos=(0, 10), rect=((520, 120), (0.5, 0.5)),
                        text=("通信環境を確認してから、もう一度お試しください。", 28)):
