@@ -7,8 +7,8 @@
 
 #include "app/runtime.h"
 #include "platform/animator.h"
-#include "platform/notifications.h"
 #include "platform/audio_source.h"
+#include "platform/notifications.h"
 #include "platform/physics_world.h"
 #include "platform/text_format.h"
 #include "platform/tokens.h"

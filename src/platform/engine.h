@@ -68,7 +68,7 @@ struct EngineSetup {
   std::filesystem::path data_dir;
   // Web requests; by default scripted (no reply set: every request fails).
   std::unique_ptr<WebTransport> web;
-  // The local wall clock; by default kHeadlessEpoch plus the frame clock.
+  // The local wall clock; by default headless_epoch() plus the frame clock.
   std::function<DateTime()> local_clock;
   // Internet reachability; by default a local-area network.
   std::function<Reachability()> reachability;
