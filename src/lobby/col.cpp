@@ -95,11 +95,11 @@ std::string col::check_scene(const BuiltScene&) const { return unset_scene_refer
 
 void col::start() {
   // Page 1, with page 2 beside it and page 5 before it.
-  fill(1, true);
+  fill_numbers_and_pictures(1);
   kana();
   pos = ugoku->position();
   playerScript->matumoto = 1;
-  fill(1, false);
+  fill_titles_and_counts(1);
 }
 
 void col::kana() {
@@ -107,24 +107,29 @@ void col::kana() {
     nomi[i] = playerScript->gomi[i] == -1 ? 0 : playerScript->gomi[i];
 }
 
-// The page-number texts, titles and pictures of the three slots when
-// `pictures_and_numbers`; otherwise the titles and the counts.
-void col::fill(int current, bool pictures_and_numbers) {
+// What stays the same for a page: its number and its six pictures.
+void col::fill_numbers_and_pictures(int current) {
   for (const Slot& s : slots()) {
     const int p = s.page_for(current);
-    (*s.title)->text = std::string(data::machine(p)->book_title);
-    if (pictures_and_numbers) (*s.number)->text = page_text(p);
-    for (int k = 1; k <= data::kPrizesPerStage; ++k) {
-      const int slot = (p - 1) * data::kPrizesPerStage + k;
-      if (pictures_and_numbers)
-        (*s.pictures[static_cast<std::size_t>(k - 1)])->picture = std::string(data::prize_for_slot(slot)->picture);
-      else
-        (*s.counts[static_cast<std::size_t>(k - 1)])->text = std::to_string(nomi[static_cast<std::size_t>(slot)]);
-    }
+    (*s.number)->text = page_text(p);
+    for (int k = 1; k <= data::kPrizesPerStage; ++k)
+      (*s.pictures[static_cast<std::size_t>(k - 1)])->picture =
+          std::string(data::prize_for_slot((p - 1) * data::kPrizesPerStage + k)->picture);
   }
 }
 
-void col::kans2() { fill(playerScript->matumoto, false); }
+// What a sale changes: the titles and the counts, from the display copy.
+void col::fill_titles_and_counts(int current) {
+  for (const Slot& s : slots()) {
+    const int p = s.page_for(current);
+    (*s.title)->text = std::string(data::machine(p)->book_title);
+    for (int k = 1; k <= data::kPrizesPerStage; ++k)
+      (*s.counts[static_cast<std::size_t>(k - 1)])->text =
+          std::to_string(nomi[static_cast<std::size_t>((p - 1) * data::kPrizesPerStage + k)]);
+  }
+}
+
+void col::kans2() { fill_titles_and_counts(playerScript->matumoto); }
 
 void col::turn(float x, bool forward) {
   click();
@@ -137,8 +142,8 @@ void col::turn(float x, bool forward) {
 void col::turn_done() {
   playerScript2->ko();
   ugoku->set_position(pos);
-  fill(playerScript->matumoto, true);
-  fill(playerScript->matumoto, false);
+  fill_numbers_and_pictures(playerScript->matumoto);
+  fill_titles_and_counts(playerScript->matumoto);
 }
 
 void col::next() { turn(suuji, true); }

@@ -69,7 +69,9 @@ class col : public Component {
   std::array<Slot, 3> slots();
   void kana();   // refreshes the display copy
   void kans2();  // titles and counts of the three slots, after a sale
-  void fill(int current, bool pictures_and_numbers);
+  // The three slots for current page `current`.
+  void fill_numbers_and_pictures(int current);
+  void fill_titles_and_counts(int current);
   void turn(float x, bool forward);
   void turn_done();
   void sell(int position);

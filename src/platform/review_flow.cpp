@@ -18,7 +18,10 @@ std::shared_ptr<StoreTask> ReviewFlow::request() {
 
 std::shared_ptr<StoreTask> ReviewFlow::launch(const StoreTask& info) {
   auto task = std::make_shared<StoreTask>();
-  auto granted = std::find(granted_.begin(), granted_.end(), &info);
+  // A request the game let go of carries nothing any more.
+  std::erase_if(granted_, [](const std::weak_ptr<StoreTask>& g) { return g.expired(); });
+  auto granted = std::find_if(granted_.begin(), granted_.end(),
+                              [&](const std::weak_ptr<StoreTask>& g) { return g.lock().get() == &info; });
   if (granted == granted_.end() || launch_) {
     // Only a request's own information launches the flow, once, one at a time.
     refused_.push_back(task);
@@ -42,7 +45,7 @@ void ReviewFlow::poll() {
       r->complete("the store cannot be reached: no network");
     } else {
       r->complete();
-      granted_.push_back(r.get());
+      granted_.push_back(r);
     }
   }
   requests_.clear();

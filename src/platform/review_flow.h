@@ -37,7 +37,7 @@ class ReviewFlow {
  private:
   Engine& engine_;
   std::vector<std::shared_ptr<StoreTask>> requests_;
-  std::vector<const StoreTask*> granted_;  // requests that carry review information
+  std::vector<std::weak_ptr<StoreTask>> granted_;  // requests that carry review information
   std::shared_ptr<StoreTask> launch_;
   std::vector<std::shared_ptr<StoreTask>> refused_;  // launches that fail at the next poll
   std::weak_ptr<GameObject> dialog_;
