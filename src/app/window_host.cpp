@@ -4,9 +4,11 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/runtime.h"
+#include "platform/ad_network.h"
 #include "platform/audio_device.h"
 #include "platform/picture_library.h"
 #include "platform/renderer.h"
@@ -41,6 +43,7 @@ class EventRouter {
   // False when the player closed the window.
   bool route(const std::vector<WindowEvent>& events, const CanvasView& view, const UiInput::Elements& elements) {
     for (const WindowEvent& e : events) {
+      if (to_ads(e, view)) continue;
       switch (e.kind) {
         case WindowEvent::Kind::quit: return false;
         case WindowEvent::Kind::pointer_down: input_.pointer_down(view.to_canvas(e.position), elements); break;
@@ -69,10 +72,50 @@ class EventRouter {
     return true;
   }
 
+  // After each frame: an ad that has just covered the screen lets go of
+  // whatever the player was holding beneath it.
+  void notice_ads() {
+    const bool shown = engine_.ads().screen().shown.has_value();
+    if (shown && !overlay_seen_) input_.cancel();
+    overlay_seen_ = shown;
+  }
+
  private:
+  // True when the event belongs to an ad and must not reach the UI. A shown
+  // ad takes every pointer and key (Escape too: it cannot be skipped); the
+  // banner takes presses on its strip, and opens nothing.
+  bool to_ads(const WindowEvent& e, const CanvasView& view) {
+    using K = WindowEvent::Kind;
+    const bool pointer = e.kind == K::pointer_down || e.kind == K::pointer_up;
+    const bool keys = e.kind == K::key_down || e.kind == K::key_up || e.kind == K::text || e.kind == K::text_editing;
+    if (!pointer && !keys) return false;
+    AdNetwork& ads = engine_.ads();
+    const AdScreen screen = ads.screen();
+    if (screen.shown) {
+      if (!overlay_seen_) {
+        input_.cancel();
+        overlay_seen_ = true;
+      }
+      banner_pressed_ = false;
+      const bool on_close = ad_overlay_layout(view.size).close.contains(view.to_canvas(e.position));
+      if (e.kind == K::pointer_up && on_close && ads.press_close()) overlay_seen_ = false;  // the next ad lets go again
+      return true;
+    }
+    if (!pointer) return false;
+    if (e.kind == K::pointer_up) return std::exchange(banner_pressed_, false);
+    if (!screen.banner) return false;
+    const Vec2 p = view.to_canvas(e.position);
+    const float h = static_cast<float>(screen.banner->height) / view.scale;
+    const bool on_strip = screen.banner_position == AdPosition::top ? p.y >= view.size.y - h : p.y <= h;
+    banner_pressed_ = on_strip;  // its release is the banner's too
+    return on_strip;
+  }
+
   Engine& engine_;
   UiInput& input_;
   bool in_background_ = false;
+  bool overlay_seen_ = false;
+  bool banner_pressed_ = false;
 };
 
 }  // namespace
@@ -94,6 +137,9 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
   }
   std::unique_ptr<AudioDevice> sound;
   engine.log().write("window: " + window->description() + (window->vsync() ? ", vsync" : ", no vsync"));
+  // The window is the whole screen, all of it safe; set before the scenes
+  // start, since the banner is sized from it.
+  engine.set_screen_size(window->pixel_size());
   if (std::string e = boot(engine); !e.empty()) {
     err << "purumochi: " << e << "\n";
     return 1;
@@ -110,6 +156,7 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
     const Vec2 pixels = window->pixel_size();
     const CanvasView view = CanvasView::for_window(pixels);
     engine.set_canvas_size(view.size);
+    engine.set_screen_size(pixels);
     if (!router.route(window->poll(), view, elements)) break;
     input.update();
     window->set_text_input(input.editing() != nullptr);
@@ -118,6 +165,7 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
     const float dt = static_cast<float>(std::clamp(ms_between(last, begin) / 1000.0, 0.0, 0.1));
     last = begin;
     engine.run_frame(frame == 0 ? 1.0f / 60 : dt);
+    router.notice_ads();
     for (const std::string& e : engine.take_errors()) err << "purumochi: " << e << "\n";
 
     elements = layout_ui(engine, view.size);

@@ -5,11 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/accounts.h"
+#include "platform/ad_network.h"
 #include "platform/leaderboard.h"
 #include "platform/notifications.h"
 #include "platform/physics_world.h"
 #include "platform/review_flow.h"
 #include "platform/scene_builder.h"
+#include "platform/text_format.h"
 
 namespace pm {
 
@@ -46,6 +49,37 @@ Engine::Engine(Registry registry, EngineSetup setup)
   notifications_ = std::make_unique<Notifications>(in_data_dir("notifications.json"), &log_);
   review_ = std::make_unique<ReviewFlow>(*this);
   leaderboard_ = std::make_unique<Leaderboard>(*this, in_data_dir("leaderboard.json"));
+
+  AdNetworkSetup ads;
+  ads.load_latency = config_number("ad_load_latency", 1, 0, 600);
+  ads.fill_rate = config_number("ad_fill_rate", 1, 0, 1);
+  ads.seed = setup.seed ^ 0xad5eedad5eedull;
+  ads.clock = [this] { return time_; };
+  ads_ = std::make_unique<AdNetwork>(std::move(ads));
+
+  if (setup.accounts) {
+    accounts_ = std::move(setup.accounts);
+  } else {
+    LocalAccountsSetup accounts;
+    accounts.file = in_data_dir("accounts.sqlite3");
+    accounts.address = config_.get("backend_address");
+    accounts.app_key = config_.get("backend_app_key");
+    accounts.client_key = config_.get("backend_client_key");
+    accounts.clock = [this] { return local_time(); };
+    accounts.complete_on_next_poll = !setup.accounts_complete_when_done;
+    accounts.log = [this](const std::string& line) { log_.write(line); };
+    accounts_ = make_local_accounts(std::move(accounts));
+  }
+}
+
+// A numeric setting within [lo, hi]; anything else is logged and the default used.
+double Engine::config_number(const char* key, double fallback, double lo, double hi) {
+  const std::string& text = config_.get(key);
+  if (auto v = parse_float(text); v && std::isfinite(*v) && *v >= lo && *v <= hi) return *v;
+  log_.write(std::string("setting ") + key + " = '" + text + "' is not a number from " +
+             format_number(static_cast<float>(lo)) + " to " + format_number(static_cast<float>(hi)) + "; using " +
+             format_number(static_cast<float>(fallback)));
+  return fallback;
 }
 
 DateTime headless_epoch() {
@@ -61,9 +95,10 @@ Engine::~Engine() {
   tweens_.clear();
   objects_.clear();
   physics_.reset();
+  accounts_.reset();  // joins its worker before the log goes
 }
 
-double Engine::unscaled_time() const { return unscaled_clock_ ? unscaled_clock_() : time_; }
+double Engine::unscaled_time() const { return unscaled_clock_ ? unscaled_clock_() : time_ - launched_at_; }
 
 DateTime Engine::local_time() const {
   if (local_clock_) return local_clock_();
@@ -244,6 +279,8 @@ void Engine::run_frame(float dt) {
   run_invocations();
   web_->poll();
   review_->poll();
+  ads_->poll();
+  accounts_->poll();
   run_routines();
 
   notifications_->deliver_due(local_time(), [this](const Notification& n) {
@@ -406,7 +443,10 @@ void Engine::reset_process() {
   flush_removals();
   pending_scene_.clear();
   active_scene_.clear();
+  launched_at_ = time_;
   registry_.reset_process_state();
+  ads_->reset();
+  accounts_->drop_pending();
   // A new launch starts at full volume with nothing heard yet; the removed
   // objects' sources have already stopped their voices.
   audio_.set_master_volume(1);

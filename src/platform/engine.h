@@ -22,6 +22,7 @@
 // the same order, as soon as the scene is built, before any start step.
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -31,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/accounts.h"
 #include "platform/audio_mixer.h"
 #include "platform/config.h"
 #include "platform/datafile.h"
@@ -52,6 +54,13 @@ class Notifications;
 struct Notification;
 class ReviewFlow;
 class Leaderboard;
+class AdNetwork;
+
+// A rectangle of the screen in pixels, origin at the bottom left.
+struct ScreenRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
 
 struct EngineSetup {
   std::filesystem::path resources;  // holds scenes/ and assets/
@@ -77,6 +86,13 @@ struct EngineSetup {
   // Shows a notification whose time has come; false with a reason, which is
   // logged. By default nothing is shown: it is only marked shown.
   std::function<bool(const Notification&, std::string& error)> show_notification;
+  // Player accounts; by default the local backend in data_dir (in memory
+  // without one), completing each request on the next frame so that
+  // headless runs repeat exactly.
+  std::unique_ptr<AccountBackend> accounts;
+  // The local backend's completions arrive as soon as their work is done,
+  // never holding up a frame (the real device).
+  bool accounts_complete_when_done = false;
 };
 
 // Where the headless wall clock starts: 2026-01-01 12:00:00.
@@ -108,6 +124,8 @@ class Engine {
   void run_frame(float dt);
   float delta_time() const { return delta_time_; }
   double time() const { return time_; }  // frame clock: the sum of frame times
+  // Real seconds since the app was launched; headless, the frame clock since
+  // the last new launch.
   double unscaled_time() const;
   std::uint64_t frame_count() const { return frame_count_; }
   // The frame rate a windowed host aims for; headless hosts ignore it.
@@ -160,6 +178,8 @@ class Engine {
   Notifications& notifications() { return *notifications_; }
   ReviewFlow& review() { return *review_; }
   Leaderboard& leaderboard() { return *leaderboard_; }
+  AdNetwork& ads() { return *ads_; }
+  AccountBackend& accounts() { return *accounts_; }
   // Hands `link` to the platform's opener; every link opened is also recorded.
   void open_link(const std::string& link);
   const std::vector<std::string>& opened_links() const { return opened_links_; }
@@ -169,6 +189,17 @@ class Engine {
   // window's canvas when a window host sets it.
   Vec2 canvas_size() const { return canvas_size_; }
   void set_canvas_size(Vec2 size) { canvas_size_ = size; }
+  // The screen in whole pixels, and the part of it that nothing covers
+  // (notches, rounded corners, system bars). Headless: a 720 x 1280 screen, all
+  // of it safe. A new screen size makes the whole screen safe; a desktop
+  // window is that, and the driver narrows it with set_safe_area.
+  Vec2 screen_size() const { return screen_size_; }
+  void set_screen_size(Vec2 pixels) {
+    screen_size_ = {std::round(pixels.x), std::round(pixels.y)};
+    safe_area_ = {0, 0, screen_size_.x, screen_size_.y};
+  }
+  ScreenRect safe_area() const { return safe_area_; }
+  void set_safe_area(ScreenRect area) { safe_area_ = area; }
   const Registry& registry() const { return registry_; }
   const std::filesystem::path& resources() const { return resources_; }
 
@@ -219,6 +250,7 @@ class Engine {
   void run_invocations();
   void run_routines();
   void report_error(std::string_view what, std::string_view message);
+  double config_number(const char* key, double fallback, double lo, double hi);
 
   Registry registry_;
   std::filesystem::path resources_;
@@ -241,7 +273,12 @@ class Engine {
   std::unique_ptr<Notifications> notifications_;
   std::unique_ptr<ReviewFlow> review_;
   std::unique_ptr<Leaderboard> leaderboard_;
+  // Before the objects: the placements' ads leave the network as they go.
+  std::unique_ptr<AdNetwork> ads_;
+  std::unique_ptr<AccountBackend> accounts_;
   Vec2 canvas_size_{720, 1280};
+  Vec2 screen_size_{720, 1280};
+  ScreenRect safe_area_{0, 0, 720, 1280};
 
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
   std::map<std::string, DataFile, std::less<>> scene_cache_;
@@ -255,6 +292,7 @@ class Engine {
   std::uint64_t invocation_order_ = 0;
   std::uint64_t frame_count_ = 0;
   double time_ = 0;
+  double launched_at_ = 0;  // the frame clock at the last new launch
   float delta_time_ = 0;
   int target_frame_rate_ = 60;
 };

@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/ad_network.h"
 #include "platform/engine.h"
 #include "platform/gl_functions.h"
 #include "platform/gl_program.h"
@@ -110,6 +111,10 @@ struct Texture {
   int width = 0, height = 0;
   std::uint64_t last_used = 0;
 };
+
+// The ads' own colours; the render tests look for them.
+constexpr Color kBannerColor{0.95f, 0.95f, 0.93f, 1};
+constexpr Color kOverlayColor{0.06f, 0.06f, 0.08f, 0.96f};
 
 // Frames a texture may go undrawn before it is let go.
 constexpr std::uint64_t kTextureIdleFrames = 240;
@@ -557,6 +562,87 @@ struct Renderer::Impl {
     }
   }
 
+  // ---------------------------------------------------------------- ads
+  // Drawn over the UI with the UI's program and state still bound.
+
+  // The banner: a light strip across the whole edge, `height` screen pixels high.
+  void draw_banner(const AdSize& size, AdPosition position) {
+    const float h = static_cast<float>(size.height) / canvas.scale;
+    if (h <= 0) return;
+    const Box strip = position == AdPosition::top ? Box{0, canvas.size.y - h, canvas.size.x, canvas.size.y}
+                                                  : Box{0, 0, canvas.size.x, h};
+    Quad panel;
+    panel.box = strip;
+    panel.fill = kBannerColor;
+    draw_quad(panel);
+    const float line = std::max(2 / canvas.scale, 1.f);
+    Quad edge;  // the border on the side that faces the game
+    edge.box = position == AdPosition::top ? Box{0, strip.y0, strip.x1, strip.y0 + line}
+                                           : Box{0, strip.y1 - line, strip.x1, strip.y1};
+    edge.fill = {0.72f, 0.72f, 0.75f, 1};
+    draw_quad(edge);
+    const float text_size = std::clamp(h * 0.36f, 14.f, 30.f);
+    draw_text("広告 ・ ローカル広告ネットワーク", text_size, {0.35f, 0.35f, 0.4f, 1}, TextAlign::center, false, strip);
+  }
+
+  // A shown full-screen ad: the sample card, what the player waits for, and
+  // the close control once it is offered.
+  void draw_shown_ad(const AdScreen::Shown& shown) {
+    const AdOverlayLayout l = ad_overlay_layout(canvas.size);
+    Quad cover;
+    cover.box = {0, 0, canvas.size.x, canvas.size.y};
+    cover.fill = kOverlayColor;
+    draw_quad(cover);
+
+    Quad label;
+    label.box = l.label;
+    label.fill = {1, 1, 1, 0.12f};
+    label.radius = 8;
+    label.border = 2;
+    label.border_color = {1, 1, 1, 0.6f};
+    draw_quad(label);
+    draw_text("広告", 26, {1, 1, 1, 0.9f}, TextAlign::center, false, l.label);
+
+    const bool rewarded = shown.format == AdFormat::rewarded;
+    Quad card;
+    card.box = l.card;
+    card.fill = {0.98f, 0.97f, 0.95f, 1};
+    card.radius = 28;
+    draw_quad(card);
+    const float pad = l.card.width() * 0.06f;
+    Quad picture;  // where an advertiser's picture would be
+    picture.box = {l.card.x0 + pad, l.card.y0 + l.card.height() * 0.42f, l.card.x1 - pad, l.card.y1 - pad};
+    picture.fill = rewarded ? Color{0.99f, 0.8f, 0.45f, 1} : Color{0.62f, 0.82f, 0.98f, 1};
+    picture.radius = 20;
+    draw_quad(picture);
+    draw_text("サンプル広告", 52, {0.2f, 0.2f, 0.25f, 1}, TextAlign::center, false, picture.box);
+    const Box line{l.card.x0, l.card.y0 + pad, l.card.x1, picture.box.y0 - pad / 2};
+    draw_text(rewarded ? "動画を最後まで見ると報酬がもらえます" : "ローカル広告ネットワークの見本です", 26,
+              {0.25f, 0.25f, 0.3f, 1}, TextAlign::center, true, line, pad / 2);
+
+    std::string status;
+    if (rewarded)
+      status = shown.rewarded ? "報酬を獲得しました" : "あと " + std::to_string(shown.seconds_to_reward) + " 秒で報酬";
+    else
+      status = shown.close_offered ? "右上の × で閉じられます" : "まもなく閉じられます";
+    draw_text(status, 30, {0.92f, 0.92f, 0.95f, 1}, TextAlign::center, false, l.status);
+
+    if (!shown.close_offered) return;
+    Quad close;
+    close.box = l.close;
+    close.fill = {0.2f, 0.2f, 0.23f, 1};
+    close.radius = l.close.width() / 2;
+    close.border = 3;
+    close.border_color = {1, 1, 1, 0.85f};
+    draw_quad(close);
+    draw_text("×", 52, {1, 1, 1, 1}, TextAlign::center, false, l.close);
+  }
+
+  void draw_ads(const AdScreen& screen) {
+    if (screen.banner) draw_banner(*screen.banner, screen.banner_position);
+    if (screen.shown) draw_shown_ad(*screen.shown);
+  }
+
   void forget_idle_textures() {
     for (auto it = text_textures.begin(); it != text_textures.end();) {
       if (frame - it->second.last_used > kTextureIdleFrames) {
@@ -587,6 +673,7 @@ void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const Canv
   gl::Viewport(0, 0, static_cast<GLsizei>(pixels.x), static_cast<GLsizei>(pixels.y));
   r.draw_scene(engine, pixels);
   r.draw_ui(ui, overlay);
+  r.draw_ads(engine.ads().screen());
   if (r.frame % 60 == 0) r.forget_idle_textures();
 }
 

@@ -1,0 +1,340 @@
+#include "platform/accounts.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fake_programs.h"
+
+// Each real password hash costs tens of milliseconds, so the tests below
+// make few of them: invalid input and lock refusals never reach the hash.
+namespace {
+
+namespace fs = std::filesystem;
+using pm::AccountDone;
+using pm::AccountError;
+using pm::DateTime;
+using pm::TimeSpan;
+
+const std::string kWrong = "ユーザー名またはパスワードが違います";
+const std::string kLocked = "ログインの失敗が続いたため、しばらくログインできません。15分後にもう一度お試しください";
+const std::string kUnusable = "アカウントのデータを開けません";
+const std::string kTaken = "このユーザー名はすでに使われています";
+
+constexpr TimeSpan minutes(std::int64_t n) { return {n * TimeSpan::kMinute}; }
+
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A second connection to the file, for looking at it as another program would.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) {
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "raw open failed: " << file;
+  }
+  ~RawDb() { sqlite3_close(db_); }
+  void exec(const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK)
+      ADD_FAILURE() << sql << ": " << (err ? err : "?");
+    sqlite3_free(err);
+  }
+  std::string text(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+      if (const auto* t = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(t);
+    sqlite3_finalize(stmt);
+    return out;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class AccountsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { open(); }
+
+  void open(bool complete_on_next_poll = true) {
+    accounts_.reset();
+    pm::LocalAccountsSetup setup;
+    setup.file = file_;
+    setup.app_key = "APP-KEY-3141";
+    setup.client_key = "CLIENT-KEY-2718";
+    setup.clock = [this] { return now_; };
+    setup.complete_on_next_poll = complete_on_next_poll;
+    setup.log = [this](const std::string& line) { log_.push_back(line); };
+    accounts_ = pm::make_local_accounts(std::move(setup));
+  }
+
+  // Makes a request and polls once: it must complete then, once, and not before.
+  // The error text, or "" on success.
+  std::string ask(const std::function<void(AccountDone)>& request) {
+    int calls = 0;
+    std::string message;
+    request([&](const std::optional<AccountError>& error) {
+      ++calls;
+      message = error ? error->message : "";
+    });
+    EXPECT_EQ(calls, 0) << "completed before the next poll";
+    accounts_->poll();
+    EXPECT_EQ(calls, 1);
+    return message;
+  }
+  std::string sign_up(const std::string& name, const std::string& password) {
+    return ask([&](AccountDone done) { accounts_->sign_up({name, password}, std::move(done)); });
+  }
+  std::string log_in(const std::string& name, const std::string& password) {
+    return ask([&](AccountDone done) { accounts_->log_in(name, password, std::move(done)); });
+  }
+  std::string log_out() {
+    return ask([&](AccountDone done) { accounts_->log_out(std::move(done)); });
+  }
+  std::string current_name() const {
+    auto user = accounts_->current_user();
+    return user ? user->name : "(none)";
+  }
+
+  pm_test::TempDir dir_{"accounts"};
+  fs::path file_ = dir_.path() / "data" / "accounts.sqlite3";
+  DateTime now_ = *DateTime::from_civil({2026, 3, 1, 9, 0, 0, 0});
+  std::vector<std::string> log_;
+  std::unique_ptr<pm::AccountBackend> accounts_;
+};
+
+TEST_F(AccountsTest, SignUpLogInLogOutAndTheSessionAcrossRuns) {
+  EXPECT_EQ(sign_up("mochi", "kinako-2026"), "");
+  EXPECT_EQ(current_name(), "(none)") << "a sign-up does not log in";
+
+  int calls = 0;
+  accounts_->log_in("mochi", "kinako-2026", [&](const std::optional<AccountError>& error) {
+    ++calls;
+    EXPECT_FALSE(error);
+    EXPECT_EQ(current_name(), "mochi") << "the completion already sees the new user";
+  });
+  EXPECT_EQ(current_name(), "(none)") << "changes only when the completion is delivered";
+  accounts_->poll();
+  EXPECT_EQ(calls, 1);
+  const std::string id = accounts_->current_user().value_or(pm::AccountUser{}).id;
+  EXPECT_FALSE(id.empty());
+
+  open();  // the next run
+  ASSERT_TRUE(accounts_->current_user());
+  EXPECT_EQ(accounts_->current_user()->name, "mochi");
+  EXPECT_EQ(accounts_->current_user()->id, id);
+
+  accounts_->log_out([&](const std::optional<AccountError>& error) { EXPECT_FALSE(error); });
+  EXPECT_EQ(current_name(), "mochi");
+  accounts_->poll();
+  EXPECT_EQ(current_name(), "(none)");
+  EXPECT_EQ(log_out(), "ログインしていません");
+
+  open();
+  EXPECT_EQ(current_name(), "(none)");
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+TEST_F(AccountsTest, RefusesBadInputWithItsOwnText) {
+  struct Case {
+    const char* what;
+    bool sign_up;
+    std::string name, password, error;
+  };
+  const std::vector<Case> cases = {
+      {"sign-up, no name", true, "", "pw", "ユーザー名を入力してください"},
+      {"sign-up, no password", true, "mochi", "", "パスワードを入力してください"},
+      {"sign-up, neither", true, "", "", "ユーザー名を入力してください"},
+      {"65-byte name", true, std::string(65, 'a'), "pw", "ユーザー名が正しくありません"},
+      {"22 kana are 66 bytes", true, repeat("も", 22), "pw", "ユーザー名が正しくありません"},
+      {"newline in name", true, "mo\nchi", "pw", "ユーザー名が正しくありません"},
+      {"tab in name", true, "mo\tchi", "pw", "ユーザー名が正しくありません"},
+      {"DEL in name", true, "mo\x7f" "chi", "pw", "ユーザー名が正しくありません"},
+      {"C1 control in name", true, "mo\xc2\x85" "chi", "pw", "ユーザー名が正しくありません"},
+      {"NUL in name", true, std::string("mo\0chi", 6), "pw", "ユーザー名が正しくありません"},
+      {"malformed UTF-8 name", true, "mo\xff" "chi", "pw", "ユーザー名が正しくありません"},
+      {"1025-byte password", true, "mochi", std::string(1025, 'p'), "パスワードが長すぎます"},
+      {"log-in, no name", false, "", "pw", "ユーザー名を入力してください"},
+      {"log-in, no password", false, "mochi", "", "パスワードを入力してください"},
+  };
+  for (const auto& c : cases) {
+    const std::string got = c.sign_up ? sign_up(c.name, c.password) : log_in(c.name, c.password);
+    EXPECT_EQ(got, c.error) << c.what;
+  }
+  // The limits themselves are allowed.
+  EXPECT_EQ(sign_up(std::string(64, 'a'), std::string(1024, 'p')), "");
+  EXPECT_EQ(current_name(), "(none)");
+}
+
+TEST_F(AccountsTest, NamesAreUniqueAndFailedLogInsDoNotTellWhy) {
+  ASSERT_EQ(sign_up("ぷるもち", "kinako-2026"), "");
+  EXPECT_EQ(sign_up("ぷるもち", "another-one"), kTaken);
+  EXPECT_EQ(log_in("ぷるもち", "kinako-2025"), kWrong) << "wrong password";
+  EXPECT_EQ(log_in("ぷるもち ", "kinako-2026"), kWrong) << "unknown name (names are exact text)";
+  EXPECT_EQ(current_name(), "(none)");
+}
+
+TEST_F(AccountsTest, TenFailuresWithinTheWindowLockTheAccountAcrossRuns) {
+  ASSERT_EQ(sign_up("mochi", "right"), "");
+  EXPECT_EQ(log_in("mochi", "wrong"), kWrong);
+  now_ = now_.plus(minutes(10));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(log_in("mochi", "wrong"), kWrong);
+  // The first failure is now out of the 15-minute window: nine remain.
+  now_ = now_.plus(minutes(6));
+  EXPECT_EQ(log_in("mochi", "wrong"), kWrong);
+  EXPECT_EQ(log_in("mochi", "wrong"), kWrong) << "nine in the window: not locked yet";
+  // That was the tenth within the window.
+  const DateTime locked_at = now_;
+  EXPECT_EQ(log_in("mochi", "right"), kLocked) << "the right password is refused too";
+
+  open();  // a restart does not lift it
+  now_ = locked_at.plus(minutes(15)).plus({-TimeSpan::kSecond});
+  EXPECT_EQ(log_in("mochi", "right"), kLocked);
+  EXPECT_EQ(current_name(), "(none)");
+
+  now_ = locked_at.plus(minutes(15));
+  EXPECT_EQ(log_in("mochi", "right"), "");
+  EXPECT_EQ(current_name(), "mochi");
+}
+
+TEST_F(AccountsTest, ALockStartedInTheFutureEndsFifteenMinutesFromNow) {
+  // As left by a clock that has since been set back a year.
+  ASSERT_EQ(sign_up("mochi", "right"), "");
+  accounts_.reset();
+  const DateTime ahead = now_.plus({365 * TimeSpan::kDay});
+  RawDb(file_).exec("UPDATE users SET locked_at = " + std::to_string(ahead.micros()));
+  open();
+
+  EXPECT_EQ(log_in("mochi", "right"), kLocked);
+  now_ = now_.plus(minutes(15));
+  EXPECT_EQ(log_in("mochi", "right"), "");
+}
+
+TEST_F(AccountsTest, KeepsOnlyArgon2idHashesAndStrengthensWeakOnes) {
+  const std::string password = "kinako-mochi-password-7734";
+  ASSERT_EQ(sign_up("mochi", password), "");
+  ASSERT_EQ(log_in("mochi", password), "");
+  accounts_.reset();
+
+  // One made with t=1 and 8 MiB, as an older version might have.
+  const std::string weak =
+      "$argon2id$v=19$m=8192,t=1,p=1$k04kTe4Hnzcl/lai/UchYw$UDf1kSZtl4lbDQjQB3rCFfODCgntyfQp6shOi3mSQwQ";
+  RawDb(file_).exec("INSERT INTO users(name, hash) VALUES('old', '" + weak + "')");
+  open();
+  ASSERT_EQ(log_in("old", "old-pass"), "");
+  accounts_.reset();
+
+  RawDb raw(file_);
+  for (const char* name : {"mochi", "old"}) {
+    const std::string hash = raw.text(std::string("SELECT hash FROM users WHERE name = '") + name + "'");
+    unsigned long memory_kib = 0, ops = 0;
+    ASSERT_EQ(std::sscanf(hash.c_str(), "$argon2id$v=19$m=%lu,t=%lu,", &memory_kib, &ops), 2) << name << ": " << hash;
+    EXPECT_GE(memory_kib, 19456u) << name;
+    EXPECT_GE(ops, 2u) << name;
+  }
+  for (const auto& entry : fs::directory_iterator(file_.parent_path()))
+    EXPECT_EQ(pm_test::read_bytes(entry.path()).find(password), std::string::npos) << entry.path();
+}
+
+TEST_F(AccountsTest, AFileItCannotUseIsLeftAsItIs) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"garbage bytes", [&] { pm_test::write_bytes(file_, std::string(3000, '\x5a') + "not sqlite"); }},
+      {"another program's database", [&] { RawDb(file_).exec("CREATE TABLE store(key TEXT, value)"); }},
+      {"a newer schema",
+       [&] {
+         RawDb raw(file_);
+         raw.exec("CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT, hash TEXT, extra BLOB)");
+         raw.exec("PRAGMA user_version = 99");
+       }},
+      {"a directory", [&] { fs::create_directories(file_); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    accounts_.reset();
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    c.make();
+    const std::string before = fs::is_regular_file(file_) ? pm_test::read_bytes(file_) : "";
+    log_.clear();
+    open();
+
+    EXPECT_EQ(current_name(), "(none)");
+    EXPECT_EQ(sign_up("mochi", "kinako"), kUnusable);
+    EXPECT_EQ(log_in("mochi", "kinako"), kUnusable);
+    EXPECT_EQ(log_out(), kUnusable);
+    accounts_.reset();
+
+    if (fs::is_regular_file(file_)) {
+      EXPECT_EQ(pm_test::read_bytes(file_), before);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1)
+        << "no journal or other file left beside it";
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(file_.string()), std::string::npos) << log_[0];
+    EXPECT_EQ(log_[0].find("KEY"), std::string::npos) << log_[0];
+  }
+}
+
+TEST_F(AccountsTest, AFailedWriteIsReportedAndChangesNothing) {
+  RawDb other(file_);
+  other.exec("BEGIN IMMEDIATE");  // another program holds the write lock
+  EXPECT_EQ(sign_up("mochi", "kinako"), "アカウントを保存できませんでした");
+  other.exec("ROLLBACK");
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("locked"), std::string::npos) << log_[0];
+  EXPECT_EQ(log_in("mochi", "kinako"), kWrong) << "the account was not made";
+  EXPECT_EQ(sign_up("mochi", "kinako"), "");
+}
+
+TEST_F(AccountsTest, OverlappingRequestsCompleteInOrder) {
+  open(/*complete_on_next_poll=*/false);
+  std::vector<std::string> seen;
+  auto record = [&](const char* what) {
+    return [&, what](const std::optional<AccountError>& error) {
+      seen.push_back(std::string(what) + ":" + (error ? error->message : "ok") + ":" + current_name());
+    };
+  };
+  accounts_->sign_up({"mochi", "kinako"}, record("sign-up"));
+  accounts_->log_in("mochi", "kinako", record("log-in"));
+  accounts_->sign_up({"mochi", "again"}, record("sign-up"));
+  accounts_->log_out(record("log-out"));
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (seen.size() < 4 && std::chrono::steady_clock::now() < give_up) {
+    accounts_->poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"sign-up:ok:(none)", "log-in:ok:mochi", "sign-up:" + kTaken + ":mochi",
+                                            "log-out:ok:(none)"}));
+}
+
+TEST_F(AccountsTest, DroppedCompletionsNeverRunButTheirWorkStands) {
+  int calls = 0;
+  auto count = [&](const std::optional<AccountError>&) { ++calls; };
+  accounts_->sign_up({"mochi", "kinako"}, count);
+  accounts_->log_in("mochi", "kinako", count);
+  accounts_->drop_pending();
+  accounts_->poll();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(current_name(), "mochi") << "the session in the file and the current user agree";
+  EXPECT_EQ(log_out(), "") << "requests after the drop complete";
+
+  // Work still queued when the backend goes is finished, never delivered.
+  accounts_->sign_up({"daifuku", "anko"}, count);
+  open();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(sign_up("daifuku", "other"), kTaken);
+}
+
+}  // namespace
