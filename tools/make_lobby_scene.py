@@ -9,8 +9,8 @@ layout here; the scene file itself says it is generated.
 
 Layout, top to bottom: the coin readout and the options control; the logo;
 the card strip (cards 724 units apart, only the centre one on screen) with
-the previous and next controls beside it; the play control; the row of lobby
-controls; the places the ad buttons and the banner take. The panels lie over
+the previous and next controls beside it; the play control between the two
+rewarded-ad buttons; the row of lobby controls; the place the banner takes. The panels lie over
 all of it in this order, the offline panel topmost.
 """
 import pathlib
@@ -122,6 +122,19 @@ def pink_button(s, name, label, binding, pos, size=(260, 84), anchor=(0.5, 0.5),
 
 # --------------------------------------------------------------------- the scene
 
+def ad_objects(s):
+    s.comment("The ad holder: the first one to start lives for the whole run of the app;\n"
+              "the copy a later visit to the lobby brings removes itself. The ad panel\n"
+              "comes before the lobby's controllers so that it finds its buttons while\n"
+              "every panel is still shown.")
+    with s.obj("AD"):
+        for kind in ("AD", "BANNER", "INTER", "REWARD", "REWARD2"):
+            s.line(f"component {kind}")
+    with s.obj("AdPanel"):
+        s.line("component AD_GUI")
+    s.blank()
+
+
 def lobby_objects(s):
     s.comment("The lobby's controllers. The tally holder loads the stored progress while\n"
               "the scene is built; the others start with the first frame.")
@@ -164,8 +177,6 @@ def lobby_objects(s):
 
 
 def top_bar(s):
-    with s.obj("Background", rect=("stretch",), panel=["color #fff4e0"]):
-        pass
     with s.obj("CoinBox", pos=(16, -24), rect=((330, 76), (0, 1), (0, 1)), panel=white_box(20)):
         with s.obj("CoinIcon", pos=(12, 0), rect=((56, 56), (0, 0.5), (0, 0.5)), image="coin"):
             pass
@@ -234,14 +245,25 @@ def lobby_row(s):
         component(s, "Button", ["on_click ReviewButton/PanelSwitch.show"])
         with s.obj("ReviewLabel", rect=("stretch",), text=("レビュー", 28, PINK, None, False)):
             pass
-    # Filled by the ad panel: two rewarded-ad buttons beside the play control
-    # and the bottom banner.
-    with s.obj("AdButtonPlace1", pos=(-270, -305), rect=((160, 96), (0.5, 0.5))):
-        pass
-    with s.obj("AdButtonPlace2", pos=(270, -305), rect=((160, 96), (0.5, 0.5))):
-        pass
+    # The two rewarded-ad buttons beside the play control, each under its
+    # getting-ready cover, which also keeps presses off the button while it
+    # shows. The banner is drawn along the bottom edge, over BannerPlace.
+    for button, lock, x, coins in (("reward_button", "lock1", -270, 3), ("reward_button2", "lock2", 270, 5)):
+        reward_button(s, button, lock, (x, -305), coins)
     with s.obj("BannerPlace", pos=(0, 0), rect=((720, 100), (0.5, 0), (0.5, 0))):
         pass
+
+
+def reward_button(s, button, lock, pos, coins, size=(160, 96)):
+    with s.obj(button, pos=pos, rect=(size, (0.5, 0.5)), panel=["color #58b0e0", "radius 22"], extra=[("Button", [])]):
+        with s.obj(button + "Icon", pos=(0, 16), rect=((44, 44), (0.5, 0.5)), image="ad"):
+            pass
+        with s.obj(button + "Label", pos=(0, -22), rect=((150, 40), (0.5, 0.5)),
+                   text=(f"+{coins}コイン", 26, "#ffffff", None, False)):
+            pass
+    with s.obj(lock, pos=pos, rect=(size, (0.5, 0.5)), panel=["color #d4d4dc", "radius 22"]):
+        with s.obj(lock + "Label", rect=("stretch",), text=("じゅんび中…", 24, "#606070", None, False)):
+            pass
 
 
 def close_button(s, name, label, binding, pos=(0, 60), size=(300, 84)):
@@ -326,19 +348,36 @@ def panels(s):
                 "ランキングのスコアはこの端末の中に保存されます。",
                 "PorisiClose", "ikerude.poritoji")
     with s.obj("OptionPanel", rect=("stretch",), panel=["color #00000080"]):
-        with s.obj("OptionBox", rect=((600, 620), (0.5, 0.5)), panel=white_box(36, 4)):
+        with s.obj("OptionBox", rect=((600, 900), (0.5, 0.5)), panel=white_box(36, 4)):
             with s.obj("OptionTitle", pos=(0, -40), rect=((540, 60), (0.5, 1), (0.5, 1)),
                        text=("オプション", 40, PINK)):
                 pass
-            # The account screens take this control over; until then it is greyed.
-            with s.obj("AccountButton", pos=(0, 80), rect=((420, 90), (0.5, 0.5)), panel=white_box(22),
-                       extra=[("Button", ["interactable false"])]):
+            with s.obj("AccountUser", pos=(0, -110), rect=((540, 44), (0.5, 1), (0.5, 1)),
+                       text=("", 26, "#806070", None, False), extra=[("getCurrentUser", ["CurrentUser_Text AccountUser"])]):
+                pass
+            with s.obj("AccountButton", pos=(0, 200), rect=((420, 90), (0.5, 0.5)), panel=white_box(22),
+                       extra=[("SceneLink", ["scene Loginsignin"]), ("Button", ["on_click AccountButton/SceneLink.load"])]):
                 with s.obj("AccountLabel", rect=("stretch",), text=("アカウント", 34, PINK)):
                     pass
-            with s.obj("OptionPolicyButton", pos=(0, -40), rect=((420, 90), (0.5, 0.5)), panel=white_box(22),
+            with s.obj("OptionPolicyButton", pos=(0, 90), rect=((420, 90), (0.5, 0.5)), panel=white_box(22),
                        button="ikerude.porihira"):
                 with s.obj("OptionPolicyLabel", rect=("stretch",), text=("プライバシーポリシー", 32, PINK)):
                     pass
+            # The interstitial is the player's own choice: it pays nothing.
+            with s.obj("inter_button", pos=(0, -20), rect=((420, 90), (0.5, 0.5)), panel=white_box(22),
+                       extra=[("Button", [])]):
+                with s.obj("InterLabel", rect=("stretch",), text=("広告を見て応援する", 32, PINK)):
+                    pass
+            with s.obj("AdTestButton", pos=(0, -130), rect=((420, 90), (0.5, 0.5)), panel=white_box(22),
+                       button="AD_GUI.a"):
+                with s.obj("AdTestLabel", rect=("stretch",), text=("広告テスト", 32, PINK)):
+                    pass
+            with s.obj("FrameRateLabel", pos=(40, 150), rect=((80, 36), (0, 0), (0, 0)),
+                       text=("FPS", 24, "#a090a0", "left", False)):
+                pass
+            with s.obj("FrameRate", pos=(110, 150), rect=((200, 36), (0, 0), (0, 0)),
+                       text=("0", 24, "#a090a0", "left", False), extra=[("sas", ["score_object FrameRate"])]):
+                pass
             close_button(s, "OptionClose", "閉じる", "ikerude.opticlose")
     with s.obj("RatePanel", rect=("stretch",), panel=["color #00000080"]):
         with s.obj("RateBox", rect=((620, 640), (0.5, 0.5)), panel=white_box(36, 4)):
@@ -399,8 +438,12 @@ def main():
     s.line("scene saisyo")
     s.comment("The lobby. Written by tools/make_lobby_scene.py: change the layout there.")
     s.blank()
+    ad_objects(s)
     lobby_objects(s)
-    with s.obj("Canvas", rect=("stretch",)):
+    with s.obj("Background", rect=("stretch",), panel=["color #fff4e0"]):
+        pass
+    s.comment("Everything the player reads and presses keeps to the screen's safe area.")
+    with s.obj("Canvas", rect=("stretch",), extra=[("SAFE", [])]):
         top_bar(s)
         stage_cards(s)
         lobby_row(s)

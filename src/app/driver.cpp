@@ -8,7 +8,6 @@
 #include "app/runtime.h"
 #include "platform/animator.h"
 #include "platform/audio_source.h"
-#include "platform/notifications.h"
 #include "platform/physics_world.h"
 #include "platform/text_format.h"
 #include "platform/tokens.h"
@@ -187,19 +186,8 @@ void Driver::execute(const std::vector<std::string>& t) {
   } else if (cmd == "touch" || cmd == "untouch") {
     want(2, 2);
     touch(t[1], t[2], cmd == "touch");
-  } else if (cmd == "network") {
-    want(1, 1);
-    if (t[1] == "none") engine_.override_reachability(Reachability::not_reachable);
-    else if (t[1] == "carrier") engine_.override_reachability(Reachability::carrier);
-    else if (t[1] == "lan") engine_.override_reachability(Reachability::lan);
-    else script_error("network takes none, carrier or lan");
-  } else if (cmd == "web") {
-    want(2, 2);
-    auto* web = dynamic_cast<ScriptedWeb*>(&engine_.web());
-    if (!web) script_error("web requests here go to the network, not to the script");
-    if (t[1] == "reply") web->set_reply(t[2]);
-    else if (t[1] == "error") web->set_error(t[2]);
-    else script_error("web takes reply TEXT or error TEXT");
+  } else if (execute_device(t)) {
+    // the device: network, web, ads, screen
   } else {
     script_error("unknown command '" + cmd + "'");
   }
@@ -410,37 +398,7 @@ std::string Driver::evaluate(const std::vector<std::string>& e) {
     if (!source) script_error("object '" + o.name() + "' has no sound source");
     return source->is_playing() ? "true" : "false";
   }
-  if (kind == "scheduled") {  // how many notifications are scheduled and not yet shown
-    want(0);
-    return std::to_string(std::count_if(engine_.notifications().all().begin(), engine_.notifications().all().end(),
-                                        [](const Notification& n) { return !n.shown; }));
-  }
-  if (kind == "notification") {  // the Kth notification (1 = first scheduled)
-    want(1);
-    auto k = parse_int(e[1]);
-    const auto& all = engine_.notifications().all();
-    if (!k || *k < 1) script_error("notification takes a number from 1");
-    if (static_cast<std::size_t>(*k) > all.size()) return "<none>";
-    const Notification& n = all[static_cast<std::size_t>(*k - 1)];
-    return n.channel + "|" + n.title + "|" + n.text + "|" + std::to_string(n.number) + "|" + n.small_icon + "|" +
-           n.large_icon + "|" + std::to_string((n.fire_at - n.scheduled_at).micros / TimeSpan::kSecond) +
-           (n.shown ? "|shown" : "");
-  }
-  if (kind == "channel") {  // a registered notification channel by id
-    want(1);
-    for (const NotificationChannel& c : engine_.notifications().channels())
-      if (c.id == e[1]) return c.id + "|" + c.name + "|" + c.description + "|" + std::to_string(c.importance);
-    return "<none>";
-  }
-  if (kind == "opened") {  // the last link handed to the opener
-    want(0);
-    return engine_.opened_links().empty() ? "<none>" : engine_.opened_links().back();
-  }
-  if (kind == "requests") {  // web requests made so far in this run
-    want(0);
-    auto* web = dynamic_cast<ScriptedWeb*>(&engine_.web());
-    return web ? std::to_string(web->requests_made()) : "<network>";
-  }
+  if (auto value = evaluate_device(e)) return *value;
   if (kind == "param") {
     want(2);
     GameObject& o = object_ref(e[1]);

@@ -6,6 +6,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class Driver {
 
   void execute(const std::vector<std::string>& t);
   std::string evaluate(const std::vector<std::string>& expr);
+  // The device's commands and expressions (network, web, notifications, ads,
+  // screen); false / nullopt when `t` or `expr` is not one of them.
+  bool execute_device(const std::vector<std::string>& t);
+  std::optional<std::string> evaluate_device(const std::vector<std::string>& expr);
   void run_frames(long count, float dt);
   void after_step();
 

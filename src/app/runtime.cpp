@@ -1,11 +1,13 @@
 #include "app/runtime.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "data/register.h"
 #include "lobby/register.h"
 #include "machine/register.h"
+#include "services/register.h"
 #include "platform/notifications.h"
 #include "platform/ui.h"
 
@@ -29,6 +31,7 @@ Registry game_registry() {
   data::register_types(registry);
   lobby::register_types(registry);
   machine::register_types(registry);
+  services::register_types(registry);
   return registry;
 }
 
@@ -41,11 +44,16 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
   setup.store = SettingsStore::open(options.data_dir / "store.sqlite3");
   setup.data_dir = options.data_dir;
   if (options.real_device) {
+    // Real seconds since the launch, for readouts such as the frame rate.
+    setup.unscaled_clock = [launched = std::chrono::steady_clock::now()] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
+    };
     setup.web = make_curl_transport();
     setup.local_clock = local_now;
     setup.reachability = probe_reachability;
     setup.open_links_on_desktop = true;
     setup.show_notification = show_on_desktop;
+    setup.accounts_complete_when_done = true;
   }
   auto engine = std::make_unique<Engine>(game_registry(), std::move(setup));
   engine->log().set_echo(options.echo_log);

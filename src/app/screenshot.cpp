@@ -21,6 +21,7 @@ std::optional<Vec2> parse_size(const std::string& text) {
 
 int take_screenshot(Engine& engine, const ScreenshotRequest& request, std::ostream& out, std::ostream& err) {
   std::string error;
+  engine.set_screen_size(request.size);  // before the scene starts: the banner is sized from it
   if (request.scene == kFirstScene) {
     error = boot(engine);
   } else {

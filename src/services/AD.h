@@ -1,0 +1,21 @@
+// Starts the ad network and sets the audio levels: ads at 0.45, the app's
+// master volume at 0.6 (the only place that sets it).
+#pragma once
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/registry.h"
+
+namespace pm::services {
+
+class AD : public Component {
+ public:
+  static constexpr const char* kTypeName = "AD";
+  static void describe(TypeBuilder<AD>& t);
+
+  static inline Ref<AD> Instance;
+
+  void start() override;
+};
+
+}  // namespace pm::services

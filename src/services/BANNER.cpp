@@ -1,0 +1,29 @@
+#include "services/BANNER.h"
+
+#include "platform/engine.h"
+#include "services/live_instance.h"
+
+namespace pm::services {
+
+void BANNER::describe(TypeBuilder<BANNER>& t) {
+  t.on_boot([] { Instance.reset(); });
+}
+
+void BANNER::start() {
+  if (!claim_live_instance(*this)) return;
+  RequestBanner();
+}
+
+void BANNER::RequestBanner() {
+  AdNetwork& ads = engine().ads();
+  const int width = static_cast<int>(engine().screen_size().x);
+  const AdSize size = ads.anchored_adaptive_banner_size(AdOrientation::portrait, width);
+  banner = ads.create_banner(engine().config().get("ad_banner_unit"), size, AdPosition::bottom);
+  banner->handlers.loaded = [this] { HandleOnAdLoaded(); };
+  banner->handlers.opening = [this] { HandleOnAdOpened(); };
+  banner->handlers.closed = [this] { HandleOnAdClosed(); };
+  banner->handlers.failed_to_load = [this](const AdError& e) { HandleOnAdFailedToLoad(e); };
+  banner->load();
+}
+
+}  // namespace pm::services

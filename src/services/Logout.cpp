@@ -1,0 +1,33 @@
+#include "services/Logout.h"
+
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+
+namespace pm::services {
+
+void Logout::describe(TypeBuilder<Logout>& t) { t.op("Logout_user", &Logout::Logout_user); }
+
+void Logout::start() {
+  currentUser = engine().accounts().current_user();
+  if (currentUser) engine().log().write("ログイン中のユーザー: " + user_name(*currentUser));
+  else engine().log().write("未ログインまたは取得に失敗");
+}
+
+// The outcome goes to the log only; on failure the scene stays. A log-out
+// that completes after the player has left this scene leaves them where they are.
+void Logout::Logout_user() {
+  Engine* engine = &this->engine();
+  std::weak_ptr<GameObject> self = object().weak_from_this();
+  engine->accounts().log_out([engine, self](const std::optional<AccountError>& error) {
+    if (error) {
+      engine->log().write("ログアウトに失敗: " + error->message);
+      return;
+    }
+    engine->log().write("ログアウトに成功");
+    if (auto o = self.lock(); o && !o->removal_requested()) engine->request_scene("Loginsignin");
+  });
+}
+
+}  // namespace pm::services

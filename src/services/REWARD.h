@@ -1,0 +1,55 @@
+// The two rewarded placements: REWARD pays 3 coins, REWARD2 pays 5. Their
+// ready flags are process-wide and true from the start of the app, so an ad
+// panel in any scene reads the current state.
+#pragma once
+
+#include <memory>
+
+#include "platform/ref.h"
+#include "platform/registry.h"
+#include "services/rewarded_placement.h"
+
+namespace pm::services {
+
+class REWARD : public RewardedPlacement {
+ public:
+  static constexpr const char* kTypeName = "REWARD";
+  static void describe(TypeBuilder<REWARD>& t);
+
+  static inline Ref<REWARD> Instance;
+  // True while no ad is ready.
+  static inline bool rewardnow = true;
+
+  REWARD() : RewardedPlacement("ad_reward_unit", 3) {}
+
+  std::unique_ptr<Ad> reward;
+  int rewardtime = 2;  // seconds before the next retry
+
+ protected:
+  bool claim() override;
+  bool& ready_flag() override { return rewardnow; }
+  int& retry_delay() override { return rewardtime; }
+  std::unique_ptr<Ad>& current_ad() override { return reward; }
+};
+
+class REWARD2 : public RewardedPlacement {
+ public:
+  static constexpr const char* kTypeName = "REWARD2";
+  static void describe(TypeBuilder<REWARD2>& t);
+
+  static inline Ref<REWARD2> Instance;
+  static inline bool rewardnow2 = true;
+
+  REWARD2() : RewardedPlacement("ad_reward2_unit", 5) {}
+
+  std::unique_ptr<Ad> reward2;
+  int rewardtime2 = 2;
+
+ protected:
+  bool claim() override;
+  bool& ready_flag() override { return rewardnow2; }
+  int& retry_delay() override { return rewardtime2; }
+  std::unique_ptr<Ad>& current_ad() override { return reward2; }
+};
+
+}  // namespace pm::services

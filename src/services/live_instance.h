@@ -1,0 +1,25 @@
+// The ad components exist once per process. The first of a type to start
+// becomes the live instance and survives every scene load; a copy that comes
+// with a scene loaded later removes its own object when it starts, before it
+// touches the ad network, so the live one's ads, flags and delays stay.
+#pragma once
+
+#include "platform/engine.h"
+#include "platform/ref.h"
+
+namespace pm::services {
+
+// True when `self` is now its type's live instance (its object kept across
+// loads); false when another lives, in which case `self`'s object is going.
+template <class T>
+bool claim_live_instance(T& self) {
+  if (T* live = T::Instance.get(); live && live != &self) {
+    self.engine().remove(self.object());
+    return false;
+  }
+  T::Instance = &self;
+  self.object().keep_across_loads();
+  return true;
+}
+
+}  // namespace pm::services

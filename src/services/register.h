@@ -1,0 +1,10 @@
+// Registers the services' component types.
+#pragma once
+
+#include "platform/registry.h"
+
+namespace pm::services {
+
+void register_types(Registry& registry);
+
+}  // namespace pm::services
