@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/sqlite_failure.h"
+
 namespace pm {
 
 namespace {
@@ -27,27 +29,8 @@ constexpr const char* kCreateSchema =
     "  user_id INTEGER NOT NULL REFERENCES users(id));"
     "PRAGMA user_version = 1;";
 
-std::string describe(int code) {
-  switch (code & 0xff) {
-    case SQLITE_NOTADB: return "is not an accounts database";
-    case SQLITE_CORRUPT: return "is damaged";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "is locked by another program";
-    case SQLITE_READONLY: return "is read-only";
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-    case SQLITE_CANTOPEN: return "cannot be opened for reading and writing";
-    case SQLITE_FULL: return "cannot grow: the disk is full";
-    case SQLITE_IOERR: return "could not be read or written (input/output error)";
-    default: return "could not be used";
-  }
-}
-
 std::string failure(const std::string& label, int code, sqlite3* db) {
-  std::string msg = "accounts file " + label + " " + describe(code);
-  const char* detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-  if (detail && *detail) msg += std::string(" (") + detail + ")";
-  return msg;
+  return sqlite_failure("accounts file " + label, "accounts database", code, db);
 }
 
 // One prepared statement; every failure throws AccountStoreError.

@@ -6,34 +6,16 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/sqlite_failure.h"
+
 namespace pm {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 
-// What a failing SQLite result means for the player, in plain words.
-std::string describe(int code) {
-  switch (code & 0xff) {
-    case SQLITE_NOTADB: return "is not a settings database";
-    case SQLITE_CORRUPT: return "is damaged";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "is locked by another program";
-    case SQLITE_READONLY: return "is read-only";
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-    case SQLITE_CANTOPEN: return "cannot be opened for reading and writing";
-    case SQLITE_FULL: return "cannot grow: the disk is full";
-    case SQLITE_IOERR: return "could not be read or written (input/output error)";
-    default: return "could not be used";
-  }
-}
-
 std::string failure(const std::filesystem::path& file, int code, sqlite3* db) {
-  std::string msg = "settings file " + file.string() + " " + describe(code);
-  const char* detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-  if (detail && *detail) msg += std::string(" (") + detail + ")";
-  return msg;
+  return sqlite_failure("settings file " + file.string(), "settings database", code, db);
 }
 
 // Closes the handle unless released: open() has many ways to fail.

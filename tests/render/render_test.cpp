@@ -1,12 +1,14 @@
 // Real frames drawn offscreen, checked where the player would look: the 3D
 // scene shows, a shown panel draws and a hidden one does not, texts put glyph
-// pixels inside their rectangles, and the lobby comes out as it should.
+// pixels inside their rectangles, the lobby comes out as it should, and ads
+// lie over it all.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 
 #include "app/runtime.h"
+#include "platform/ad_network.h"
 #include "platform/engine.h"
 #include "platform/offscreen.h"
 #include "platform/render_model.h"
@@ -123,6 +125,79 @@ TEST_F(RenderTest, LobbyShowsItsCoinReadout) {
   for (const Rgb& c : pixels) text += std::abs(c.r - 0xff) + std::abs(c.g - 0xf4) + std::abs(c.b - 0xe0) > 150;
   EXPECT_GT(text, 100);
   EXPECT_LT(text, static_cast<int>(pixels.size()) / 2);
+}
+
+
+// Frames until the ad has loaded (the configured latency is a second).
+void load_ad(Engine& engine, Ad& ad) {
+  ad.load();
+  for (int i = 0; i < 600 && !ad.is_loaded(); ++i) engine.run_frame(1.0f / 60);
+  ASSERT_TRUE(ad.is_loaded());
+}
+
+// Ads are drawn over everything: a shown ad covers the scene and the UI with
+// its dark overlay; a loaded banner lies along the bottom edge at its own
+// height in screen pixels.
+TEST_F(RenderTest, ShownAdCoversTheFrame) {
+  auto engine = test_scene_engine();
+  auto ad = engine->ads().create_interstitial("local-interstitial");
+  load_ad(*engine, *ad);
+  ad->show();
+  engine->run_frame(1.0f / 60);
+  const Picture p = renderer_->render(*engine);
+  ASSERT_EQ(p.width, 360);
+
+  // Beside the card, halfway up, and over the blue panel at the top left: the
+  // overlay's near-black, whatever lay beneath.
+  for (int y : {160, 320, 480})
+    for (int x : {4, 16, 30, 330, 345, 356}) {
+      const Rgb c = at(p, x, y);
+      ASSERT_LT(c.r, 30) << x << "," << y;
+      ASSERT_LT(c.g, 30) << x << "," << y;
+      ASSERT_LT(c.b, 36) << x << "," << y;
+    }
+  const Rgb over_panel = at(p, 50, 60);
+  EXPECT_LT(over_panel.b, 60);
+  // The card in the middle is light.
+  const Rgb card = at(p, 180, 260);
+  EXPECT_GT(card.r + card.g + card.b, 600);
+
+  // Closed, the scene shows again.
+  EXPECT_TRUE(engine->ads().finish_shown());
+  const Rgb after = at(renderer_->render(*engine), 50, 60);
+  EXPECT_GT(after.b, 200);
+}
+
+TEST_F(RenderTest, LoadedBannerLiesAlongTheBottom) {
+  auto engine = test_scene_engine();
+  AdNetwork& ads = engine->ads();
+  const AdSize size = ads.anchored_adaptive_banner_size(AdOrientation::portrait, 360);
+  ASSERT_EQ(size.height, 50);
+  auto banner = ads.create_banner("local-banner", size, AdPosition::bottom);
+  load_ad(*engine, *banner);
+  const Picture p = renderer_->render(*engine);
+
+  // Its lowest rows are the banner's light grey edge to edge; above its 50
+  // pixels the scene goes on.
+  for (int y = 640 - 8; y < 640; ++y)
+    for (int x = 0; x < 360; x += 7) {
+      const Rgb c = at(p, x, y);
+      ASSERT_NEAR(c.r, 242, 3) << x << "," << y;
+      ASSERT_NEAR(c.g, 242, 3) << x << "," << y;
+      ASSERT_NEAR(c.b, 237, 3) << x << "," << y;
+    }
+  const Rgb above = at(p, 4, 640 - 54);
+  EXPECT_NEAR(above.r, 0x20, 3);
+  EXPECT_NEAR(above.b, 0x40, 3);
+  // Text in the strip: pixels well darker than the panel.
+  int dark = 0;
+  for (int y = 640 - 50; y < 640; ++y)
+    for (int x = 0; x < 360; ++x) dark += at(p, x, y).r < 160;
+  EXPECT_GT(dark, 100);
+
+  banner.reset();
+  const Rgb gone = at(renderer_->render(*engine), 4, 636);
+  EXPECT_NEAR(gone.r, 0x20, 3);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_programs.h"
+#include "raw_db.h"
 
 // Each real password hash costs tens of milliseconds, so the tests below
 // make few of them: invalid input and lock refusals never reach the hash.
@@ -34,31 +35,7 @@ std::string repeat(const std::string& text, int times) {
   return out;
 }
 
-// A second connection to the file, for looking at it as another program would.
-class RawDb {
- public:
-  explicit RawDb(const fs::path& file) {
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "raw open failed: " << file;
-  }
-  ~RawDb() { sqlite3_close(db_); }
-  void exec(const std::string& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK)
-      ADD_FAILURE() << sql << ": " << (err ? err : "?");
-    sqlite3_free(err);
-  }
-  std::string text(const std::string& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-      if (const auto* t = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(t);
-    sqlite3_finalize(stmt);
-    return out;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
+using pm::test::RawDb;
 
 class AccountsTest : public ::testing::Test {
  protected:

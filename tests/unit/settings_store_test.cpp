@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "raw_db.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,32 +30,12 @@ void write_bytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A second connection to the file, for doing what another program might.
-class RawDb {
- public:
-  explicit RawDb(const fs::path& file) {
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "raw open failed: " << file;
-  }
-  ~RawDb() { sqlite3_close(db_); }
-  void exec(const std::string& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK)
-      ADD_FAILURE() << sql << ": " << (err ? err : "?");
-    sqlite3_free(err);
-  }
-  // Whether the file holds a row for `key`, as another program sees it.
-  bool has_row(const std::string& key) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT 1 FROM store WHERE key = ?1", -1, &stmt, nullptr);
-    sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-    sqlite3_finalize(stmt);
-    return found;
-  }
+using pm::test::RawDb;
 
- private:
-  sqlite3* db_ = nullptr;
-};
+// Whether the file holds a row for `key`, as another program sees it.
+bool has_row(RawDb& db, const std::string& key) {
+  return db.first("SELECT 1 FROM store WHERE key = ?1", key).has_value();
+}
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
@@ -311,8 +293,8 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsStagedWritesAndChangesNothing) {
     EXPECT_EQ(store->committed("gone"), StoredValue{1});
 
     other.exec(c.unblock);
-    EXPECT_TRUE(other.has_row("gone")) << "the failed save was rolled back";
-    EXPECT_FALSE(other.has_row("fresh"));
+    EXPECT_TRUE(has_row(other, "gone")) << "the failed save was rolled back";
+    EXPECT_FALSE(has_row(other, "fresh"));
 
     ASSERT_TRUE(store->save(&error)) << error;
     EXPECT_FALSE(store->has_unsaved());
