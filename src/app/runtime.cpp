@@ -7,9 +7,9 @@
 #include "data/register.h"
 #include "lobby/register.h"
 #include "machine/register.h"
-#include "services/register.h"
 #include "platform/notifications.h"
 #include "platform/ui.h"
+#include "services/register.h"
 
 namespace pm::app {
 

@@ -23,7 +23,7 @@ AdReward reward() { return {10, "coins"}; }
 bool valid_unit(const std::string& unit) {
   if (unit.empty() || !valid_utf8(unit)) return false;
   for (char32_t c : code_points(unit)) {
-    if (c <= 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f)) return false;  // blanks and control characters
+    if (c == ' ' || is_control(c)) return false;
     if (c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200b) || c == 0x2028 || c == 0x2029 ||
         c == 0x202f || c == 0x205f || c == 0x3000 || c == 0xfeff)
       return false;  // the other spaces

@@ -81,7 +81,7 @@ class Secret {
 bool acceptable_name(const std::string& name) {
   if (name.size() > kMaxNameBytes || !valid_utf8(name)) return false;
   for (char32_t c : code_points(name))
-    if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) return false;
+    if (is_control(c)) return false;
   return true;
 }
 

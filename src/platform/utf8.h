@@ -17,4 +17,7 @@ std::vector<char32_t> code_points(std::string_view text);
 // How many code points `text` holds, counted as code_points() does.
 std::size_t code_point_count(std::string_view text);
 
+// A control character: C0 (below U+0020), DEL, or C1 (U+0080 to U+009F).
+constexpr bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
 }  // namespace pm
