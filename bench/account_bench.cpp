@@ -10,7 +10,7 @@
 
 #include "app/runtime.h"
 #include "bench_util.h"
-#include "platform/accounts.h"
+#include "backends/accounts.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/runtime.h"
 #include "bench_util.h"
 #include "lobby/ikerude.h"
-#include "platform/ui.h"
+#include "ui/ui.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_util.h"
-#include "platform/picture_library.h"
-#include "platform/picture_painter.h"
+#include "render/picture_library.h"
+#include "render/picture_painter.h"
 
 namespace {
 

@@ -7,15 +7,16 @@
 
 #include "app/runtime.h"
 #include "bench_util.h"
-#include "platform/offscreen.h"
-#include "platform/render_model.h"
-#include "platform/ui.h"
+#include "render/offscreen.h"
+#include "render/render_model.h"
+#include "ui/engine_types.h"
+#include "ui/ui.h"
 
 namespace {
 
 std::unique_ptr<pm::Engine> machine_engine() {
   pm::Registry registry;
-  pm::register_platform_types(registry);
+  pm::register_engine_types(registry);
   pm::EngineSetup setup;
   setup.resources = PURUMOCHI_BENCH_DIR "/data";
   auto engine = std::make_unique<pm::Engine>(std::move(registry), std::move(setup));

@@ -9,7 +9,7 @@
 
 #include "app/runtime.h"
 #include "bench_util.h"
-#include "platform/settings_store.h"
+#include "storage/settings_store.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "data/coins.h"
 #include "lobby/ikerude.h"
 #include "machine/oya.h"
-#include "platform/physics.h"
-#include "platform/random.h"
-#include "platform/ui.h"
+#include "physics/physics.h"
+#include "engine/random.h"
+#include "ui/ui.h"
 
 namespace pm::app {
 

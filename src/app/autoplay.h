@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace pm::app {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <thread>
 
-#include "platform/http_server.h"
+#include "device/http_server.h"
 
 namespace pm::app {
 

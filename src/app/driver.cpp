@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "app/runtime.h"
-#include "platform/animator.h"
-#include "platform/audio_source.h"
-#include "platform/physics_world.h"
-#include "platform/text_format.h"
-#include "platform/tokens.h"
-#include "platform/ui.h"
+#include "engine/animator.h"
+#include "audio/audio_source.h"
+#include "physics/physics_world.h"
+#include "engine/text_format.h"
+#include "engine/tokens.h"
+#include "ui/ui.h"
 
 namespace pm::app {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "app/driver.h"
-#include "platform/accounts.h"
-#include "platform/ad_network.h"
-#include "platform/notifications.h"
-#include "platform/text_format.h"
+#include "backends/accounts.h"
+#include "backends/ad_network.h"
+#include "device/notifications.h"
+#include "engine/text_format.h"
 
 namespace pm::app {
 

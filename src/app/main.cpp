@@ -13,8 +13,8 @@
 #include "app/screenshot.h"
 #include "app/session.h"
 #include "app/window_host.h"
-#include "platform/text_format.h"
-#include "platform/window.h"
+#include "engine/text_format.h"
+#include "render/window.h"
 
 namespace {
 

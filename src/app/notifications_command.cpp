@@ -1,7 +1,7 @@
 #include "app/notifications_command.h"
 
-#include "platform/log.h"
-#include "platform/notifications.h"
+#include "engine/log.h"
+#include "device/notifications.h"
 
 namespace pm::app {
 

@@ -7,8 +7,9 @@
 #include "data/register.h"
 #include "lobby/register.h"
 #include "machine/register.h"
-#include "platform/notifications.h"
-#include "platform/ui.h"
+#include "device/notifications.h"
+#include "ui/engine_types.h"
+#include "ui/ui.h"
 #include "services/register.h"
 
 namespace pm::app {
@@ -27,7 +28,7 @@ std::filesystem::path default_config_file() { return xdg("XDG_CONFIG_HOME", ".co
 
 Registry game_registry() {
   Registry registry;
-  register_platform_types(registry);
+  register_engine_types(registry);
   data::register_types(registry);
   lobby::register_types(registry);
   machine::register_types(registry);

@@ -4,10 +4,10 @@
 
 #include "app/driver.h"
 #include "app/runtime.h"
-#include "platform/offscreen.h"
-#include "platform/png_file.h"
-#include "platform/text_format.h"
-#include "platform/ui_layout.h"
+#include "render/offscreen.h"
+#include "render/png_file.h"
+#include "engine/text_format.h"
+#include "ui/ui_layout.h"
 
 namespace pm::app {
 

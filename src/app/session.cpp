@@ -7,7 +7,7 @@
 #include "data/coins.h"
 #include "data/dosimo.h"
 #include "lobby/ikerude.h"
-#include "platform/ui.h"
+#include "ui/ui.h"
 
 namespace pm::app {
 

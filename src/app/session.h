@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace pm::app {
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/runtime.h"
-#include "platform/ad_network.h"
-#include "platform/audio_device.h"
-#include "platform/picture_library.h"
-#include "platform/renderer.h"
-#include "platform/ui_input.h"
-#include "platform/ui_layout.h"
-#include "platform/window.h"
+#include "backends/ad_network.h"
+#include "audio/audio_device.h"
+#include "render/picture_library.h"
+#include "render/renderer.h"
+#include "ui/ui_input.h"
+#include "ui/ui_layout.h"
+#include "render/window.h"
 
 namespace pm::app {
 

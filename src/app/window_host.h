@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/math.h"
+#include "engine/engine.h"
+#include "engine/math.h"
 
 namespace pm::app {
 

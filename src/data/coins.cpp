@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "data/keys.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/text_format.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/text_format.h"
 
 namespace pm::data {
 namespace {

@@ -1,7 +1,7 @@
 #include "data/dosimo.h"
 
 #include "data/keys.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace pm::data {
 

@@ -1,7 +1,7 @@
 #include "data/ransu.h"
 
 #include "data/catalogue.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace pm::data {
 

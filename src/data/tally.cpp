@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "platform/log.h"
-#include "platform/text_format.h"
+#include "engine/log.h"
+#include "engine/text_format.h"
 
 namespace pm::data {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/tally.h"
-#include "platform/component.h"
-#include "platform/registry.h"
+#include "engine/component.h"
+#include "engine/registry.h"
 
 namespace pm::data {
 

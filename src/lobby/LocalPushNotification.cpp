@@ -1,7 +1,7 @@
 #include "lobby/LocalPushNotification.h"
 
-#include "platform/engine.h"
-#include "platform/notifications.h"
+#include "engine/engine.h"
+#include "device/notifications.h"
 
 namespace pm::lobby {
 

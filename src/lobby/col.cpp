@@ -5,9 +5,9 @@
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "lobby/ikerude.h"
-#include "platform/engine.h"
-#include "platform/scene_refs.h"
-#include "platform/tween.h"
+#include "engine/engine.h"
+#include "engine/scene_refs.h"
+#include "engine/tween.h"
 
 namespace pm::lobby {
 

@@ -10,11 +10,11 @@
 
 #include "data/dosimo.h"
 #include "lobby/colhatena.h"
-#include "platform/audio_source.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "audio/audio_source.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "ui/ui.h"
 
 namespace pm::lobby {
 

@@ -1,7 +1,7 @@
 #include "lobby/colhatena.h"
 
 #include "data/catalogue.h"
-#include "platform/scene_refs.h"
+#include "engine/scene_refs.h"
 
 namespace pm::lobby {
 

@@ -5,9 +5,9 @@
 #include <array>
 
 #include "data/dosimo.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
 
 namespace pm::lobby {
 

@@ -4,8 +4,8 @@
 
 #include "data/keys.h"
 #include "lobby/LocalPushNotification.h"
-#include "platform/engine.h"
-#include "platform/scene_refs.h"
+#include "engine/engine.h"
+#include "engine/scene_refs.h"
 
 namespace pm::lobby {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "lobby/ikerude.h"
-#include "platform/component.h"
-#include "platform/date_time.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
-#include "platform/routine.h"
+#include "engine/component.h"
+#include "engine/date_time.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "engine/routine.h"
 
 namespace pm::lobby {
 

@@ -6,11 +6,11 @@
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "data/keys.h"
-#include "platform/engine.h"
-#include "platform/leaderboard.h"
-#include "platform/review_flow.h"
-#include "platform/scene_refs.h"
-#include "platform/tween.h"
+#include "engine/engine.h"
+#include "backends/leaderboard.h"
+#include "backends/review_flow.h"
+#include "engine/scene_refs.h"
+#include "engine/tween.h"
 
 namespace pm::lobby {
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "data/dosimo.h"
-#include "platform/audio_source.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
-#include "platform/routine.h"
-#include "platform/ui.h"
+#include "audio/audio_source.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "engine/routine.h"
+#include "ui/ui.h"
 
 namespace pm::lobby {
 

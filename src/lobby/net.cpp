@@ -1,7 +1,7 @@
 #include "lobby/net.h"
 
-#include "platform/engine.h"
-#include "platform/scene_refs.h"
+#include "engine/engine.h"
+#include "engine/scene_refs.h"
 
 namespace pm::lobby {
 

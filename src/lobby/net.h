@@ -2,9 +2,9 @@
 // network, at start-up and on each retry, and sets the target frame rate.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
 
 namespace pm::lobby {
 

@@ -1,8 +1,8 @@
 #include "machine/Line.h"
 
-#include "platform/scene_refs.h"
-#include "platform/engine.h"
-#include "platform/render_model.h"
+#include "engine/scene_refs.h"
+#include "engine/engine.h"
+#include "render/render_model.h"
 
 namespace pm::machine {
 

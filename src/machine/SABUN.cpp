@@ -1,8 +1,8 @@
 #include "machine/SABUN.h"
 
-#include "platform/scene_refs.h"
-#include "platform/engine.h"
-#include "platform/ui_layout.h"
+#include "engine/scene_refs.h"
+#include "engine/engine.h"
+#include "ui/ui_layout.h"
 
 namespace pm::machine {
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
-#include "platform/render_model.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "render/render_model.h"
+#include "ui/ui.h"
 
 namespace pm::machine {
 

@@ -1,6 +1,6 @@
 #include "machine/aaaa.h"
 
-#include "platform/game_object.h"
+#include "engine/game_object.h"
 
 namespace pm::machine {
 

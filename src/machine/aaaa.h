@@ -2,8 +2,8 @@
 // "MoveStage") it hangs beneath that body's object and so moves with it.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/registry.h"
+#include "engine/component.h"
+#include "engine/registry.h"
 
 namespace pm::machine {
 

@@ -1,9 +1,9 @@
 #include "machine/del.h"
 
 #include "data/catalogue.h"
-#include "platform/scene_refs.h"
+#include "engine/scene_refs.h"
 #include "machine/tally_entry.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace pm::machine {
 

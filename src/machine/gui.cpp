@@ -4,9 +4,9 @@
 #include "data/coins.h"
 #include "data/keys.h"
 #include "lobby/ikerude.h"
-#include "platform/scene_refs.h"
+#include "engine/scene_refs.h"
 #include "machine/tally_entry.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace pm::machine {
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "data/ransu.h"
-#include "platform/audio_source.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "audio/audio_source.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "ui/ui.h"
 
 namespace pm::machine {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "data/ransu.h"
-#include "platform/audio_source.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "audio/audio_source.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
 
 namespace pm::machine {
 

@@ -1,6 +1,6 @@
 #include "machine/no.h"
 
-#include "platform/scene_refs.h"
+#include "engine/scene_refs.h"
 
 namespace pm::machine {
 

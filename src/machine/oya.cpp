@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "data/catalogue.h"
-#include "platform/scene_refs.h"
-#include "platform/engine.h"
-#include "platform/tween.h"
+#include "engine/scene_refs.h"
+#include "engine/engine.h"
+#include "engine/tween.h"
 
 namespace pm::machine {
 

@@ -13,13 +13,13 @@
 #include <array>
 #include <string>
 
-#include "platform/animator.h"
-#include "platform/audio_source.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/physics.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "engine/animator.h"
+#include "audio/audio_source.h"
+#include "engine/component.h"
+#include "engine/math.h"
+#include "physics/physics.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
 
 namespace pm::machine {
 

@@ -1,7 +1,7 @@
 #include "machine/oya2.h"
 
 #include "machine/oya.h"
-#include "platform/scene_refs.h"
+#include "engine/scene_refs.h"
 
 namespace pm::machine {
 

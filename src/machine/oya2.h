@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
 
 namespace pm::machine {
 

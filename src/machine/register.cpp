@@ -11,7 +11,7 @@
 #include "machine/oya2.h"
 #include "machine/run.h"
 #include "machine/un.h"
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace pm::machine {
 

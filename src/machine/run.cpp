@@ -1,7 +1,7 @@
 #include "machine/run.h"
 
 #include "machine/oya.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace pm::machine {
 

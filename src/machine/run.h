@@ -3,8 +3,8 @@
 // press; `change` keeps it.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/registry.h"
+#include "engine/component.h"
+#include "engine/registry.h"
 
 namespace pm::machine {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "machine/no.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
 
 namespace pm::machine {
 

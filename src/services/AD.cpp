@@ -1,6 +1,6 @@
 #include "services/AD.h"
 
-#include "platform/ad_network.h"
+#include "backends/ad_network.h"
 #include "services/live_instance.h"
 
 namespace pm::services {

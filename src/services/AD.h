@@ -2,9 +2,9 @@
 // master volume at 0.6 (the only place that sets it).
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
 
 namespace pm::services {
 

@@ -1,7 +1,7 @@
 #include "services/AD_GUI.h"
 
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "ui/ui.h"
 
 namespace pm::services {
 

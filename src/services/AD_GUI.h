@@ -8,9 +8,9 @@
 // (the surviving ad holder "AD" included), so each must be shown by then.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
 #include "services/INTER.h"
 #include "services/REWARD.h"
 

@@ -1,6 +1,6 @@
 #include "services/BANNER.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "services/live_instance.h"
 
 namespace pm::services {

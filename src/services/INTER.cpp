@@ -1,6 +1,6 @@
 #include "services/INTER.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "services/guarded_handler.h"
 #include "services/live_instance.h"
 

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "platform/ad_network.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "backends/ad_network.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
 
 namespace pm::services {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/accounts.h"
-#include "platform/engine.h"
-#include "platform/scene_refs.h"
+#include "backends/accounts.h"
+#include "engine/engine.h"
+#include "engine/scene_refs.h"
 
 namespace pm::services {
 

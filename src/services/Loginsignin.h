@@ -3,10 +3,10 @@
 // the status text; a successful log-in leads to the signed-in scene "LogOut".
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "ui/ui.h"
 
 namespace pm::services {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
 
 namespace pm::services {
 

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "platform/accounts.h"
-#include "platform/component.h"
-#include "platform/registry.h"
+#include "backends/accounts.h"
+#include "engine/component.h"
+#include "engine/registry.h"
 
 namespace pm::services {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
 #include "services/rewarded_placement.h"
 
 namespace pm::services {

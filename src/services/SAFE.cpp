@@ -1,6 +1,6 @@
 #include "services/SAFE.h"
 
-#include "platform/game_object.h"
+#include "engine/game_object.h"
 
 namespace pm::services {
 

@@ -5,11 +5,11 @@
 // panel's offsets from its anchors stay as authored.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "ui/ui.h"
 
 namespace pm::services {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/component.h"
-#include "platform/engine.h"
+#include "engine/component.h"
+#include "engine/engine.h"
 
 namespace pm::services {
 

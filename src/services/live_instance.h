@@ -4,8 +4,8 @@
 // touches the ad network, so the live one's ads, flags and delays stay.
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/ref.h"
+#include "engine/engine.h"
+#include "engine/ref.h"
 
 namespace pm::services {
 

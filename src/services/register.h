@@ -1,7 +1,7 @@
 // Registers the services' component types.
 #pragma once
 
-#include "platform/registry.h"
+#include "engine/registry.h"
 
 namespace pm::services {
 

@@ -4,7 +4,7 @@
 
 #include "data/coins.h"
 #include "lobby/ikerude.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "services/guarded_handler.h"
 
 namespace pm::services {

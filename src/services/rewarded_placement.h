@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "platform/ad_network.h"
-#include "platform/component.h"
+#include "backends/ad_network.h"
+#include "engine/component.h"
 
 namespace pm::services {
 

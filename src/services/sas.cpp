@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/engine.h"
-#include "platform/scene_refs.h"
+#include "engine/engine.h"
+#include "engine/scene_refs.h"
 
 namespace pm::services {
 

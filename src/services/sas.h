@@ -4,10 +4,10 @@
 // first sample of a readout that starts late covers the whole time before it.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "ui/ui.h"
 
 namespace pm::services {
 

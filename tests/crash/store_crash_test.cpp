@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/settings_store.h"
+#include "storage/settings_store.h"
 
 namespace {
 

@@ -8,12 +8,13 @@
 #include <set>
 
 #include "app/runtime.h"
-#include "platform/ad_network.h"
-#include "platform/engine.h"
-#include "platform/offscreen.h"
-#include "platform/render_model.h"
-#include "platform/ui.h"
-#include "platform/ui_layout.h"
+#include "backends/ad_network.h"
+#include "engine/engine.h"
+#include "render/offscreen.h"
+#include "render/render_model.h"
+#include "ui/engine_types.h"
+#include "ui/ui.h"
+#include "ui/ui_layout.h"
 
 namespace pm {
 namespace {
@@ -65,7 +66,7 @@ OffscreenRenderer* RenderTest::renderer_ = nullptr;
 
 std::unique_ptr<Engine> test_scene_engine() {
   Registry registry;
-  register_platform_types(registry);
+  register_engine_types(registry);
   EngineSetup setup;
   setup.resources = PURUMOCHI_TEST_DIR "/data";
   auto engine = std::make_unique<Engine>(std::move(registry), std::move(setup));

@@ -1,4 +1,4 @@
-#include "platform/accounts.h"
+#include "backends/accounts.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

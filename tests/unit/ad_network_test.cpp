@@ -1,4 +1,4 @@
-#include "platform/ad_network.h"
+#include "backends/ad_network.h"
 
 #include <gtest/gtest.h>
 

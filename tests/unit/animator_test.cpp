@@ -2,7 +2,7 @@
 // parameters, keying child transforms and firing events on the way; scenes
 // with a bad animator line refused with the line; unknown parameters logged
 // once; the driver's `param` expression.
-#include "platform/animator.h"
+#include "engine/animator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 #include "app/driver.h"
 #include "app/runtime.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "test_engine.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/runtime.h"
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_source.h"
-#include "platform/sound_library.h"
+#include "audio/audio_device.h"
+#include "audio/audio_mixer.h"
+#include "audio/audio_source.h"
+#include "audio/sound_library.h"
 #include "test_engine.h"
 
 namespace {

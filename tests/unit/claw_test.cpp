@@ -15,7 +15,7 @@
 #include "app/runtime.h"
 #include "machine/oya.h"
 #include "machine/oya2.h"
-#include "platform/physics_world.h"
+#include "physics/physics_world.h"
 #include "test_engine.h"
 
 namespace {

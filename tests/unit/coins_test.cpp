@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace {
 

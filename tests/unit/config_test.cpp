@@ -1,4 +1,4 @@
-#include "platform/config.h"
+#include "engine/config.h"
 
 #include <gtest/gtest.h>
 

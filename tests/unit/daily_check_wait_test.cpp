@@ -10,8 +10,8 @@
 
 #include "app/runtime.h"
 #include "lobby/date2.h"
-#include "platform/http_server.h"
-#include "platform/web.h"
+#include "device/http_server.h"
+#include "device/web.h"
 
 namespace pm {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/date_time.h"
+#include "engine/date_time.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/runtime.h"
-#include "platform/ui.h"
+#include "ui/ui.h"
 #include "test_engine.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/datafile.h"
-#include "platform/engine.h"
-#include "platform/math.h"
-#include "platform/random.h"
-#include "platform/ref.h"
-#include "platform/tokens.h"
-#include "platform/ui.h"
+#include "engine/datafile.h"
+#include "engine/engine.h"
+#include "engine/math.h"
+#include "engine/random.h"
+#include "engine/ref.h"
+#include "engine/tokens.h"
+#include "ui/ui.h"
 #include "test_engine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The engine's frame loop: lifecycle order, scene changes, removal, finding
 // objects, delayed calls, routines, guarded component code and transforms.
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/runtime.h"
-#include "platform/ui.h"
+#include "ui/ui.h"
 #include "test_engine.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/http_server.h"
+#include "device/http_server.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/date_server.h"
-#include "platform/date_time.h"
+#include "engine/date_time.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/leaderboard_store.h"
+#include "backends/leaderboard_store.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fake_programs.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/mat4.h"
-#include "platform/mesh_shapes.h"
+#include "engine/mat4.h"
+#include "render/mesh_shapes.h"
 
 namespace pm {
 namespace {

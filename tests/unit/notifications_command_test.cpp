@@ -6,8 +6,8 @@
 
 #include "app/notifications_command.h"
 #include "app/runtime.h"
-#include "platform/log.h"
-#include "platform/notifications.h"
+#include "engine/log.h"
+#include "device/notifications.h"
 
 namespace pm {
 namespace {

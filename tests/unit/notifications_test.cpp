@@ -1,4 +1,4 @@
-#include "platform/notifications.h"
+#include "device/notifications.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_programs.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/physics_world.h"
+#include "engine/engine.h"
+#include "physics/physics.h"
+#include "physics/physics_world.h"
 #include "test_engine.h"
 
 namespace {

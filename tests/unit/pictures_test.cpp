@@ -1,4 +1,4 @@
-#include "platform/picture_library.h"
+#include "render/picture_library.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "data/catalogue.h"
-#include "platform/datafile.h"
-#include "platform/picture_painter.h"
-#include "platform/png_file.h"
+#include "engine/datafile.h"
+#include "render/picture_painter.h"
+#include "render/png_file.h"
 
 namespace {
 

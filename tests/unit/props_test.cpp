@@ -17,9 +17,9 @@
 #include "machine/oya.h"
 #include "machine/run.h"
 #include "machine/un.h"
-#include "platform/physics_world.h"
-#include "platform/render_model.h"
-#include "platform/ui_layout.h"
+#include "physics/physics_world.h"
+#include "render/render_model.h"
+#include "ui/ui_layout.h"
 #include "test_engine.h"
 
 namespace {

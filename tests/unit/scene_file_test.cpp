@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/runtime.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "ui/ui.h"
 #include "test_engine.h"
 
 namespace {

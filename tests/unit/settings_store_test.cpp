@@ -1,4 +1,4 @@
-#include "platform/settings_store.h"
+#include "storage/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

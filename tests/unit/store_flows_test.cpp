@@ -2,8 +2,8 @@
 // completes when, with which error, and what they show over the scene.
 #include <gtest/gtest.h>
 
-#include "platform/leaderboard.h"
-#include "platform/review_flow.h"
+#include "backends/leaderboard.h"
+#include "backends/review_flow.h"
 #include "test_engine.h"
 
 namespace pm {

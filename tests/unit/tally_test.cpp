@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace {
 

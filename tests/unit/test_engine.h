@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "ui/engine_types.h"
+#include "ui/ui.h"
 
 namespace pm::test {
 
@@ -19,7 +20,7 @@ template <class... Types>
 std::unique_ptr<Engine> make_engine(std::filesystem::path resources = kTestResources,
                                     std::unique_ptr<SettingsStore> store = nullptr) {
   Registry registry;
-  register_platform_types(registry);
+  register_engine_types(registry);
   (registry.add<Types>(), ...);
   EngineSetup setup;
   setup.resources = std::move(resources);

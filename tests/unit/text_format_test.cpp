@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/text_format.h"
+#include "engine/text_format.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The tween facility: where a move or a turn is along the way and at its end,
 // world against local space, the shortest way round, and completion steps
 // that run once, chain, kill other tweens, or never run for a removed object.
-#include "platform/tween.h"
+#include "engine/tween.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "test_engine.h"
 
 namespace {

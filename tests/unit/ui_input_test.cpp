@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/runtime.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
-#include "platform/ui_input.h"
-#include "platform/ui_layout.h"
-#include "platform/utf8.h"
+#include "engine/engine.h"
+#include "ui/ui.h"
+#include "ui/ui_input.h"
+#include "ui/ui_layout.h"
+#include "engine/utf8.h"
 #include "test_engine.h"
 
 namespace {

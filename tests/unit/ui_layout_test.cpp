@@ -1,8 +1,8 @@
 // Where rectangles land on the canvas, and how the canvas follows the window.
 #include <gtest/gtest.h>
 
-#include "platform/ui.h"
-#include "platform/ui_layout.h"
+#include "ui/ui.h"
+#include "ui/ui_layout.h"
 #include "test_engine.h"
 
 namespace pm {

@@ -1,4 +1,4 @@
-#include "platform/web.h"
+#include "device/web.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/http_server.h"
+#include "device/http_server.h"
 
 namespace {
 

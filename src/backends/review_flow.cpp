@@ -1,0 +1,95 @@
+#include "backends/review_flow.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+
+namespace pm {
+
+namespace {
+constexpr const char* kDialogScene = "review_dialog";
+}
+
+std::shared_ptr<StoreTask> ReviewFlow::request() {
+  auto task = std::make_shared<StoreTask>();
+  requests_.push_back(task);
+  return task;
+}
+
+std::shared_ptr<StoreTask> ReviewFlow::launch(const StoreTask& info) {
+  auto task = std::make_shared<StoreTask>();
+  // A request the game let go of carries nothing any more.
+  std::erase_if(granted_, [](const std::weak_ptr<StoreTask>& g) { return g.expired(); });
+  auto granted = std::find_if(granted_.begin(), granted_.end(),
+                              [&](const std::weak_ptr<StoreTask>& g) { return g.lock().get() == &info; });
+  if (granted == granted_.end() || launch_) {
+    // Only a request's own information launches the flow, once, one at a time.
+    refused_.push_back(task);
+    return task;
+  }
+  granted_.erase(granted);
+  GameObject* root = nullptr;
+  if (std::string error = engine_.add_scene(kDialogScene, &root); !error.empty() || !root) {
+    engine_.log().write("review flow: the dialog cannot be shown: " + error);
+    refused_.push_back(task);
+    return task;
+  }
+  dialog_ = root->weak_from_this();
+  launch_ = task;
+  return task;
+}
+
+void ReviewFlow::poll() {
+  for (auto& r : requests_) {
+    if (engine_.reachability() == Reachability::not_reachable) {
+      r->complete("the store cannot be reached: no network");
+    } else {
+      r->complete();
+      granted_.push_back(r);
+    }
+  }
+  requests_.clear();
+  for (auto& r : refused_) r->complete("no review information to launch with");
+  refused_.clear();
+  // The dialog went with its scene: the flow is over.
+  if (launch_) {
+    auto dialog = dialog_.lock();
+    if (!dialog || dialog->removal_requested()) std::exchange(launch_, nullptr)->complete();
+  }
+}
+
+void ReviewFlow::dialog_closed(int stars) {
+  engine_.log().write("review flow: closed with " + std::to_string(stars) + " stars");
+  if (auto dialog = dialog_.lock()) engine_.remove(*dialog);
+  dialog_.reset();
+  if (launch_) std::exchange(launch_, nullptr)->complete();
+}
+
+void ReviewDialog::describe(TypeBuilder<ReviewDialog>& t) {
+  t.field("stars_text", &ReviewDialog::stars_text)
+      .state("stars", &ReviewDialog::stars)
+      .op("star1", &ReviewDialog::star1)
+      .op("star2", &ReviewDialog::star2)
+      .op("star3", &ReviewDialog::star3)
+      .op("star4", &ReviewDialog::star4)
+      .op("star5", &ReviewDialog::star5)
+      .op("send", &ReviewDialog::send)
+      .op("later", &ReviewDialog::later);
+}
+
+void ReviewDialog::start() { choose(0); }
+
+void ReviewDialog::choose(int n) {
+  stars = n;
+  if (!stars_text) return;
+  std::string text;
+  for (int i = 1; i <= 5; ++i) text += i <= n ? "★" : "☆";
+  stars_text->text = text;
+}
+
+void ReviewDialog::send() { close(stars); }
+void ReviewDialog::later() { close(0); }
+
+void ReviewDialog::close(int reported) { engine().review().dialog_closed(reported); }
+
+}  // namespace pm

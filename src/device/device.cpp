@@ -1,0 +1,151 @@
+// Helper programs are started with posix_spawnp and an argument vector, so no
+// text ever passes through a shell. Their output goes to /dev/null (it would
+// only clutter the game's terminal) and each child is waited for on a small
+// detached thread, so none is left behind as a zombie.
+#include "device/device.h"
+
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace pm {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kReachabilityNames = {"not_reachable", "carrier", "lan"};
+
+bool is_executable_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// posix_spawn_file_actions_t released on every way out of spawn_detached.
+struct FileActions {
+  posix_spawn_file_actions_t actions;
+  int status;
+  FileActions() { status = posix_spawn_file_actions_init(&actions); }
+  ~FileActions() {
+    if (status == 0) posix_spawn_file_actions_destroy(&actions);
+  }
+};
+
+}  // namespace
+
+std::span<const std::string_view> enum_names(Reachability) { return kReachabilityNames; }
+
+Reachability probe_reachability() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return Reachability::not_reachable;
+  Reachability found = Reachability::not_reachable;
+  for (const ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
+    if (!ifa->ifa_addr) continue;
+    const int family = ifa->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    if ((ifa->ifa_flags & IFF_UP) && !(ifa->ifa_flags & IFF_LOOPBACK)) {
+      found = Reachability::lan;
+      break;
+    }
+  }
+  ::freeifaddrs(list);
+  return found;
+}
+
+bool spawn_detached(const std::vector<std::string>& argv, std::string& error) {
+  if (argv.empty() || argv[0].empty()) {
+    error = "no program given";
+    return false;
+  }
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  FileActions fa;
+  int rc = fa.status;
+  if (rc == 0) rc = posix_spawn_file_actions_addopen(&fa.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (rc == 0) rc = posix_spawn_file_actions_addopen(&fa.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (rc == 0) rc = posix_spawn_file_actions_addopen(&fa.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (rc != 0) {
+    error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+    return false;
+  }
+
+  pid_t pid = 0;
+  rc = ::posix_spawnp(&pid, args[0], &fa.actions, nullptr, args.data(), environ);
+  if (rc != 0) {
+    error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+    return false;
+  }
+
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the child still runs; it is reaped when the game exits.
+  }
+  return true;
+}
+
+bool program_on_path(std::string_view program) {
+  if (program.empty()) return false;
+  const std::string name(program);
+  if (name.find('/') != std::string::npos) return is_executable_file(name);
+
+  // As posix_spawnp searches: an unset PATH means the system default, an
+  // empty entry the current directory.
+  std::string path;
+  if (const char* env = std::getenv("PATH")) {
+    path = env;
+  } else {
+    path = "/bin:/usr/bin";
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = path.find(':', start);
+    std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (dir.empty()) dir = ".";
+    if (is_executable_file(dir + "/" + name)) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
+bool open_link_on_desktop(const std::string& link, std::string& error) {
+  if (link.empty()) {
+    error = "the link is empty";
+    return false;
+  }
+  if (link.front() == '-') {
+    error = "the link starts with '-'";
+    return false;
+  }
+  for (unsigned char c : link)
+    if (c <= 0x20 || c == 0x7f) {
+      error = "the link holds a space or a control character";
+      return false;
+    }
+  if (!program_on_path("xdg-open")) {
+    error = "no desktop link opener (xdg-open)";
+    return false;
+  }
+  return spawn_detached({"xdg-open", link}, error);
+}
+
+}  // namespace pm

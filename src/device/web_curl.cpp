@@ -1,0 +1,250 @@
+// The libcurl transport. One worker thread owns a curl multi handle and every
+// easy handle; the main thread only queues URLs (get) and collects finished
+// results (poll), both under one mutex, so neither ever waits on the network.
+// The worker sleeps in curl_multi_poll, which get() and the destructor cut
+// short with curl_multi_wakeup: a new request starts at once, and closing the
+// transport drops what is in flight without waiting out any timeout.
+//
+// WebRequest objects stay on the main thread: the worker knows requests only
+// by number, and poll() hands each result to its request.
+#include "device/web.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace pm {
+
+namespace {
+
+constexpr long kMaxRedirects = 3;
+
+// Once a process, before the first handle; a failure is reported by every request.
+CURLcode global_init() {
+  static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+  return code;
+}
+
+bool has_web_scheme(const std::string& url) {
+  auto starts = [&](std::string_view scheme) {
+    if (url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    }
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
+struct Result {
+  std::uint64_t id;
+  std::string error;
+  std::string body;
+};
+
+// One transfer, owned by the worker.
+struct Transfer {
+  std::uint64_t id = 0;
+  std::string url;
+  std::size_t max_body = 0;
+  std::string body;
+  bool too_long = false;
+  char error_text[CURL_ERROR_SIZE] = {};
+};
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  if (t->body.size() + n > t->max_body) {
+    t->too_long = true;
+    return 0;  // short: curl stops with a write error
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+class CurlTransport : public WebTransport {
+ public:
+  explicit CurlTransport(WebLimits limits) : limits_(limits) {
+    const CURLcode init = global_init();
+    if (init != CURLE_OK) {
+      broken_ = std::string("libcurl could not start: ") + curl_easy_strerror(init);
+      return;
+    }
+    multi_ = curl_multi_init();
+    if (!multi_) {
+      broken_ = "libcurl could not start";
+      return;
+    }
+    worker_ = std::thread([this] { run(); });
+  }
+
+  ~CurlTransport() override {
+    if (worker_.joinable()) {
+      stopping_ = true;
+      curl_multi_wakeup(multi_);
+      worker_.join();
+    }
+    if (multi_) curl_multi_cleanup(multi_);
+    // Whoever still waits on a request learns that it will not come.
+    for (auto& [id, request] : waiting_) request->complete("the web transport was closed", "");
+  }
+
+  std::shared_ptr<WebRequest> get(const std::string& url) override {
+    auto request = std::make_shared<WebRequest>(url);
+    const std::uint64_t id = next_id_++;
+    waiting_.emplace(id, request);
+    std::string refusal = broken_;
+    if (refusal.empty() && !has_web_scheme(url)) refusal = "refused " + url + ": only http and https URLs are fetched";
+    std::lock_guard lock(mutex_);
+    if (!refusal.empty()) {
+      results_.push_back({id, std::move(refusal), ""});
+    } else {
+      queued_.push_back({id, url});
+      curl_multi_wakeup(multi_);
+    }
+    return request;
+  }
+
+  void poll() override {
+    std::vector<Result> done;
+    {
+      std::lock_guard lock(mutex_);
+      done.swap(results_);
+    }
+    for (auto& r : done) {
+      auto it = waiting_.find(r.id);
+      if (it == waiting_.end()) continue;
+      it->second->complete(std::move(r.error), std::move(r.body));
+      waiting_.erase(it);
+    }
+  }
+
+ private:
+  struct Queued {
+    std::uint64_t id;
+    std::string url;
+  };
+
+  // Worker thread.
+  void run() {
+    std::map<CURL*, Transfer> running;
+    while (!stopping_) {
+      std::vector<Queued> queued;
+      {
+        std::lock_guard lock(mutex_);
+        queued.swap(queued_);
+      }
+      for (auto& q : queued) start(running, q);
+      int still_running = 0;
+      curl_multi_perform(multi_, &still_running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        finish(running.at(easy), easy, msg->data.result);
+        curl_multi_remove_handle(multi_, easy);
+        curl_easy_cleanup(easy);
+        running.erase(easy);
+      }
+      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [easy, transfer] : running) {
+      curl_multi_remove_handle(multi_, easy);
+      curl_easy_cleanup(easy);
+    }
+  }
+
+  void start(std::map<CURL*, Transfer>& running, Queued& q) {
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+      deliver({q.id, "libcurl could not make a request for " + q.url, ""});
+      return;
+    }
+    Transfer& t = running[easy];
+    t.id = q.id;
+    t.url = std::move(q.url);
+    t.max_body = limits_.max_body_bytes;
+    curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits_.connect_timeout_ms);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits_.total_timeout_ms);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits_.low_speed_bytes);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits_.low_speed_seconds);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error_text);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "purumochi");
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+      deliver({q.id, "libcurl could not start the request for " + t.url, ""});
+      curl_easy_cleanup(easy);
+      running.erase(easy);
+    }
+  }
+
+  void finish(Transfer& t, CURL* easy, CURLcode code) {
+    if (t.too_long) {
+      deliver({t.id, "the reply was longer than " + std::to_string(limits_.max_body_bytes) + " bytes", ""});
+      return;
+    }
+    if (code != CURLE_OK) {
+      std::string error = curl_easy_strerror(code);
+      if (t.error_text[0]) error += std::string(": ") + t.error_text;
+      deliver({t.id, std::move(error), ""});
+      return;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) {
+      deliver({t.id, "HTTP " + std::to_string(status), ""});
+      return;
+    }
+    deliver({t.id, "", std::move(t.body)});
+  }
+
+  void deliver(Result r) {
+    std::lock_guard lock(mutex_);
+    results_.push_back(std::move(r));
+  }
+
+  const WebLimits limits_;
+  std::string broken_;  // why libcurl could not start, if it could not
+  CURLM* multi_ = nullptr;
+  std::thread worker_;
+  std::atomic<bool> stopping_{false};
+
+  std::mutex mutex_;
+  std::vector<Queued> queued_;   // guarded: waiting for the worker
+  std::vector<Result> results_;  // guarded: waiting for poll()
+
+  // Main thread only.
+  std::uint64_t next_id_ = 1;
+  std::map<std::uint64_t, std::shared_ptr<WebRequest>> waiting_;
+};
+
+}  // namespace
+
+std::unique_ptr<WebTransport> make_curl_transport(WebLimits limits) {
+  return std::make_unique<CurlTransport>(limits);
+}
+
+}  // namespace pm

@@ -1,0 +1,471 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "backends/accounts.h"
+#include "backends/ad_network.h"
+#include "backends/leaderboard.h"
+#include "device/notifications.h"
+#include "physics/physics_world.h"
+#include "backends/review_flow.h"
+#include "engine/scene_builder.h"
+#include "engine/text_format.h"
+
+namespace pm {
+
+namespace {
+// The object is gone, or asked to go at the end of this frame.
+bool going(const std::weak_ptr<GameObject>& owner) {
+  auto o = owner.lock();
+  return !o || o->removal_requested();
+}
+}  // namespace
+
+Engine& Component::engine() const { return object_->engine(); }
+
+void Component::invoke(std::string_view op, float seconds) { engine().invoke(*this, op, seconds); }
+
+Engine::Engine(Registry registry, EngineSetup setup)
+    : registry_(std::move(registry)),
+      resources_(std::move(setup.resources)),
+      store_(std::move(setup.store)),
+      config_(std::move(setup.config)),
+      random_(setup.seed),
+      cosmetic_(setup.seed ^ 0x5eedc0de5eedc0deull),
+      unscaled_clock_(std::move(setup.unscaled_clock)),
+      physics_(std::make_unique<PhysicsWorld>(*this)),
+      tweens_(*this),
+      web_(setup.web ? std::move(setup.web) : std::make_unique<ScriptedWeb>()),
+      local_clock_(std::move(setup.local_clock)),
+      reachability_(std::move(setup.reachability)),
+      open_links_on_desktop_(setup.open_links_on_desktop),
+      show_notification_(std::move(setup.show_notification)) {
+  auto in_data_dir = [&](const char* file) {
+    return setup.data_dir.empty() ? std::filesystem::path() : setup.data_dir / file;
+  };
+  notifications_ = std::make_unique<Notifications>(in_data_dir("notifications.json"), &log_);
+  review_ = std::make_unique<ReviewFlow>(*this);
+  leaderboard_ = std::make_unique<Leaderboard>(*this, in_data_dir("leaderboard.json"));
+
+  AdNetworkSetup ads;
+  ads.load_latency = config_number("ad_load_latency", 1, 0, 600);
+  ads.fill_rate = config_number("ad_fill_rate", 1, 0, 1);
+  ads.seed = setup.seed ^ 0xad5eedad5eedull;
+  ads.clock = [this] { return time_; };
+  ads_ = std::make_unique<AdNetwork>(std::move(ads));
+
+  if (setup.accounts) {
+    accounts_ = std::move(setup.accounts);
+  } else {
+    LocalAccountsSetup accounts;
+    accounts.file = in_data_dir("accounts.sqlite3");
+    accounts.address = config_.get("backend_address");
+    accounts.app_key = config_.get("backend_app_key");
+    accounts.client_key = config_.get("backend_client_key");
+    accounts.clock = [this] { return local_time(); };
+    accounts.complete_on_next_poll = !setup.accounts_complete_when_done;
+    accounts.log = [this](const std::string& line) { log_.write(line); };
+    accounts_ = make_local_accounts(std::move(accounts));
+  }
+}
+
+// A numeric setting within [lo, hi]; anything else is logged and the default used.
+double Engine::config_number(const char* key, double fallback, double lo, double hi) {
+  const std::string& text = config_.get(key);
+  if (auto v = parse_float(text); v && std::isfinite(*v) && *v >= lo && *v <= hi) return *v;
+  log_.write(std::string("setting ") + key + " = '" + text + "' is not a number from " +
+             format_number(static_cast<float>(lo)) + " to " + format_number(static_cast<float>(hi)) + "; using " +
+             format_number(static_cast<float>(fallback)));
+  return fallback;
+}
+
+DateTime headless_epoch() {
+  static const DateTime epoch = *DateTime::from_civil({2026, 1, 1, 12, 0, 0, 0});
+  return epoch;
+}
+
+Engine::~Engine() {
+  notifications_->flush();
+  // Routines, invocations and tweens point into components and objects: drop them first.
+  routines_.clear();
+  invocations_.clear();
+  tweens_.clear();
+  objects_.clear();
+  physics_.reset();
+  accounts_.reset();  // joins its worker before the log goes
+}
+
+double Engine::unscaled_time() const { return unscaled_clock_ ? unscaled_clock_() : time_ - launched_at_; }
+
+DateTime Engine::local_time() const {
+  if (local_clock_) return local_clock_();
+  return headless_epoch().plus({static_cast<std::int64_t>(std::llround(time_ * 1e6))});
+}
+
+Reachability Engine::reachability() const {
+  if (reachability_override_) return *reachability_override_;
+  return reachability_ ? reachability_() : Reachability::lan;
+}
+
+void Engine::open_link(const std::string& link) {
+  opened_links_.push_back(link);
+  log_.write("open link: " + link);
+  if (!open_links_on_desktop_) return;
+  std::string error;
+  if (!open_link_on_desktop(link, error)) log_.write("open link failed: " + error);
+}
+
+// ---------------------------------------------------------------- scenes
+
+namespace {
+bool is_scene_name(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
+}  // namespace
+
+namespace {
+bool read_text(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return true;
+}
+
+constexpr int kMaxIncludeDepth = 8;
+
+// Replaces every top-level `include NAME` of `file` with the statements of
+// scenes/NAME.part, recursively. Part names pick files inside scenes/ only.
+std::string expand_includes(DataFile& file, const std::filesystem::path& scenes, std::vector<std::string>& chain) {
+  for (std::size_t i = 0; i < file.roots.size();) {
+    const DataNode& node = file.roots[i];
+    if (node.key() != "include") {
+      ++i;
+      continue;
+    }
+    std::string at = file.where(node) + ": ";
+    if (node.arg_count() != 1 || !node.children.empty()) return at + "'include' takes one part name and nothing nested";
+    const std::string name = node.tokens[1];
+    if (!is_scene_name(name)) return at + "'" + name + "' is not a part name";
+    if (std::find(chain.begin(), chain.end(), name) != chain.end()) return at + "part '" + name + "' includes itself";
+    if (static_cast<int>(chain.size()) >= kMaxIncludeDepth) return at + "parts are nested too deeply";
+    std::string text;
+    std::filesystem::path path = scenes / (name + ".part");
+    if (!read_text(path, text)) return at + "no part '" + name + "' (" + path.string() + " cannot be read)";
+    DataFile part = parse_data_file(text, "scenes/" + name + ".part");
+    if (!part.error.empty()) return part.error;
+    chain.push_back(name);
+    std::string e = expand_includes(part, scenes, chain);
+    chain.pop_back();
+    if (!e.empty()) return e;
+    std::size_t count = part.roots.size();
+    file.splice(i, std::move(part));
+    i += count;
+  }
+  return "";
+}
+}  // namespace
+
+const DataFile* Engine::scene_file(const std::string& name, std::string& error) {
+  if (auto it = scene_cache_.find(name); it != scene_cache_.end()) return &it->second;
+  // Scene names only ever pick a file inside scenes/.
+  if (!is_scene_name(name)) {
+    error = "'" + name + "' is not a scene name";
+    return nullptr;
+  }
+  std::filesystem::path path = resources_ / "scenes" / (name + ".scene");
+  std::string text;
+  if (!read_text(path, text)) {
+    error = "no scene '" + name + "' (" + path.string() + " cannot be read)";
+    return nullptr;
+  }
+  DataFile file = parse_data_file(text, "scenes/" + name + ".scene");
+  if (!file.error.empty()) {
+    error = file.error;
+    return nullptr;
+  }
+  std::vector<std::string> chain;
+  if (std::string e = expand_includes(file, resources_ / "scenes", chain); !e.empty()) {
+    error = e;
+    return nullptr;
+  }
+  return &scene_cache_.emplace(name, std::move(file)).first->second;
+}
+
+std::string Engine::build_scene(const std::string& name, std::vector<std::shared_ptr<GameObject>>& built) {
+  std::string error;
+  const DataFile* file = scene_file(name, error);
+  if (!file) return error;
+  SceneBuilder builder(*this, *file, name);
+  return builder.build(built, error) ? "" : error;
+}
+
+std::string Engine::load_scene_now(const std::string& name) {
+  std::vector<std::shared_ptr<GameObject>> built;
+  if (std::string error = build_scene(name, built); !error.empty()) return error;
+  replace_scene(std::move(built), name);
+  return "";
+}
+
+std::string Engine::add_scene(const std::string& name, GameObject** root) {
+  if (root) *root = nullptr;
+  std::vector<std::shared_ptr<GameObject>> built;
+  if (std::string error = build_scene(name, built); !error.empty()) return error;
+  GameObject* first = append_and_awake(std::move(built));
+  if (root) *root = first;
+  return "";
+}
+
+void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const std::string& name) {
+  for (auto& o : objects_) {
+    GameObject* top = o.get();
+    while (top->parent()) top = top->parent();
+    if (!top->keeps_across_loads()) o->removal_requested_ = true;
+  }
+  flush_removals();
+  // Each scene simulates in a fresh world, so a scene plays the same however
+  // many scenes came before it.
+  physics_->reset();
+  pending_scene_.clear();
+  active_scene_ = name;
+  played_at_load_ = audio_.played().size();
+  append_and_awake(std::move(built));
+}
+
+GameObject* Engine::append_and_awake(std::vector<std::shared_ptr<GameObject>> built) {
+  std::size_t first_new = objects_.size();
+  for (auto& o : built) objects_.push_back(std::move(o));
+  // Awake may create objects; those are awoken by add_component, not here.
+  std::size_t end = objects_.size();
+  for (std::size_t i = first_new; i < end; ++i)
+    each_component(*objects_[i], [&, o = objects_[i].get()](Component& c) {
+      if (!o->removal_requested()) guarded(c.type().name + ".awake", [&] { c.awake(); });
+    });
+  return first_new < end ? objects_[first_new].get() : nullptr;
+}
+
+// ---------------------------------------------------------------- frames
+
+void Engine::run_frame(float dt) {
+  delta_time_ = dt;
+  ++frame_count_;
+  std::vector<GameObject*> snapshot = objects();
+
+  for (GameObject* o : snapshot)
+    each_component(*o, [&](Component& c) {
+      // A start step may hide or remove its own object: the rest then wait.
+      if (c.started_ || o->removal_requested() || !o->shown()) return;
+      c.started_ = true;
+      guarded(c.type().name + ".start", [&] { c.start(); });
+    });
+
+  physics_->advance(dt);
+
+  for (GameObject* o : snapshot)
+    each_component(*o, [&](Component& c) {
+      if (c.started_ && !o->removal_requested() && o->shown())
+        guarded(c.type().name + ".update", [&] { c.update(dt); });
+    });
+  tweens_.advance(dt);
+
+  time_ += dt;
+  run_invocations();
+  web_->poll();
+  review_->poll();
+  ads_->poll();
+  accounts_->poll();
+  run_routines();
+
+  notifications_->deliver_due(local_time(), [this](const Notification& n) {
+    std::string error;
+    if (show_notification_ && !show_notification_(n, error))
+      log_.write("notification '" + n.text + "' not shown: " + error);
+  });
+  notifications_->flush();
+  flush_removals();
+  if (!pending_scene_.empty()) {
+    std::string name = std::move(pending_scene_);
+    pending_scene_.clear();
+    if (std::string error = load_scene_now(name); !error.empty()) report_error("scene change to " + name, error);
+  }
+}
+
+void Engine::run_invocations() {
+  // Only calls that are due and were asked for before this pass run now.
+  std::vector<Invocation> due;
+  auto keep = std::partition(invocations_.begin(), invocations_.end(),
+                             [&](const Invocation& i) { return i.due > time_ + 1e-9; });
+  due.assign(std::make_move_iterator(keep), std::make_move_iterator(invocations_.end()));
+  invocations_.erase(keep, invocations_.end());
+  std::sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  for (auto& i : due) {
+    if (going(i.owner)) continue;
+    guarded(i.component->type().name + "." + i.op->name, [&] { i.op->call(*i.component); });
+  }
+}
+
+void Engine::run_routines() {
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    const RunningRoutine& rr = routines_[i];
+    // A routine started during this frame (this pass included) waits at least until the next one.
+    if (going(rr.owner) || rr.started_frame == frame_count_ || rr.routine.done() || !rr.routine.ready()) continue;
+    // Resuming may start new routines and grow the vector: move the routine out first.
+    Routine r = std::move(routines_[i].routine);
+    std::string what = routines_[i].what;
+    guarded(what, [&] { r.resume(); });
+    routines_[i].routine = std::move(r);
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) { return going(r.owner) || r.routine.done(); });
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (!o->removal_requested() && o->name() == name && o->shown()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::find_all(std::string_view name) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->removal_requested() && o->name() == name) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> Engine::objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (auto& o : objects_) out.push_back(o.get());
+  return out;
+}
+
+std::vector<Component*> Engine::components_of(const TypeInfo& type) const {
+  std::vector<Component*> out;
+  for (auto& o : objects_) {
+    if (o->removal_requested()) continue;
+    for (auto& c : o->components())
+      if (&c->type() == &type) out.push_back(c.get());
+  }
+  return out;
+}
+
+GameObject* Engine::create_object(std::string name) {
+  objects_.push_back(std::make_shared<GameObject>(*this, std::move(name), next_serial()));
+  return objects_.back().get();
+}
+
+Component* Engine::add_component(GameObject& object, std::string_view type_name) {
+  const TypeInfo* type = registry_.find(type_name);
+  if (!type) return nullptr;
+  Component* c = object.add_component(type->create(), *type);
+  guarded(type->name + ".awake", [&] { c->awake(); });
+  return c;
+}
+
+void Engine::mark_removed(GameObject& o) {
+  o.removal_requested_ = true;
+  for (GameObject* child : o.children()) mark_removed(*child);
+}
+
+void Engine::remove(GameObject& object) { mark_removed(object); }
+
+void Engine::flush_removals() {
+  bool any = std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o->removal_requested(); });
+  if (!any) return;
+  // A child of a removed object goes with it.
+  for (auto& o : objects_)
+    if (o->removal_requested()) mark_removed(*o);
+  for (auto& o : objects_)
+    if (o->removal_requested()) {
+      o->detach_from_parent();
+      for (GameObject* child : o->children_) child->parent_ = nullptr;
+      o->children_.clear();
+    }
+  // Work of the objects that go ends first: a routine's locals may point at their components.
+  std::erase_if(invocations_, [](const Invocation& i) { return going(i.owner); });
+  std::erase_if(routines_, [](const RunningRoutine& r) { return going(r.owner); });
+  auto mid = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->removal_requested(); });
+  objects_.erase(mid, objects_.end());  // components are destroyed here, after nothing points at them
+}
+
+// ---------------------------------------------------------------- deferred work
+
+void Engine::invoke(Component& component, std::string_view op, float seconds) {
+  const OpInfo* info = component.type().op(op);
+  if (!info) {
+    log_.write("invoke: " + component.type().name + " has no operation '" + std::string(op) + "'");
+    return;
+  }
+  invocations_.push_back({component.object().weak_from_this(), &component, info, time_ + seconds, ++invocation_order_});
+}
+
+void Engine::start_routine(Component& owner, Routine routine) {
+  std::string what = owner.type().name + " routine";
+  guarded(what, [&] { routine.rethrow_if_failed(); });
+  if (routine.done()) return;
+  routines_.push_back({owner.object().weak_from_this(), std::move(what), std::move(routine), frame_count_});
+}
+
+// ---------------------------------------------------------------- app events
+
+void Engine::notify_shown(void (Component::*event)(), const char* name) {
+  for (GameObject* o : objects())
+    each_component(*o, [&](Component& c) {
+      if (!o->removal_requested() && o->shown()) guarded(c.type().name + name, [&] { (c.*event)(); });
+    });
+}
+
+void Engine::pause() {
+  audio_.pause();
+  notify_shown(&Component::on_pause, ".on_pause");
+}
+
+void Engine::resume() {
+  audio_.resume();
+  notify_shown(&Component::on_resume, ".on_resume");
+}
+
+void Engine::reset_process() {
+  routines_.clear();
+  invocations_.clear();
+  tweens_.clear();
+  for (auto& o : objects_) o->removal_requested_ = true;
+  flush_removals();
+  pending_scene_.clear();
+  active_scene_.clear();
+  launched_at_ = time_;
+  registry_.reset_process_state();
+  ads_->reset();
+  accounts_->drop_pending();
+  // A new launch starts at full volume with nothing heard yet; the removed
+  // objects' sources have already stopped their voices.
+  audio_.set_master_volume(1);
+  audio_.resume();
+  audio_.clear_played();
+  played_at_load_ = 0;
+}
+
+bool Engine::save_store() {
+  std::string error;
+  if (store_->save(&error)) return true;
+  log_.write("settings store not saved: " + error);
+  return false;
+}
+
+void Engine::report_error(std::string_view what, std::string_view message) {
+  std::string line = "error in " + std::string(what) + ": " + std::string(message);
+  log_.write(line);
+  errors_.push_back(std::move(line));
+}
+
+}  // namespace pm

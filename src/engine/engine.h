@@ -1,0 +1,300 @@
+// The engine: our stand-in for the game engine the game is written against.
+// It owns the objects of the loaded scenes, runs their components frame by
+// frame, builds scenes from authored files, and hands the game its services
+// (settings store, settings, random sources, clocks, log).
+//
+// The host owns the loop: it calls run_frame(dt) with the frame time. Headless
+// hosts (the driver, tests, benchmarks) pass fixed steps, so a run repeats
+// exactly. One frame runs, in this order:
+//   1. start steps of components that have not started, on shown objects;
+//   2. physics: fixed steps of PhysicsWorld::kStep as the frame time allows,
+//      each followed by its contact and trigger events;
+//   3. frame steps (update) of started components on shown objects, then the
+//      tweens, whose completion steps run there;
+//   4. delayed invocations that have come due; then the device's pending work is
+//      polled (web requests, store flows) and routines whose wait is over resume;
+//   5. end of frame: notifications whose time has come are delivered and the
+//      schedule written if it changed; objects asked to go are removed, then a
+//      scene change asked for takes place.
+// Within each step components run in creation order: objects kept across loads
+// first, then the scene file from top to bottom; on one object, components in
+// the order the file lists them. Awake runs for every component of a scene, in
+// the same order, as soon as the scene is built, before any start step.
+#pragma once
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backends/accounts.h"
+#include "audio/audio_mixer.h"
+#include "engine/config.h"
+#include "engine/datafile.h"
+#include "engine/date_time.h"
+#include "device/device.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/registry.h"
+#include "engine/routine.h"
+#include "storage/settings_store.h"
+#include "engine/tween.h"
+#include "device/web.h"
+
+namespace pm {
+
+class PhysicsWorld;
+class Notifications;
+struct Notification;
+class ReviewFlow;
+class Leaderboard;
+class AdNetwork;
+
+// A rectangle of the screen in pixels, origin at the bottom left.
+struct ScreenRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
+
+struct EngineSetup {
+  std::filesystem::path resources;  // holds scenes/ and assets/
+  std::unique_ptr<SettingsStore> store;
+  Config config = Config::defaults();
+  std::uint64_t seed = 1;
+  // Real seconds since the app started; by default the frame clock, so that
+  // headless runs repeat exactly.
+  std::function<double()> unscaled_clock;
+
+  // --- the device (headless defaults: everything local and repeatable)
+  // Where the device keeps the notification schedule and the local
+  // leaderboard; empty keeps them in memory.
+  std::filesystem::path data_dir;
+  // Web requests; by default scripted (no reply set: every request fails).
+  std::unique_ptr<WebTransport> web;
+  // The local wall clock; by default headless_epoch() plus the frame clock.
+  std::function<DateTime()> local_clock;
+  // Internet reachability; by default a local-area network.
+  std::function<Reachability()> reachability;
+  // Hand opened links to the desktop's opener (otherwise they are only recorded).
+  bool open_links_on_desktop = false;
+  // Shows a notification whose time has come; false with a reason, which is
+  // logged. By default nothing is shown: it is only marked shown.
+  std::function<bool(const Notification&, std::string& error)> show_notification;
+  // Player accounts; by default the local backend in data_dir (in memory
+  // without one), completing each request on the next frame so that
+  // headless runs repeat exactly.
+  std::unique_ptr<AccountBackend> accounts;
+  // The local backend's completions arrive as soon as their work is done,
+  // never holding up a frame (the real device).
+  bool accounts_complete_when_done = false;
+};
+
+// Where the headless wall clock starts: 2026-01-01 12:00:00.
+DateTime headless_epoch();
+
+class Engine {
+ public:
+  Engine(Registry registry, EngineSetup setup);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- scenes
+  // Builds scene `name` at once, replacing the current scene (objects kept
+  // across loads stay). Returns "" or the reason the scene was refused, in
+  // which case nothing changed.
+  std::string load_scene_now(const std::string& name);
+  // Builds scene `name` into the current one, beside its objects (a dialog
+  // over the scene); the active scene stays, and the next load removes them.
+  // Returns "" or the reason it was refused; `root` gets the first top-level object.
+  std::string add_scene(const std::string& name, GameObject** root = nullptr);
+  // Replaces the current scene at the end of this frame.
+  void request_scene(std::string name) { pending_scene_ = std::move(name); }
+  const std::string& active_scene() const { return active_scene_; }
+  // Where the mixer's record of played clips stood when the active scene was built.
+  std::size_t played_at_scene_load() const { return played_at_load_; }
+
+  // --- frames and time
+  void run_frame(float dt);
+  float delta_time() const { return delta_time_; }
+  double time() const { return time_; }  // frame clock: the sum of frame times
+  // Real seconds since the app was launched; headless, the frame clock since
+  // the last new launch.
+  double unscaled_time() const;
+  std::uint64_t frame_count() const { return frame_count_; }
+  // The frame rate a windowed host aims for; headless hosts ignore it.
+  int target_frame_rate() const { return target_frame_rate_; }
+  void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
+
+  // --- objects
+  // The first shown object named `name`, in creation order (nullptr if none).
+  GameObject* find(std::string_view name) const;
+  // Every object named `name`, shown or hidden.
+  std::vector<GameObject*> find_all(std::string_view name) const;
+  GameObject* create_object(std::string name);
+  // Removes the object and its children at the end of the frame.
+  void remove(GameObject& object);
+  std::vector<GameObject*> objects() const;
+  // Live components of `type` in creation order.
+  std::vector<Component*> components_of(const TypeInfo& type) const;
+  template <class T>
+  T* find_component() const {
+    for (auto& o : objects_)
+      if (!o->removal_requested())
+        if (T* c = o->get<T>()) return c;
+    return nullptr;
+  }
+  Component* add_component(GameObject& object, std::string_view type_name);
+
+  // --- deferred work
+  void invoke(Component& component, std::string_view op, float seconds);
+  void start_routine(Component& owner, Routine routine);
+
+  // --- app events (the mixer is silent while paused)
+  void pause();
+  void resume();
+
+  // --- services
+  SettingsStore& store() { return *store_; }
+  // Saves the store; a failure is logged and the writes stay staged for the next save.
+  bool save_store();
+  const Config& config() const { return config_; }
+  Random& random() { return random_; }             // the game's own draws
+  Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
+  Log& log() { return log_; }
+  AudioMixer& audio() { return audio_; }
+  WebTransport& web() { return *web_; }
+  // The device's local date and time now.
+  DateTime local_time() const;
+  // The device's internet reachability: the probe, unless overridden.
+  Reachability reachability() const;
+  void override_reachability(Reachability r) { reachability_override_ = r; }
+  Notifications& notifications() { return *notifications_; }
+  ReviewFlow& review() { return *review_; }
+  Leaderboard& leaderboard() { return *leaderboard_; }
+  AdNetwork& ads() { return *ads_; }
+  AccountBackend& accounts() { return *accounts_; }
+  // Hands `link` to the platform's opener; every link opened is also recorded.
+  void open_link(const std::string& link);
+  const std::vector<std::string>& opened_links() const { return opened_links_; }
+  PhysicsWorld& physics() { return *physics_; }
+  Tweens& tweens() { return tweens_; }
+  // The UI canvas in canvas units: the reference canvas headless, the
+  // window's canvas when a window host sets it.
+  Vec2 canvas_size() const { return canvas_size_; }
+  void set_canvas_size(Vec2 size) { canvas_size_ = size; }
+  // The screen in whole pixels, and the part of it that nothing covers
+  // (notches, rounded corners, system bars). Headless: a 720 x 1280 screen, all
+  // of it safe. A new screen size makes the whole screen safe; a desktop
+  // window is that, and the driver narrows it with set_safe_area.
+  Vec2 screen_size() const { return screen_size_; }
+  void set_screen_size(Vec2 pixels) {
+    screen_size_ = {std::round(pixels.x), std::round(pixels.y)};
+    safe_area_ = {0, 0, screen_size_.x, screen_size_.y};
+  }
+  ScreenRect safe_area() const { return safe_area_; }
+  void set_safe_area(ScreenRect area) { safe_area_ = area; }
+  const Registry& registry() const { return registry_; }
+  const std::filesystem::path& resources() const { return resources_; }
+
+  // A new launch of the app: every process-wide value back to its initial
+  // value, every object and pending piece of work gone, the store kept.
+  void reset_process();
+
+  // Runs component code; an exception is logged and counted, never thrown on.
+  template <class F>
+  void guarded(std::string_view what, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      report_error(what, e.what());
+    }
+  }
+  // Errors raised by component code since the last call.
+  std::vector<std::string> take_errors() { return std::exchange(errors_, {}); }
+
+  std::uint64_t next_serial() { return ++serial_; }
+
+ private:
+  friend class SceneBuilder;
+  struct Invocation {
+    std::weak_ptr<GameObject> owner;
+    Component* component;
+    const OpInfo* op;
+    double due;
+    std::uint64_t order;
+  };
+  struct RunningRoutine {
+    std::weak_ptr<GameObject> owner;
+    std::string what;
+    Routine routine;
+    std::uint64_t started_frame;
+  };
+
+  const DataFile* scene_file(const std::string& name, std::string& error);
+  // Builds scene `name` into `built` without placing it; "" or why it was refused.
+  std::string build_scene(const std::string& name, std::vector<std::shared_ptr<GameObject>>& built);
+  void replace_scene(std::vector<std::shared_ptr<GameObject>> built, const std::string& name);
+  // Adds built objects after the current ones and awakes them; the first of them.
+  GameObject* append_and_awake(std::vector<std::shared_ptr<GameObject>> built);
+  void mark_removed(GameObject& o);
+  void flush_removals();
+  // Calls `event` on every component of a shown object.
+  void notify_shown(void (Component::*event)(), const char* name);
+  void run_invocations();
+  void run_routines();
+  void report_error(std::string_view what, std::string_view message);
+  double config_number(const char* key, double fallback, double lo, double hi);
+
+  Registry registry_;
+  std::filesystem::path resources_;
+  std::unique_ptr<SettingsStore> store_;
+  Config config_;
+  Random random_;
+  Random cosmetic_;
+  Log log_;
+  AudioMixer audio_;  // before the objects: their sources stop voices as they go
+  std::function<double()> unscaled_clock_;
+  std::unique_ptr<PhysicsWorld> physics_;  // before the objects: their bodies leave it as they go
+  Tweens tweens_;
+  std::unique_ptr<WebTransport> web_;
+  std::function<DateTime()> local_clock_;
+  std::function<Reachability()> reachability_;
+  std::optional<Reachability> reachability_override_;
+  bool open_links_on_desktop_ = false;
+  std::function<bool(const Notification&, std::string& error)> show_notification_;
+  std::vector<std::string> opened_links_;
+  std::unique_ptr<Notifications> notifications_;
+  std::unique_ptr<ReviewFlow> review_;
+  std::unique_ptr<Leaderboard> leaderboard_;
+  // Before the objects: the placements' ads leave the network as they go.
+  std::unique_ptr<AdNetwork> ads_;
+  std::unique_ptr<AccountBackend> accounts_;
+  Vec2 canvas_size_{720, 1280};
+  Vec2 screen_size_{720, 1280};
+  ScreenRect safe_area_{0, 0, 720, 1280};
+
+  std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
+  std::map<std::string, DataFile, std::less<>> scene_cache_;
+  std::string active_scene_;
+  std::size_t played_at_load_ = 0;
+  std::string pending_scene_;
+  std::vector<Invocation> invocations_;
+  std::vector<RunningRoutine> routines_;
+  std::vector<std::string> errors_;
+  std::uint64_t serial_ = 0;
+  std::uint64_t invocation_order_ = 0;
+  std::uint64_t frame_count_ = 0;
+  double time_ = 0;
+  double launched_at_ = 0;  // the frame clock at the last new launch
+  float delta_time_ = 0;
+  int target_frame_rate_ = 60;
+};
+
+}  // namespace pm

@@ -1,0 +1,111 @@
+// Objects of a scene: a name, a tag, an active flag, a place in the hierarchy,
+// a transform and the components that give it behaviour. The engine owns every
+// object; code holds raw pointers for the length of a call and Ref<> beyond it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace pm {
+
+class Engine;
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+ public:
+  GameObject(Engine& engine, std::string name, std::uint64_t serial);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  Engine& engine() const { return *engine_; }
+  const std::string& name() const { return name_; }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  // Creation order; the engine runs components in this order.
+  std::uint64_t serial() const { return serial_; }
+
+  bool active_self() const { return active_; }
+  void set_active(bool active) { active_ = active; }
+  // Shown: this object and all its parents are active.
+  bool shown() const;
+
+  // --- hierarchy
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  // A null parent makes this a top-level object. With keep_world the object
+  // stays where it is in the world; otherwise its local transform is kept.
+  void set_parent(GameObject* parent, bool keep_world);
+  // "Parent/Child" names from the top-level object down.
+  std::string path() const;
+
+  // --- transform (local values are relative to the parent)
+  const Vec3& local_position() const { return local_position_; }
+  void set_local_position(const Vec3& p) { local_position_ = p; }
+  // Euler angles in degrees, as set (see math.h for the convention).
+  const Vec3& local_angles() const { return local_angles_; }
+  void set_local_angles(const Vec3& degrees);
+  const Quat& local_rotation() const { return local_rotation_; }
+  void set_local_rotation(const Quat& q);
+  const Vec3& local_scale() const { return local_scale_; }
+  void set_local_scale(const Vec3& s) { local_scale_ = s; }
+
+  Vec3 position() const;  // world
+  void set_position(const Vec3& world);
+  Quat rotation() const;  // world
+  void set_rotation(const Quat& world);
+  Vec3 scale() const;     // world, per axis
+  // Moves by a world-space offset.
+  void translate(const Vec3& world_offset) { set_position(position() + world_offset); }
+  // A point given in this object's local space, in world space.
+  Vec3 to_world(const Vec3& local) const;
+
+  // --- components
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // The first component of the registered `type`, or nullptr.
+  Component* component_of(const TypeInfo& type) const;
+  Component* add_component(std::unique_ptr<Component> c, const TypeInfo& type);
+
+  // --- life
+  bool removal_requested() const { return removal_requested_; }
+  bool keeps_across_loads() const { return keep_across_loads_; }
+  void keep_across_loads() { keep_across_loads_ = true; }
+
+ private:
+  friend class Engine;
+  void detach_from_parent();
+
+  Engine* engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::uint64_t serial_;
+  bool active_ = true;
+  bool removal_requested_ = false;
+  bool keep_across_loads_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  Vec3 local_position_;
+  Vec3 local_angles_;
+  Quat local_rotation_;
+  Vec3 local_scale_{1, 1, 1};
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Runs fn on the components the object has now; any added meanwhile (an
+// event handler may add some) wait for the next pass.
+template <class F>
+void each_component(GameObject& o, F&& fn) {
+  std::size_t count = o.components().size();
+  for (std::size_t i = 0; i < count && i < o.components().size(); ++i) fn(*o.components()[i]);
+}
+
+}  // namespace pm

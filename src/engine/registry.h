@@ -1,0 +1,143 @@
+// The type registry: every component type registers its name, the fields a
+// scene file may set, the state the driver may read, its process-wide values
+// and its public operations by name. Scene files spawn components through it,
+// bindings and delayed calls find operations through it, and `boot` resets
+// every process-wide value through it.
+//
+//   struct dosimo : Component {
+//     static constexpr const char* kTypeName = "dosimo";
+//     static void describe(TypeBuilder<dosimo>& t) {
+//       t.state("gomi", &dosimo::gomi).op("save", &dosimo::save);
+//     }
+//   };
+//   registry.add<dosimo>();
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/field_values.h"
+
+namespace pm {
+
+struct FieldInfo {
+  std::string name;
+  bool authored = false;      // a scene file may set it
+  bool process_wide = false;  // a static of the type, not of one component
+  bool repeatable = false;    // each scene line adds one more (bindings)
+  bool reference = false;     // names an object (the driver's TYPE.FIELD)
+  // Sets the field from a scene line's arguments; returns an error or "".
+  std::function<std::string(Component&, std::span<const std::string>, BuildContext&)> set;
+  // The value as text; index -1 is the whole field. nullopt: index out of range.
+  std::function<std::optional<std::string>(const Component*, int index)> get;
+  // For references: the object referred to (nullptr for none).
+  std::function<GameObject*(const Component*, int index)> target;
+  std::function<void()> reset;  // process-wide fields: back to the initial value
+};
+
+struct OpInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  std::vector<std::function<void()>> boot_resets;
+
+  const FieldInfo* field(std::string_view name) const;
+  const OpInfo* op(std::string_view name) const;
+};
+
+template <class C>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  // A field the scene file sets (references, sounds, tunables). The driver can read it.
+  template <class T>
+  TypeBuilder& field(std::string name, T C::*member) {
+    return member_field(std::move(name), member, true);
+  }
+  // State the component keeps for itself; the driver can read it, a scene cannot set it.
+  template <class T>
+  TypeBuilder& state(std::string name, T C::*member) {
+    return member_field(std::move(name), member, false);
+  }
+  // A process-wide value, put back to `initial` by a new launch of the app.
+  template <class T>
+  TypeBuilder& global(std::string name, T* variable, T initial) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.process_wide = true;
+    f.get = [variable](const Component*, int index) -> std::optional<std::string> {
+      return format_field(*variable, index);
+    };
+    f.reset = [variable, initial] { *variable = initial; };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // A public operation without arguments, callable by name.
+  TypeBuilder& op(std::string name, void (C::*fn)()) {
+    info_.ops.push_back({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    return *this;
+  }
+  // Extra process-wide state to clear on a new launch (live instances).
+  TypeBuilder& on_boot(std::function<void()> reset) {
+    info_.boot_resets.push_back(std::move(reset));
+    return *this;
+  }
+
+ private:
+  template <class T>
+  TypeBuilder& member_field(std::string name, T C::*member, bool authored) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.authored = authored;
+    f.repeatable = FieldTraits<T>::repeatable;
+    f.reference = FieldTraits<T>::reference;
+    f.set = [member](Component& c, std::span<const std::string> args, BuildContext& ctx) {
+      return parse_field(args, static_cast<C&>(c).*member, ctx);
+    };
+    f.get = [member](const Component* c, int index) -> std::optional<std::string> {
+      return format_field(static_cast<const C*>(c)->*member, index);
+    };
+    if constexpr (FieldTraits<T>::reference)
+      f.target = [member](const Component* c, int index) { return field_target(static_cast<const C*>(c)->*member, index); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  TypeInfo& info_;
+};
+
+class Registry {
+ public:
+  template <class C>
+  void add() {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = C::kTypeName;
+    info->create = [] { return std::unique_ptr<Component>(new C()); };
+    TypeBuilder<C> builder(*info);
+    C::describe(builder);
+    types_.push_back(std::move(info));
+  }
+
+  const TypeInfo* find(std::string_view name) const;
+  // Every process-wide value back to its initial value.
+  void reset_process_state() const;
+  const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+};
+
+}  // namespace pm

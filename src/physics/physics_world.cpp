@@ -1,0 +1,576 @@
+#include "physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "engine/engine.h"
+#include "physics/physics.h"
+
+namespace pm {
+
+namespace {
+
+// Who may touch whom. Kinematic bodies and scenery never meet (neither moves
+// the other), triggers see moving bodies only.
+enum Group : int { kDynamic = 1, kStatic = 2, kKinematic = 4, kTrigger = 32 };
+constexpr int kDynamicMask = kDynamic | kStatic | kKinematic | kTrigger;
+constexpr int kKinematicMask = kDynamic | kTrigger;
+constexpr int kStaticMask = kDynamic;
+constexpr int kTriggerMask = kDynamic | kKinematic;
+
+const btVector3 kGravity(0, -9.81f, 0);
+
+btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 pm_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat pm_quat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+btTransform transform_of(const GameObject& o) { return btTransform(bt(o.rotation()), bt(o.position())); }
+
+bool same_rotation(const Quat& a, const Quat& b) { return a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z; }
+
+bool same(const btTransform& a, const btTransform& b) {
+  return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+// Drag divides a velocity by (1 + drag * step) after every step. Bullet's own
+// damping acts before gravity is added, which would let a body fall faster
+// than g / drag; we damp after the step instead.
+btScalar kept_after_drag(float drag) {
+  return drag > 0 ? static_cast<btScalar>(1.0 / (1.0 + drag * PhysicsWorld::kStep)) : 1;
+}
+
+bool alive(const std::weak_ptr<GameObject>& w) {
+  auto o = w.lock();
+  return o && !o->removal_requested();
+}
+
+GameObject* body_owner(const Collider& c, RigidBody** rb) {
+  for (GameObject* o = &c.object(); o; o = o->parent())
+    if (auto* b = o->get<RigidBody>()) {
+      *rb = b;
+      return o;
+    }
+  *rb = nullptr;
+  return nullptr;
+}
+
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  enum class Kind { fixed, body, trigger };
+
+  struct Member {
+    Collider* collider;
+    btTransform local;  // relative to the actor's object, centre included
+  };
+
+  // One collision object of the world: a body with its compound, a static
+  // object's collider, or a trigger volume.
+  struct Actor {
+    Kind kind;
+    GameObject* owner;
+    std::weak_ptr<GameObject> owner_alive;
+    RigidBody* rb = nullptr;
+    std::vector<Member> members;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCompoundShape> compound;  // when the shape is not one plain child
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btCollisionObject> object;
+    btTransform last;  // the owner's world transform as last applied or written back
+    // A dynamic body's local place as last written: when code changes it, the
+    // body is put there; when only a parent moved, physics keeps the body.
+    Vec3 last_local_position;
+    Quat last_local_rotation;
+    // The body settings the Bullet object was made with.
+    bool kinematic = false;
+    float mass = 0, drag = -1, angular_drag = -1;
+    bool gravity = true;
+    btRigidBody* body() const { return kind == Kind::body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+  };
+
+  // Actors are known by their object's serial, so that every walk over them
+  // (and so the order bodies enter Bullet) follows creation order.
+  using Key = std::pair<std::uint64_t, Kind>;
+  static constexpr Key kNone{0, Kind::fixed};
+
+  struct ColliderRecord {
+    Collider* collider;
+    Key key = kNone;  // the actor it belongs to
+    GameObject* owner = nullptr;
+  };
+  struct BodyRecord {
+    RigidBody* rb;
+    bool shown = false;
+  };
+
+  struct Pair {
+    std::uint64_t a, b;  // object serials, a < b
+    bool trigger;
+    std::weak_ptr<GameObject> oa, ob;
+    bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+  };
+  struct Injected {
+    std::weak_ptr<GameObject> target, toucher;
+    bool trigger;
+  };
+
+  explicit Impl(Engine& e) : engine(e) { make_world(); }
+  ~Impl() { drop_world(); }
+
+  void make_world() {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world->setGravity(kGravity);
+    // Scenery's boxes are updated when it moves, not every step.
+    world->setForceUpdateAllAabbs(false);
+  }
+
+  void drop_world() {
+    for (auto& [key, actor] : actors)
+      if (actor->object) world->removeCollisionObject(actor->object.get());
+    actors.clear();
+    world.reset();
+    solver.reset();
+    broadphase.reset();
+    dispatcher.reset();
+    config.reset();
+  }
+
+  // --- the scene's bodies and colliders, brought into the world
+
+  // The actor a collider belongs to now, and that actor's object.
+  std::pair<Key, GameObject*> key_of(const Collider& c) const {
+    GameObject& o = c.object();
+    if (o.removal_requested() || !o.shown()) return {kNone, nullptr};
+    if (c.trigger) return {{o.serial(), Kind::trigger}, &o};
+    RigidBody* rb = nullptr;
+    if (GameObject* owner = body_owner(c, &rb)) return {{owner->serial(), Kind::body}, owner};
+    return {{o.serial(), Kind::fixed}, &o};
+  }
+
+  void sync_membership() {
+    for (auto& r : colliders) {
+      auto [key, owner] = key_of(*r.collider);
+      if (key != r.key) {
+        if (r.key != kNone) dirty.insert(r.key);
+        if (key != kNone) dirty.insert(key);
+        r.key = key;
+      }
+      r.owner = owner;
+    }
+    for (auto& r : bodies) {
+      GameObject& o = r.rb->object();
+      bool shown = !o.removal_requested() && o.shown();
+      if (shown != r.shown) {
+        dirty.insert({o.serial(), Kind::body});
+        r.shown = shown;
+      }
+    }
+    if (dirty.empty()) return;
+    for (const auto& key : dirty) rebuild(key);
+    dirty.clear();
+  }
+
+  std::unique_ptr<btCollisionShape> make_shape(const Collider& c) {
+    Vec3 s = c.object().scale();
+    Vec3 size{std::fabs(c.size.x * s.x), std::fabs(c.size.y * s.y), std::fabs(c.size.z * s.z)};
+    const float tiny = 1e-3f;
+    size = {std::max(size.x, tiny), std::max(size.y, tiny), std::max(size.z, tiny)};
+    switch (c.shape) {
+      case ColliderShape::sphere:
+        return std::make_unique<btSphereShape>(std::min({size.x, size.y, size.z}) / 2);
+      case ColliderShape::capsule: {
+        float r = std::min(size.x, size.z) / 2;
+        return std::make_unique<btCapsuleShape>(r, std::max(size.y - 2 * r, 0.0f));
+      }
+      case ColliderShape::cylinder:
+        return std::make_unique<btCylinderShape>(btVector3(size.x / 2, size.y / 2, size.z / 2));
+      case ColliderShape::box:
+        break;
+    }
+    return std::make_unique<btBoxShape>(btVector3(size.x / 2, size.y / 2, size.z / 2));
+  }
+
+  // The member's shape placement relative to the actor's object.
+  static btTransform relative(const GameObject& owner, const Collider& c) {
+    Vec3 s = c.object().scale();
+    Vec3 centre{c.center.x * s.x, c.center.y * s.y, c.center.z * s.z};
+    btTransform member(bt(c.object().rotation()), bt(c.object().position() + c.object().rotation().rotate(centre)));
+    return transform_of(owner).inverse() * member;
+  }
+
+  void rebuild(const Key& key) {
+    btVector3 velocity(0, 0, 0), spin(0, 0, 0);
+    bool had_body = false;
+    if (auto it = actors.find(key); it != actors.end()) {
+      if (btRigidBody* b = it->second->body()) {
+        velocity = b->getLinearVelocity();
+        spin = b->getAngularVelocity();
+        had_body = true;
+      }
+      world->removeCollisionObject(it->second->object.get());
+      actors.erase(it);
+    }
+    std::vector<Collider*> members;
+    GameObject* owner = nullptr;
+    for (auto& r : colliders)
+      if (r.key == key) {
+        members.push_back(r.collider);
+        owner = r.owner;
+      }
+    if (members.empty()) return;
+    auto actor = std::make_unique<Actor>();
+    actor->kind = key.second;
+    actor->owner = owner;
+    actor->owner_alive = owner->weak_from_this();
+    if (key.second == Kind::body) actor->rb = owner->get<RigidBody>();
+    if (actor->kind == Kind::body && !(actor->rb && !owner->removal_requested() && owner->shown())) return;
+
+    for (Collider* c : members) {
+      actor->members.push_back({c, relative(*owner, *c)});
+      actor->shapes.push_back(make_shape(*c));
+    }
+    btCollisionShape* shape = actor->shapes.front().get();
+    bool plain = actor->members.size() == 1 && actor->members.front().local.getOrigin().length2() < 1e-12f &&
+                 std::fabs(actor->members.front().local.getRotation().w()) > 1 - 1e-6f;
+    if (!plain) {
+      actor->compound = std::make_unique<btCompoundShape>();
+      for (std::size_t i = 0; i < actor->members.size(); ++i)
+        actor->compound->addChildShape(actor->members[i].local, actor->shapes[i].get());
+      shape = actor->compound.get();
+    }
+    const Collider& material = *members.front();
+    actor->last = transform_of(*owner);
+    actor->last_local_position = owner->local_position();
+    actor->last_local_rotation = owner->local_rotation();
+
+    if (actor->kind == Kind::body) {
+      make_body(*actor, shape);
+      btRigidBody* b = actor->body();
+      if (had_body && !actor->kinematic) {
+        b->setLinearVelocity(velocity);
+        b->setAngularVelocity(spin);
+      }
+    } else {
+      auto object = std::make_unique<btCollisionObject>();
+      object->setCollisionShape(shape);
+      object->setWorldTransform(actor->last);
+      actor->object = std::move(object);
+      if (actor->kind == Kind::trigger) {
+        actor->object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                         btCollisionObject::CF_KINEMATIC_OBJECT);
+        actor->object->setActivationState(DISABLE_DEACTIVATION);
+        world->addCollisionObject(actor->object.get(), kTrigger, kTriggerMask);
+      } else {
+        actor->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        actor->object->setActivationState(ISLAND_SLEEPING);
+        world->addCollisionObject(actor->object.get(), kStatic, kStaticMask);
+      }
+    }
+    actor->object->setFriction(material.friction);
+    actor->object->setRestitution(material.restitution);
+    actor->object->setUserPointer(actor.get());
+    world->updateSingleAabb(actor->object.get());
+    actors.emplace(key, std::move(actor));
+  }
+
+  void make_body(Actor& actor, btCollisionShape* shape) {
+    const RigidBody& rb = *actor.rb;
+    actor.kinematic = rb.kinematic;
+    actor.mass = std::max(rb.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (!actor.kinematic) shape->calculateLocalInertia(actor.mass, inertia);
+    actor.motion = std::make_unique<btDefaultMotionState>(actor.last);
+    btRigidBody::btRigidBodyConstructionInfo info(actor.kinematic ? 0 : actor.mass, actor.motion.get(), shape, inertia);
+    auto body = std::make_unique<btRigidBody>(info);
+    actor.gravity = rb.use_gravity;
+    if (!actor.gravity) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (actor.kinematic) {
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    actor.drag = rb.drag;
+    actor.angular_drag = rb.angular_drag;
+    if (rb.continuous) {
+      btVector3 lo, hi;
+      shape->getAabb(btTransform::getIdentity(), lo, hi);
+      btScalar extent = (hi - lo).minAxis() == 0 ? (hi - lo).x() : (hi - lo)[(hi - lo).minAxis()];
+      body->setCcdMotionThreshold(extent * 0.25f);
+      body->setCcdSweptSphereRadius(extent * 0.2f);
+    }
+    actor.object = std::move(body);
+    world->addRigidBody(actor.body(), actor.kinematic ? kKinematic : kDynamic,
+                        actor.kinematic ? kKinematicMask : kDynamicMask);
+    if (!actor.gravity) actor.body()->setGravity(btVector3(0, 0, 0));
+  }
+
+  // Field changes that need the body made again (kinematic, mass, gravity),
+  // and those Bullet takes in place (drag).
+  void sync_settings(Actor& actor) {
+    const RigidBody& rb = *actor.rb;
+    if (rb.kinematic != actor.kinematic || std::max(rb.mass, 1e-4f) != actor.mass || rb.use_gravity != actor.gravity) {
+      dirty.insert({actor.owner->serial(), Kind::body});
+      return;
+    }
+    actor.drag = rb.drag;
+    actor.angular_drag = rb.angular_drag;
+  }
+
+  void sync_transforms() {
+    for (auto& [key, actor_ptr] : actors) {
+      Actor& actor = *actor_ptr;
+      if (!alive(actor.owner_alive)) continue;
+      if (actor.rb) sync_settings(actor);
+      btTransform now = transform_of(*actor.owner);
+      btRigidBody* body = actor.body();
+      if (body && actor.kinematic) {
+        // Kinematic bodies take the object's place every step, so Bullet sees their motion.
+        actor.motion->setWorldTransform(now);
+      } else if (body) {
+        const GameObject& o = *actor.owner;
+        if (!(o.local_position() == actor.last_local_position) || !same_rotation(o.local_rotation(), actor.last_local_rotation)) {
+          body->setWorldTransform(now);
+          body->setInterpolationWorldTransform(now);
+          actor.motion->setWorldTransform(now);
+          body->activate(true);
+          world->updateSingleAabb(body);
+        }
+      } else if (!same(now, actor.last)) {
+        actor.object->setWorldTransform(now);
+        world->updateSingleAabb(actor.object.get());
+      }
+      actor.last = now;
+      if (actor.compound) sync_members(actor);
+    }
+    if (!dirty.empty()) {
+      for (const auto& key : dirty) rebuild(key);
+      dirty.clear();
+    }
+  }
+
+  // Animated parts of a compound (a claw's arms) reshape it.
+  void sync_members(Actor& actor) {
+    bool changed = false;
+    for (std::size_t i = 0; i < actor.members.size(); ++i) {
+      btTransform local = relative(*actor.owner, *actor.members[i].collider);
+      if (!same(local, actor.members[i].local)) {
+        actor.members[i].local = local;
+        actor.compound->updateChildTransform(static_cast<int>(i), local, false);
+        changed = true;
+      }
+    }
+    if (!changed) return;
+    actor.compound->recalculateLocalAabb();
+    if (btRigidBody* b = actor.body()) b->activate(true);
+    world->updateSingleAabb(actor.object.get());
+  }
+
+  void write_back() {
+    int awake = 0;
+    for (auto& [key, actor_ptr] : actors) {
+      Actor& actor = *actor_ptr;
+      btRigidBody* body = actor.body();
+      if (!body || actor.kinematic || !alive(actor.owner_alive)) continue;
+      bool sleeping = !body->isActive();
+      if (!sleeping) {
+        body->setLinearVelocity(body->getLinearVelocity() * kept_after_drag(actor.drag));
+        body->setAngularVelocity(body->getAngularVelocity() * kept_after_drag(actor.angular_drag));
+      }
+      actor.rb->sleeping_ = sleeping;
+      actor.rb->velocity_ = sleeping ? Vec3{} : pm_vec(body->getLinearVelocity());
+      awake += !sleeping;
+      const btTransform& t = body->getWorldTransform();
+      // A sleeping body's object only needs writing when a parent carried it off.
+      if (sleeping && same(transform_of(*actor.owner), t)) continue;
+      actor.owner->set_position(pm_vec(t.getOrigin()));
+      actor.owner->set_rotation(pm_quat(t.getRotation()));
+      actor.last = transform_of(*actor.owner);
+      actor.last_local_position = actor.owner->local_position();
+      actor.last_local_rotation = actor.owner->local_rotation();
+    }
+    stats_awake = awake;
+  }
+
+  // --- contacts and triggers
+
+  std::vector<Pair> touching_now() {
+    std::vector<Pair> out;
+    int n = dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+      int points = m->getNumContacts();
+      if (points == 0) continue;
+      auto* a = static_cast<Actor*>(m->getBody0()->getUserPointer());
+      auto* b = static_cast<Actor*>(m->getBody1()->getUserPointer());
+      if (!a || !b || a == b || !alive(a->owner_alive) || !alive(b->owner_alive)) continue;
+      bool trigger = a->kind == Kind::trigger || b->kind == Kind::trigger;
+      if (trigger) {
+        // A volume holds a body only while they overlap, not when they merely come close.
+        bool overlap = false;
+        for (int p = 0; p < points && !overlap; ++p) overlap = m->getContactPoint(p).getDistance() <= 0;
+        if (!overlap) continue;
+      }
+      add_pair(out, a->owner, b->owner, trigger);
+    }
+    for (auto it = injected.begin(); it != injected.end();) {
+      auto t = it->target.lock(), o = it->toucher.lock();
+      if (!t || !o || t->removal_requested() || o->removal_requested()) {
+        it = injected.erase(it);
+        continue;
+      }
+      add_pair(out, t.get(), o.get(), it->trigger);
+      ++it;
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end(), [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
+              out.end());
+    return out;
+  }
+
+  static void add_pair(std::vector<Pair>& out, GameObject* x, GameObject* y, bool trigger) {
+    if (x->serial() > y->serial()) std::swap(x, y);
+    out.push_back({x->serial(), y->serial(), trigger, x->weak_from_this(), y->weak_from_this()});
+  }
+
+  void deliver(const Pair& p, bool begin) {
+    auto a = p.oa.lock(), b = p.ob.lock();
+    auto send = [&](const std::shared_ptr<GameObject>& to, const std::shared_ptr<GameObject>& other) {
+      if (!to || to->removal_requested() || !other) return;
+      Contact contact{other.get(), other->tag()};
+      each_component(*to, [&](Component& c) {
+        if (to->removal_requested()) return;
+        const char* what = p.trigger ? (begin ? ".on_trigger_enter" : ".on_trigger_exit")
+                                     : (begin ? ".on_contact_begin" : ".on_contact_end");
+        engine.guarded(c.type().name + what, [&] {
+          if (p.trigger) begin ? c.on_trigger_enter(contact) : c.on_trigger_exit(contact);
+          else begin ? c.on_contact_begin(contact) : c.on_contact_end(contact);
+        });
+      });
+    };
+    send(a, b);
+    send(b, a);
+  }
+
+  void dispatch_events() {
+    std::vector<Pair> now = touching_now();
+    std::vector<Pair> ended, begun;
+    std::set_difference(touching.begin(), touching.end(), now.begin(), now.end(), std::back_inserter(ended));
+    std::set_difference(now.begin(), now.end(), touching.begin(), touching.end(), std::back_inserter(begun));
+    touching = std::move(now);
+    for (const Pair& p : ended) deliver(p, false);
+    for (const Pair& p : begun) deliver(p, true);
+  }
+
+  void step() {
+    sync_membership();
+    sync_transforms();
+    world->stepSimulation(kStep, 0, kStep);
+    write_back();
+    ++steps;
+    dispatch_events();
+  }
+
+  Engine& engine;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btBroadphaseInterface> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+  std::vector<ColliderRecord> colliders;  // registration order = creation order
+  std::vector<BodyRecord> bodies;
+  std::map<Key, std::unique_ptr<Actor>> actors;
+  std::set<Key> dirty;
+  std::vector<Pair> touching;
+  std::vector<Injected> injected;
+  double accumulated = 0;
+  std::uint64_t steps = 0;
+  int stats_awake = 0;
+  bool warned_overrun = false;
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::advance(float dt) {
+  Impl& w = *impl_;
+  w.accumulated += dt;
+  int steps = 0;
+  // A hair of slack so that frames of exactly one step never round down to none.
+  while (w.accumulated >= kStep - 1e-6) {
+    if (steps == kMaxStepsPerFrame) {
+      if (!w.warned_overrun)
+        w.engine.log().write("physics: a frame of " + std::to_string(dt) + " s is longer than " +
+                             std::to_string(kMaxStepsPerFrame) + " steps; the rest of it is dropped");
+      w.warned_overrun = true;
+      w.accumulated = 0;
+      break;
+    }
+    w.step();
+    w.accumulated -= kStep;
+    ++steps;
+  }
+}
+
+void PhysicsWorld::reset() {
+  Impl& w = *impl_;
+  w.drop_world();
+  w.make_world();
+  w.touching.clear();
+  w.injected.clear();
+  w.dirty.clear();
+  w.accumulated = 0;
+  for (auto& r : w.colliders) r.key = Impl::kNone;
+  for (auto& r : w.bodies) r.shown = false;
+}
+
+void PhysicsWorld::inject_touch(GameObject& target, GameObject& toucher) {
+  auto* c = target.get<Collider>();
+  impl_->injected.push_back({target.weak_from_this(), toucher.weak_from_this(), c && c->trigger});
+}
+
+void PhysicsWorld::end_touch(GameObject& target, GameObject& toucher) {
+  std::erase_if(impl_->injected, [&](const Impl::Injected& i) {
+    return i.target.lock().get() == &target && i.toucher.lock().get() == &toucher;
+  });
+}
+
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+  return {static_cast<int>(impl_->actors.size()), impl_->stats_awake, static_cast<int>(impl_->touching.size()),
+          impl_->steps};
+}
+
+void PhysicsWorld::add(Collider& c) { impl_->colliders.push_back({&c}); }
+
+void PhysicsWorld::remove(Collider& c) {
+  auto& list = impl_->colliders;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->collider == &c) {
+      if (it->key != Impl::kNone) impl_->dirty.insert(it->key);
+      list.erase(it);
+      return;
+    }
+}
+
+void PhysicsWorld::add(RigidBody& b) { impl_->bodies.push_back({&b}); }
+
+void PhysicsWorld::remove(RigidBody& b) {
+  auto& list = impl_->bodies;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->rb == &b) {
+      impl_->dirty.insert({b.object().serial(), Impl::Kind::body});
+      list.erase(it);
+      return;
+    }
+}
+
+}  // namespace pm

@@ -1,0 +1,93 @@
+#include "render/offscreen.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "render/gl_functions.h"
+#include "render/picture_library.h"
+#include "render/renderer.h"
+#include "ui/ui_layout.h"
+#include "render/window.h"
+
+namespace pm {
+
+struct OffscreenRenderer::Parts {
+  std::unique_ptr<Window> window;
+  PictureLibrary pictures;
+  std::unique_ptr<Renderer> renderer;
+  GLuint framebuffer = 0, colour = 0, depth = 0;
+  ~Parts() {
+    if (framebuffer) {
+      gl::DeleteFramebuffers(1, &framebuffer);
+      gl::DeleteRenderbuffers(1, &colour);
+      gl::DeleteRenderbuffers(1, &depth);
+    }
+    renderer.reset();  // GL objects go before their context
+  }
+};
+
+std::unique_ptr<OffscreenRenderer> OffscreenRenderer::open(Vec2 pixels, Log& log, std::string& error) {
+  constexpr auto max = static_cast<float>(kMaxPicturePixels);
+  if (pixels.x < 1 || pixels.y < 1 || pixels.x > max || pixels.y > max) {
+    error = "picture size must be between 1x1 and " + std::to_string(kMaxPicturePixels) + "x" +
+            std::to_string(kMaxPicturePixels);
+    return nullptr;
+  }
+  std::unique_ptr<OffscreenRenderer> r(new OffscreenRenderer);
+  r->pixels_ = pixels;
+  r->parts_ = std::make_unique<Parts>();
+  Parts& p = *r->parts_;
+  WindowSetup setup;
+  setup.offscreen = true;
+  setup.size = {64, 64};
+  p.window = Window::open(setup, error);
+  if (!p.window) return nullptr;
+  p.renderer = Renderer::create(log, p.pictures, error);
+  if (!p.renderer) return nullptr;
+  const auto w = static_cast<GLsizei>(pixels.x), h = static_cast<GLsizei>(pixels.y);
+  gl::GenFramebuffers(1, &p.framebuffer);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+  gl::GenRenderbuffers(1, &p.colour);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, p.colour);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.colour);
+  gl::GenRenderbuffers(1, &p.depth);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, p.depth);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+  if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "the offscreen framebuffer is not complete";
+    return nullptr;
+  }
+  return r;
+}
+
+OffscreenRenderer::~OffscreenRenderer() = default;
+
+const std::string& OffscreenRenderer::description() const { return parts_->window->description(); }
+
+void OffscreenRenderer::finish() { gl::Finish(); }
+
+Picture OffscreenRenderer::render(Engine& engine, bool read_back) {
+  Parts& p = *parts_;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+  const CanvasView view = CanvasView::for_window(pixels_);
+  p.renderer->draw(engine, layout_ui(engine, view.size), view, pixels_, {});
+  Picture out;
+  if (!read_back) return out;
+  out.width = static_cast<int>(pixels_.x);
+  out.height = static_cast<int>(pixels_.y);
+  const std::size_t row = static_cast<std::size_t>(out.width) * 4;
+  std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(out.height));
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  out.rgba.resize(flipped.size());
+  // OpenGL reads bottom row first.
+  for (int y = 0; y < out.height; ++y)
+    std::copy_n(flipped.data() + static_cast<std::size_t>(out.height - 1 - y) * row, row,
+                out.rgba.data() + static_cast<std::size_t>(y) * row);
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return out;
+}
+
+}  // namespace pm

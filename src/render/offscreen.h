@@ -1,0 +1,43 @@
+// Rendering engine frames into pictures with no display: for screenshots,
+// render tests and benchmarks. It opens its own invisible context.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/math.h"
+#include "render/picture.h"
+
+namespace pm {
+
+class Engine;
+class Log;
+
+// The widest and tallest picture drawn offscreen, in pixels.
+inline constexpr int kMaxPicturePixels = 8192;
+
+class OffscreenRenderer {
+ public:
+  // nullptr with `error` when no offscreen OpenGL context can be made.
+  static std::unique_ptr<OffscreenRenderer> open(Vec2 pixels, Log& log, std::string& error);
+  ~OffscreenRenderer();
+  OffscreenRenderer(const OffscreenRenderer&) = delete;
+  OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+  // Draws the engine's current state, and reads it back when `read_back`
+  // (rows top to bottom, fully opaque, as a screenshot is).
+  Picture render(Engine& engine, bool read_back = true);
+  // Waits until every frame drawn so far is complete.
+  void finish();
+  Vec2 pixels() const { return pixels_; }
+  const std::string& description() const;
+
+  struct Parts;
+
+ private:
+  OffscreenRenderer() = default;
+  std::unique_ptr<Parts> parts_;
+  Vec2 pixels_;
+};
+
+}  // namespace pm

@@ -1,0 +1,203 @@
+#include "render/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "render/gl_functions.h"
+
+namespace pm {
+
+struct Window::Handles {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  ~Handles() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+bool display_available(std::string& why) {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  if (forced && *forced) {
+    if (std::strcmp(forced, "offscreen") == 0 || std::strcmp(forced, "dummy") == 0) {
+      why = std::string("SDL_VIDEODRIVER is ") + forced;
+      return false;
+    }
+    return true;
+  }
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x && *x) || (wayland && *wayland)) return true;
+  why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return false;
+}
+
+namespace {
+
+Key key_of(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LEFT: return Key::left;
+    case SDLK_RIGHT: return Key::right;
+    case SDLK_UP: return Key::up;
+    case SDLK_DOWN: return Key::down;
+    case SDLK_SPACE: return Key::space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::enter;
+    case SDLK_ESCAPE: return Key::escape;
+    case SDLK_BACKSPACE: return Key::backspace;
+    case SDLK_TAB: return Key::tab;
+    default: break;
+  }
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::a) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::digit0) + (k - SDLK_0));
+  return Key::none;
+}
+
+// Tries a desktop OpenGL 3.3 core context, then OpenGL ES 3.0.
+SDL_GLContext make_context(SDL_Window* window) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  if (SDL_GLContext c = SDL_GL_CreateContext(window)) return c;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  return SDL_GL_CreateContext(window);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowSetup& setup, std::string& error) {
+  if (setup.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Touch on a phone and the mouse on a desktop both arrive as mouse events.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("the video system did not start: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window);
+  w->handles_ = std::make_unique<Handles>();
+  // Without a display server SDL falls back to drivers that show nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string driver_name = driver ? driver : "";
+  if (!setup.offscreen && (driver_name == "offscreen" || driver_name == "dummy" || driver_name == "evdev")) {
+    error = "no display server answered (video driver " + driver_name + ")";
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= setup.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+  w->handles_->window = SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         static_cast<int>(setup.size.x), static_cast<int>(setup.size.y), flags);
+  if (!w->handles_->window) {
+    error = std::string("no window: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->handles_->context = make_context(w->handles_->window);
+  if (!w->handles_->context) {
+    error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->handles_->window, 180, 320);
+  if (!setup.offscreen && setup.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+  else SDL_GL_SetSwapInterval(0);
+  SDL_StopTextInput();
+  if (std::string e; !gl::load_functions(e)) {
+    error = e;
+    return nullptr;
+  }
+  auto text = [](GLenum name) {
+    const char* s = reinterpret_cast<const char*>(gl::GetString(name));
+    return std::string(s ? s : "?");
+  };
+  w->description_ = "OpenGL " + text(GL_VERSION) + ", " + text(GL_RENDERER) + ", video driver " +
+                    (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
+  return w;
+}
+
+Window::~Window() = default;
+
+Vec2 Window::pixel_size() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(handles_->window, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::present() { SDL_GL_SwapWindow(handles_->window); }
+
+void Window::set_text_input(bool on) {
+  if (on == text_input_) return;
+  text_input_ = on;
+  if (on) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
+std::vector<WindowEvent> Window::poll() {
+  std::vector<WindowEvent> out;
+  int window_w = 1, window_h = 1;
+  SDL_GetWindowSize(handles_->window, &window_w, &window_h);
+  const Vec2 pixels = pixel_size();
+  // Mouse positions come in window units; the drawable may be larger (high DPI).
+  auto to_pixels = [&](int x, int y) {
+    return Vec2{static_cast<float>(x) * pixels.x / static_cast<float>(window_w),
+                static_cast<float>(y) * pixels.y / static_cast<float>(window_h)};
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    WindowEvent ev{WindowEvent::Kind::quit, {}, Key::none, false, false, {}};
+    switch (e.type) {
+      case SDL_QUIT: out.push_back(ev); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        ev.kind = WindowEvent::Kind::pointer_down;
+        ev.position = to_pixels(e.button.x, e.button.y);
+        out.push_back(ev);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        ev.kind = WindowEvent::Kind::pointer_up;
+        ev.position = to_pixels(e.button.x, e.button.y);
+        out.push_back(ev);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        ev.key = key_of(e.key.keysym.sym);
+        if (ev.key == Key::none) break;
+        ev.kind = e.type == SDL_KEYDOWN ? WindowEvent::Kind::key_down : WindowEvent::Kind::key_up;
+        ev.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        ev.repeat = e.key.repeat != 0;
+        out.push_back(ev);
+        break;
+      case SDL_TEXTINPUT:
+        ev.kind = WindowEvent::Kind::text;
+        ev.text = e.text.text;
+        out.push_back(ev);
+        break;
+      case SDL_TEXTEDITING:
+        ev.kind = WindowEvent::Kind::text_editing;
+        ev.text = e.edit.text;
+        out.push_back(ev);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_FOCUS_LOST: ev.kind = WindowEvent::Kind::hidden; out.push_back(ev); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_FOCUS_GAINED: ev.kind = WindowEvent::Kind::shown; out.push_back(ev); break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+}  // namespace pm

@@ -1,0 +1,115 @@
+#include "ui/ui.h"
+
+#include "backends/leaderboard.h"
+#include "backends/review_flow.h"
+
+#include <array>
+
+#include "engine/animator.h"
+#include "audio/audio_source.h"
+#include "engine/engine.h"
+#include "physics/physics.h"
+#include "render/render_model.h"
+
+namespace pm {
+
+namespace {
+void run_all(const std::vector<Binding>& bindings) {
+  for (const Binding& b : bindings) b();
+}
+constexpr std::array<std::string_view, 3> kAlignNames{"left", "center", "right"};
+constexpr std::array<std::string_view, 46> kKeyNames{
+    "none", "left", "right", "up", "down", "space", "enter", "escape", "backspace", "tab",
+    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+static_assert(kKeyNames.size() == static_cast<std::size_t>(Key::digit9) + 1);
+}  // namespace
+
+std::span<const std::string_view> enum_names(TextAlign) { return kAlignNames; }
+std::span<const std::string_view> enum_names(Key) { return kKeyNames; }
+
+void Rect::describe(TypeBuilder<Rect>& t) {
+  t.field("anchor_min", &Rect::anchor_min)
+      .field("anchor_max", &Rect::anchor_max)
+      .field("pivot", &Rect::pivot)
+      .field("size", &Rect::size);
+}
+
+void Text::describe(TypeBuilder<Text>& t) {
+  t.field("text", &Text::text)
+      .field("size", &Text::size)
+      .field("color", &Text::color)
+      .field("align", &Text::align)
+      .field("wrap", &Text::wrap);
+}
+
+void Image::describe(TypeBuilder<Image>& t) { t.field("picture", &Image::picture).field("color", &Image::color); }
+
+void Panel::describe(TypeBuilder<Panel>& t) {
+  t.field("color", &Panel::color)
+      .field("radius", &Panel::radius)
+      .field("border", &Panel::border)
+      .field("border_color", &Panel::border_color);
+}
+
+void Button::describe(TypeBuilder<Button>& t) {
+  t.field("on_press", &Button::on_press)
+      .field("on_release", &Button::on_release)
+      .field("on_click", &Button::on_click)
+      .field("interactable", &Button::interactable)
+      .field("shortcut", &Button::shortcut);
+}
+
+void Button::pointer_down() {
+  if (!interactable) return;
+  pressed_ = true;
+  run_all(on_press);
+}
+
+void Button::pointer_up(bool over) {
+  if (!pressed_) return;
+  pressed_ = false;
+  run_all(on_release);
+  if (!over || !interactable) return;
+  run_all(on_click);
+  // A listener may add listeners; run the ones present now.
+  auto listeners = listeners_;
+  for (auto& l : listeners) engine().guarded(object().name() + " click listener", l);
+}
+
+void Toggle::describe(TypeBuilder<Toggle>& t) { t.field("value", &Toggle::value).field("on_change", &Toggle::on_change); }
+
+void Toggle::pointer_up(bool over) {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (!over) return;
+  value = !value;
+  run_all(on_change);
+}
+
+void TextInput::describe(TypeBuilder<TextInput>& t) {
+  t.field("text", &TextInput::text)
+      .field("placeholder", &TextInput::placeholder)
+      .field("size", &TextInput::size)
+      .field("secret", &TextInput::secret)
+      .field("on_change", &TextInput::on_change);
+}
+
+void TextInput::set_typed(std::string typed) {
+  text = std::move(typed);
+  run_all(on_change);
+}
+
+void SceneLink::describe(TypeBuilder<SceneLink>& t) { t.field("scene", &SceneLink::scene).op("load", &SceneLink::load); }
+
+void SceneLink::load() { engine().request_scene(scene); }
+
+void PanelSwitch::describe(TypeBuilder<PanelSwitch>& t) {
+  t.field("target", &PanelSwitch::target).op("show", &PanelSwitch::show).op("hide", &PanelSwitch::hide);
+}
+
+void PanelSwitch::show() { target->set_active(true); }
+void PanelSwitch::hide() { target->set_active(false); }
+
+}  // namespace pm

@@ -1,0 +1,91 @@
+#include "ui/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "ui/ui.h"
+
+namespace pm {
+
+CanvasView CanvasView::for_window(Vec2 pixels) {
+  CanvasView view;
+  if (pixels.x <= 0 || pixels.y <= 0) return view;
+  // The geometric mean of the width and height ratios: half-and-half matching.
+  view.scale = std::sqrt((pixels.x / kReferenceCanvas.x) * (pixels.y / kReferenceCanvas.y));
+  view.size = {pixels.x / view.scale, pixels.y / view.scale};
+  return view;
+}
+
+Box place_rect(const Rect& rect, const Vec3& local_position, const Vec3& local_scale, const Box& parent) {
+  const float pw = parent.width(), ph = parent.height();
+  const Vec2 amin{parent.x0 + pw * rect.anchor_min.x, parent.y0 + ph * rect.anchor_min.y};
+  const Vec2 amax{parent.x0 + pw * rect.anchor_max.x, parent.y0 + ph * rect.anchor_max.y};
+  const Vec2 size{amax.x - amin.x + rect.size.x, amax.y - amin.y + rect.size.y};
+  const Vec2 pivot{amin.x + (amax.x - amin.x) * rect.pivot.x + local_position.x,
+                   amin.y + (amax.y - amin.y) * rect.pivot.y + local_position.y};
+  // Scale works around the pivot, as it looks on screen.
+  const Vec2 scaled{size.x * local_scale.x, size.y * local_scale.y};
+  Box box{pivot.x - scaled.x * rect.pivot.x, pivot.y - scaled.y * rect.pivot.y, 0, 0};
+  box.x1 = box.x0 + scaled.x;
+  box.y1 = box.y0 + scaled.y;
+  if (box.x1 < box.x0) std::swap(box.x0, box.x1);
+  if (box.y1 < box.y0) std::swap(box.y0, box.y1);
+  return box;
+}
+
+namespace {
+void lay_out(GameObject& o, const Box& parent, std::vector<UiElement>& out) {
+  if (!o.active_self() || o.removal_requested()) return;
+  Box box = parent;
+  if (const Rect* rect = o.get<Rect>()) {
+    box = place_rect(*rect, o.local_position(), o.local_scale(), parent);
+    out.push_back({&o, rect, box});
+  }
+  for (GameObject* child : o.children()) lay_out(*child, box, out);
+}
+
+// The nearest ancestor carrying a Rect, or nullptr for the canvas.
+const GameObject* parent_rect_object(const GameObject& o) {
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (p->get<Rect>()) return p;
+  return nullptr;
+}
+
+// A rectangle's own size: its anchors' share of the parent's size plus its
+// size field. Scale is not part of it: it applies around the pivot when drawn.
+Vec2 rect_size(const GameObject& o, Vec2 canvas) {
+  const Rect* rect = o.get<Rect>();
+  const GameObject* up = parent_rect_object(o);
+  const Vec2 parent = up ? rect_size(*up, canvas) : canvas;
+  return {(rect->anchor_max.x - rect->anchor_min.x) * parent.x + rect->size.x,
+          (rect->anchor_max.y - rect->anchor_min.y) * parent.y + rect->size.y};
+}
+}  // namespace
+
+std::optional<Vec2> laid_out_local_position(const Engine& engine, const GameObject& object) {
+  const Rect* rect = object.get<Rect>();
+  if (!rect) return std::nullopt;
+  const Vec2 canvas = engine.canvas_size();
+  const GameObject* up = parent_rect_object(object);
+  const Vec2 parent = up ? rect_size(*up, canvas) : canvas;
+  const Vec2 parent_pivot = up ? up->get<Rect>()->pivot : Vec2{0.5f, 0.5f};
+  // The anchor point for the pivot, measured from the parent's pivot.
+  auto axis = [](float amin, float amax, float pivot, float parent_pivot, float size, float offset) {
+    return (amin + (amax - amin) * pivot - parent_pivot) * size + offset;
+  };
+  return Vec2{axis(rect->anchor_min.x, rect->anchor_max.x, rect->pivot.x, parent_pivot.x, parent.x,
+                   object.local_position().x),
+              axis(rect->anchor_min.y, rect->anchor_max.y, rect->pivot.y, parent_pivot.y, parent.y,
+                   object.local_position().y)};
+}
+
+std::vector<UiElement> layout_ui(const Engine& engine, Vec2 canvas) {
+  std::vector<UiElement> out;
+  const Box whole{0, 0, canvas.x, canvas.y};
+  for (GameObject* o : engine.objects())
+    if (!o->parent()) lay_out(*o, whole, out);
+  return out;
+}
+
+}  // namespace pm
