@@ -10,7 +10,8 @@ set(rules
   "sodium|backends"
   "ft2build|render"
   "fontconfig/|render"
-  "stb_|render")
+  "stb_|render"
+  "CLI/|app")
 file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
 set(failures "")
 foreach(f ${files})

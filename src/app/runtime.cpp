@@ -1,5 +1,6 @@
 #include "app/runtime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -22,6 +23,38 @@ std::filesystem::path xdg(const char* variable, const char* fallback_under_home)
 }
 }  // namespace
 
+namespace {
+bool has_scenes(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(dir / "scenes", ec);
+}
+
+bool inside(const std::filesystem::path& file, const std::filesystem::path& dir) {
+  auto [d, f] = std::mismatch(dir.begin(), dir.end(), file.begin(), file.end());
+  return d == dir.end();
+}
+}  // namespace
+
+std::filesystem::path default_resources() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return PURUMOCHI_RESOURCE_DIR;
+  const fs::path installed = (exe.parent_path() / PURUMOCHI_DATA_FROM_BIN).lexically_normal();
+  if (has_scenes(installed)) return installed;
+  // A build that was never installed reads the authored files where they are
+  // edited; an installed copy never falls back on a source tree.
+  const fs::path build = fs::weakly_canonical(PURUMOCHI_BUILD_DIR, ec);
+  if (!ec && inside(exe, build)) return PURUMOCHI_RESOURCE_DIR;
+  return installed;
+}
+
+void require_resources(const std::filesystem::path& resources) {
+  if (!has_scenes(resources))
+    throw std::runtime_error("no scenes/ in '" + resources.string() +
+                             "'; --resources DIR names the folder that holds scenes/ and assets/");
+}
+
 std::filesystem::path default_data_dir() { return xdg("XDG_DATA_HOME", ".local/share") / "purumochi"; }
 
 std::filesystem::path default_config_file() { return xdg("XDG_CONFIG_HOME", ".config") / "purumochi" / "config"; }
@@ -37,6 +70,7 @@ Registry game_registry() {
 }
 
 std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
+  require_resources(options.resources);
   EngineSetup setup;
   setup.resources = options.resources;
   setup.seed = options.seed;
@@ -56,9 +90,8 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
     setup.show_notification = show_on_desktop;
     setup.accounts_complete_when_done = true;
   }
-  auto engine = std::make_unique<Engine>(game_registry(), std::move(setup));
-  engine->log().set_echo(options.echo_log);
-  return engine;
+  setup.echo_log = options.echo_log;
+  return std::make_unique<Engine>(game_registry(), std::move(setup));
 }
 
 std::string boot(Engine& engine) {

@@ -12,10 +12,17 @@
 
 namespace pm::app {
 
+// Where scenes/ and assets/ are: share/purumochi beside the installed
+// executable (bin/../share/purumochi, wherever the tree was moved), else, for
+// an executable inside the build tree, the source tree.
+std::filesystem::path default_resources();
+// Throws std::runtime_error, saying where it looked, when `resources` has no scenes/.
+void require_resources(const std::filesystem::path& resources);
+
 struct RuntimeOptions {
   std::filesystem::path data_dir;                  // holds the settings store
   std::optional<std::filesystem::path> config_file;  // --config; otherwise the XDG config file if present
-  std::filesystem::path resources = PURUMOCHI_RESOURCE_DIR;
+  std::filesystem::path resources = default_resources();
   std::uint64_t seed = 1;
   bool echo_log = false;
   // The real device: web requests through libcurl, the system's local clock,
@@ -36,7 +43,8 @@ Registry game_registry();
 inline constexpr const char* kFirstScene = "saisyo";
 
 // An engine over the store in options.data_dir. Throws StoreError or
-// ConfigError with a message for the player when either cannot be read.
+// ConfigError with a message for the player when either cannot be read, and
+// std::runtime_error when the resources are missing.
 std::unique_ptr<Engine> make_engine(const RuntimeOptions& options);
 
 // A new launch: process-wide values reset, the first scene built.

@@ -50,6 +50,7 @@ int run_headless_session(Engine& engine, std::ostream& out) {
 }
 
 int check_scenes(const std::filesystem::path& resources, std::ostream& out) {
+  require_resources(resources);
   std::vector<std::string> names;
   for (auto& entry : std::filesystem::directory_iterator(resources / "scenes"))
     if (entry.path().extension() == ".scene") names.push_back(entry.path().stem().string());

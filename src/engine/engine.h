@@ -93,6 +93,8 @@ struct EngineSetup {
   // The local backend's completions arrive as soon as their work is done,
   // never holding up a frame (the real device).
   bool accounts_complete_when_done = false;
+  // Echo the diagnostic log to stderr from the first line, start-up included.
+  bool echo_log = false;
 };
 
 // Where the headless wall clock starts: 2026-01-01 12:00:00.

@@ -1,0 +1,56 @@
+// `purumochi autoplay`: real plays on one machine, headless, on a fresh store.
+#include <CLI/CLI.hpp>
+#include <climits>
+#include <map>
+#include <memory>
+
+#include "app/autoplay.h"
+#include "app/command_line.h"
+#include "app/command_options.h"
+
+namespace pm::app {
+
+namespace {
+
+struct Autoplay {
+  EngineOptions engine;
+  AutoplayOptions play;
+};
+
+int autoplay(Autoplay& a, std::ostream& out) {
+  TempDir temp;  // never the player's own progress
+  a.engine.runtime.data_dir = temp.path();
+  a.engine.runtime.seed = a.play.seed;
+  auto engine = make_engine(a.engine.runtime);
+  auto totals = app::autoplay(*engine, a.play, out);
+  return totals.errors || totals.escaped || totals.sunk || totals.non_finite ? 1 : 0;
+}
+
+}  // namespace
+
+CommandRun add_autoplay_command(CLI::App& cmd) {
+  auto a = std::make_shared<Autoplay>();
+  cmd.add_option("--stage", a->play.stage, "the machine, 1 to 5")->required()->type_name("N")->check(whole_number(1, 5));
+  cmd.add_option("--plays", a->play.plays, "how many plays, 1 to 100000")
+      ->required()
+      ->type_name("K")
+      ->check(whole_number(1, 100000));
+  cmd.add_option("--seed", a->play.seed, "the random seed (default 1)")->type_name("S")->check(whole_number(0, INT_MAX));
+  static const std::map<std::string, RigMode> kRigs{
+      {"natural", RigMode::natural}, {"fair", RigMode::fair}, {"rigged", RigMode::rigged}};
+  cmd.add_option_function<std::string>(
+         "--rig", [a](const std::string& v) { a->play.rig = kRigs.at(v); }, "natural (default), fair or rigged")
+      ->type_name("MODE")
+      ->check(CLI::Validator(
+          [](const std::string& v) {
+            return kRigs.contains(v) ? std::string() : "expects natural, fair or rigged, got '" + v + "'";
+          },
+          "", ""));
+  cmd.add_flag("--quiet", a->play.quiet, "print only the totals");
+  add_config_option(cmd, a->engine);
+  add_resources_option(cmd, a->engine);
+  add_verbose_option(cmd, a->engine);
+  return [a](std::ostream& out, std::ostream&) { return autoplay(*a, out); };
+}
+
+}  // namespace pm::app

@@ -1,0 +1,39 @@
+// Options that several commands share, added to each command that uses them
+// so that a command accepts only what applies to it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/runtime.h"
+#include "engine/math.h"
+
+namespace CLI {
+class App;
+class Validator;
+}  // namespace CLI
+
+namespace pm::app {
+
+struct EngineOptions {
+  std::optional<std::filesystem::path> data_dir;  // --data-dir
+  RuntimeOptions runtime;                         // --config, --resources, --verbose
+};
+
+void add_data_dir_option(CLI::App& cmd, EngineOptions& options, const std::string& default_text);
+void add_config_option(CLI::App& cmd, EngineOptions& options);
+void add_resources_option(CLI::App& cmd, EngineOptions& options);
+void add_verbose_option(CLI::App& cmd, EngineOptions& options);
+// --data-dir, --config, --resources and --verbose.
+void add_engine_options(CLI::App& cmd, EngineOptions& options, const std::string& data_dir_default);
+// --size WxH, stored in `size`.
+void add_size_option(CLI::App& cmd, std::optional<Vec2>& size, const std::string& what);
+
+// A whole number from lo to hi.
+CLI::Validator whole_number(long long lo, long long hi);
+
+// The data directory `options` names, or a fresh temporary one kept in `temp`.
+std::filesystem::path data_dir_or_temporary(const EngineOptions& options, std::optional<TempDir>& temp);
+
+}  // namespace pm::app

@@ -1,0 +1,79 @@
+// Playing: `purumochi` with no command opens the game's window, and runs the
+// headless demo instead where there is no display; `purumochi demo` runs the
+// demo directly. The demo never touches the player's own progress unless
+// --data-dir points it there.
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <climits>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/command_options.h"
+#include "app/session.h"
+#include "app/window_host.h"
+#include "render/window.h"
+
+namespace pm::app {
+
+namespace {
+
+constexpr const char* kDemoDataDir = "a temporary directory, removed at exit";
+
+std::uint64_t launch_seed() {
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+int run_demo(const EngineOptions& options, std::ostream& out) {
+  std::optional<TempDir> temp;
+  RuntimeOptions runtime = options.runtime;
+  runtime.data_dir = data_dir_or_temporary(options, temp);
+  runtime.seed = launch_seed();
+  auto engine = make_engine(runtime);
+  out << "settings store: " << engine->store().path().string() << (temp ? " (temporary)" : "") << "\n";
+  return run_headless_session(*engine, out);
+}
+
+struct Play {
+  EngineOptions engine;
+  PlayOptions window;
+  std::optional<Vec2> size;
+};
+
+int play(Play& p, std::ostream& out, std::ostream& err) {
+  std::string why;
+  if (p.window.offscreen || display_available(why)) {
+    RuntimeOptions runtime = p.engine.runtime;
+    runtime.data_dir = p.engine.data_dir.value_or(default_data_dir());
+    runtime.real_device = true;
+    runtime.seed = launch_seed();
+    auto engine = make_engine(runtime);
+    if (p.size) p.window.size = *p.size;
+    const int status = play_in_window(*engine, p.window, out, err, why);
+    if (status != kNoWindow) return status;
+  }
+  out << "purumochi: no display (" << why << "); running the headless demo instead.\n";
+  return run_demo(p.engine, out);
+}
+
+}  // namespace
+
+CommandRun add_play_command(CLI::App& app) {
+  auto p = std::make_shared<Play>();
+  add_engine_options(app, p->engine, "$XDG_DATA_HOME/purumochi; for the demo without a display, " +
+                                         std::string(kDemoDataDir));
+  add_size_option(app, p->size, "window size (default 540x960)");
+  app.add_flag("--offscreen", p->window.offscreen, "an invisible window, no display needed (for measuring)");
+  app.add_option("--frames", p->window.max_frames, "quit after N frames")
+      ->type_name("N")
+      ->check(whole_number(1, INT_MAX));
+  app.add_flag("--stats", p->window.stats, "print launch time, frame times and peak memory at the end");
+  return [p](std::ostream& out, std::ostream& err) { return play(*p, out, err); };
+}
+
+CommandRun add_demo_command(CLI::App& cmd) {
+  auto options = std::make_shared<EngineOptions>();
+  add_engine_options(cmd, *options, kDemoDataDir);
+  return [options](std::ostream& out, std::ostream&) { return run_demo(*options, out); };
+}
+
+}  // namespace pm::app

@@ -1,0 +1,41 @@
+// `purumochi screenshot SCENE FILE.png`: a scene drawn offscreen into a PNG.
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/command_options.h"
+#include "app/screenshot.h"
+
+namespace pm::app {
+
+namespace {
+
+struct Screenshot {
+  EngineOptions engine;
+  std::string scene, file, script;
+  std::optional<Vec2> size;
+};
+
+int screenshot(Screenshot& s, std::ostream& out, std::ostream& err) {
+  std::optional<TempDir> temp;
+  s.engine.runtime.data_dir = data_dir_or_temporary(s.engine, temp);
+  auto engine = make_engine(s.engine.runtime);
+  ScreenshotRequest request{s.scene, s.file, std::nullopt, s.size.value_or(Vec2{720, 1280})};
+  if (!s.script.empty()) request.script = s.script;
+  return take_screenshot(*engine, request, out, err);
+}
+
+}  // namespace
+
+CommandRun add_screenshot_command(CLI::App& cmd) {
+  auto s = std::make_shared<Screenshot>();
+  cmd.add_option("SCENE", s->scene, "the scene to draw")->required();
+  cmd.add_option("FILE", s->file, "the PNG file to write")->required();
+  cmd.add_option("--script", s->script, "a driver script that brings the scene to a state first")
+      ->type_name("SCRIPT");
+  add_size_option(cmd, s->size, "picture size (default 720x1280)");
+  add_engine_options(cmd, s->engine, "a temporary directory, removed at exit");
+  return [s](std::ostream& out, std::ostream& err) { return screenshot(*s, out, err); };
+}
+
+}  // namespace pm::app
