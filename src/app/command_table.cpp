@@ -8,6 +8,7 @@ CommandRun add_demo_command(CLI::App& cmd);
 CommandRun add_drive_command(CLI::App& cmd);
 CommandRun add_screenshot_command(CLI::App& cmd);
 CommandRun add_check_scenes_command(CLI::App& cmd);
+CommandRun add_expand_scene_command(CLI::App& cmd);
 CommandRun add_autoplay_command(CLI::App& cmd);
 CommandRun add_date_server_command(CLI::App& cmd);
 CommandRun add_notifications_command(CLI::App& cmd);
@@ -18,6 +19,7 @@ const std::vector<Command>& commands() {
       {"drive", "run scenario scripts (standard input when none)", add_drive_command},
       {"screenshot", "draw SCENE offscreen, after an optional script, into a PNG file", add_screenshot_command},
       {"check-scenes", "build every authored scene and report errors", add_check_scenes_command},
+      {"expand-scene", "print SCENE as the builder sees it: parts and templates resolved", add_expand_scene_command},
       {"autoplay", "play K real plays on machine N headless and print each play and the totals",
        add_autoplay_command},
       {"date-server", "serve the date endpoint on 127.0.0.1 until interrupted", add_date_server_command},

@@ -6,6 +6,7 @@
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "data/dosimo.h"
+#include "engine/scene_file.h"
 #include "lobby/ikerude.h"
 #include "ui/ui.h"
 
@@ -74,6 +75,18 @@ int check_scenes(const std::filesystem::path& resources, std::ostream& out) {
   }
   out << names.size() - failed << " passed, " << failed << " failed\n";
   return failed ? 1 : 0;
+}
+
+int expand_scene(const std::filesystem::path& resources, const std::string& name, std::ostream& out,
+                 std::ostream& err) {
+  DataFile file;
+  std::string error;
+  if (!read_scene_file(resources / "scenes", name, file, error)) {
+    err << "purumochi: " << error << "\n";
+    return 1;
+  }
+  out << write_data_file(file);
+  return 0;
 }
 
 }  // namespace pm::app

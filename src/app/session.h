@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "engine/engine.h"
 
@@ -14,5 +15,8 @@ int run_headless_session(Engine& engine, std::ostream& out);
 // Builds every scene under resources/scenes on a throwaway store; prints one
 // line per scene. Returns 0 when all build.
 int check_scenes(const std::filesystem::path& resources, std::ostream& out);
+// Prints a scene file with its parts and templates resolved.
+int expand_scene(const std::filesystem::path& resources, const std::string& name, std::ostream& out,
+                 std::ostream& err);
 
 }  // namespace pm::app

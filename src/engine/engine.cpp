@@ -12,6 +12,7 @@
 #include "physics/physics_world.h"
 #include "backends/review_flow.h"
 #include "engine/scene_builder.h"
+#include "engine/scene_file.h"
 #include "engine/text_format.h"
 
 namespace pm {
@@ -121,82 +122,10 @@ void Engine::open_link(const std::string& link) {
 
 // ---------------------------------------------------------------- scenes
 
-namespace {
-bool is_scene_name(std::string_view name) {
-  if (name.empty() || name.size() > 64) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-  });
-}
-}  // namespace
-
-namespace {
-bool read_text(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
-}
-
-constexpr int kMaxIncludeDepth = 8;
-
-// Replaces every top-level `include NAME` of `file` with the statements of
-// scenes/NAME.part, recursively. Part names pick files inside scenes/ only.
-std::string expand_includes(DataFile& file, const std::filesystem::path& scenes, std::vector<std::string>& chain) {
-  for (std::size_t i = 0; i < file.roots.size();) {
-    const DataNode& node = file.roots[i];
-    if (node.key() != "include") {
-      ++i;
-      continue;
-    }
-    std::string at = file.where(node) + ": ";
-    if (node.arg_count() != 1 || !node.children.empty()) return at + "'include' takes one part name and nothing nested";
-    const std::string name = node.tokens[1];
-    if (!is_scene_name(name)) return at + "'" + name + "' is not a part name";
-    if (std::find(chain.begin(), chain.end(), name) != chain.end()) return at + "part '" + name + "' includes itself";
-    if (static_cast<int>(chain.size()) >= kMaxIncludeDepth) return at + "parts are nested too deeply";
-    std::string text;
-    std::filesystem::path path = scenes / (name + ".part");
-    if (!read_text(path, text)) return at + "no part '" + name + "' (" + path.string() + " cannot be read)";
-    DataFile part = parse_data_file(text, "scenes/" + name + ".part");
-    if (!part.error.empty()) return part.error;
-    chain.push_back(name);
-    std::string e = expand_includes(part, scenes, chain);
-    chain.pop_back();
-    if (!e.empty()) return e;
-    std::size_t count = part.roots.size();
-    file.splice(i, std::move(part));
-    i += count;
-  }
-  return "";
-}
-}  // namespace
-
 const DataFile* Engine::scene_file(const std::string& name, std::string& error) {
   if (auto it = scene_cache_.find(name); it != scene_cache_.end()) return &it->second;
-  // Scene names only ever pick a file inside scenes/.
-  if (!is_scene_name(name)) {
-    error = "'" + name + "' is not a scene name";
-    return nullptr;
-  }
-  std::filesystem::path path = resources_ / "scenes" / (name + ".scene");
-  std::string text;
-  if (!read_text(path, text)) {
-    error = "no scene '" + name + "' (" + path.string() + " cannot be read)";
-    return nullptr;
-  }
-  DataFile file = parse_data_file(text, "scenes/" + name + ".scene");
-  if (!file.error.empty()) {
-    error = file.error;
-    return nullptr;
-  }
-  std::vector<std::string> chain;
-  if (std::string e = expand_includes(file, resources_ / "scenes", chain); !e.empty()) {
-    error = e;
-    return nullptr;
-  }
+  DataFile file;
+  if (!read_scene_file(resources_ / "scenes", name, file, error)) return nullptr;
   return &scene_cache_.emplace(name, std::move(file)).first->second;
 }
 

@@ -35,20 +35,8 @@ bool SceneBuilder::build(std::vector<std::shared_ptr<GameObject>>& out, std::str
             (head.arg_count() ? head.tokens[1] : std::string()) + "' but is loaded as '" + scene_ + "'";
     return false;
   }
-  // Templates first, so an object may use one defined further down.
   for (std::size_t i = 1; ok && i < file_.roots.size(); ++i) {
     const DataNode& node = file_.roots[i];
-    if (node.key() != "template") continue;
-    if (node.arg_count() != 1) ok = fail(node, nullptr, "'template' takes one name");
-    else if (!templates_.emplace(node.tokens[1], &node).second)
-      ok = fail(node, nullptr, "template '" + node.tokens[1] + "' is defined twice");
-    for (const DataNode& child : node.children)
-      if (ok && child.key() == "object" && child.arg_count() == 3)
-        ok = fail(child, nullptr, "a template's child objects cannot use templates themselves");
-  }
-  for (std::size_t i = 1; ok && i < file_.roots.size(); ++i) {
-    const DataNode& node = file_.roots[i];
-    if (node.key() == "template") continue;
     if (node.key() != "object") ok = fail(node, nullptr, "unknown statement '" + node.key() + "' (expected 'object')");
     else ok = create(node, nullptr);
   }
@@ -73,21 +61,14 @@ bool SceneBuilder::build(std::vector<std::shared_ptr<GameObject>>& out, std::str
 }
 
 bool SceneBuilder::create(const DataNode& node, GameObject* parent) {
-  bool templated = node.arg_count() == 3 && node.tokens[2] == "from";
-  if (node.arg_count() != 1 && !templated) return fail(node, parent, "'object' takes one name, or NAME from TEMPLATE");
+  if (node.arg_count() != 1) return fail(node, parent, "'object' takes one name, or NAME from TEMPLATE");
   std::vector<const DataNode*> lines;
-  if (templated) {
-    auto t = templates_.find(node.tokens[3]);
-    if (t == templates_.end()) return fail(node, parent, "no template named '" + node.tokens[3] + "'");
-    for (const DataNode& child : t->second->children) lines.push_back(&child);
-  }
-  std::size_t own_from = lines.size();
   for (const DataNode& child : node.children) lines.push_back(&child);
   made_.push_back(std::make_shared<GameObject>(engine_, node.tokens[1], engine_.next_serial()));
   GameObject* object = made_.back().get();
   if (parent) object->set_parent(parent, false);
   else roots_.push_back(object);
-  object_nodes_.push_back({object, lines, own_from});
+  object_nodes_.push_back({object, lines});
   for (const DataNode* child : lines) {
     if (child->key() == "object") {
       if (!create(*child, object)) return false;
@@ -103,7 +84,7 @@ bool SceneBuilder::create(const DataNode& node, GameObject* parent) {
 
 bool SceneBuilder::apply(const PendingObject& pending) {
   GameObject& object = *pending.object;
-  std::set<std::string> properties, from_template;
+  std::set<std::string> properties;
   for (std::size_t i = 0; i < pending.lines.size(); ++i) {
     const DataNode& child = *pending.lines[i];
     const std::string& key = child.key();
@@ -112,10 +93,7 @@ bool SceneBuilder::apply(const PendingObject& pending) {
     if (key == "object" || key == "component") continue;
     if (!child.children.empty())
       return fail(child.children.front(), &object, "property '" + key + "' takes no nested lines");
-    // An object's own property overrides its template's.
-    if (i >= pending.own_from && from_template.erase(key)) properties.erase(key);
     if (!properties.insert(key).second) return fail(child, &object, "property '" + key + "' is set twice");
-    if (i < pending.own_from) from_template.insert(key);
     if (key == "tag") {
       std::string tag;
       e = parse_field(args, tag, *this);

@@ -10,13 +10,8 @@
 //       FIELD VALUE ...             followed by its fields
 //     object Child                  a child object
 //
-//   template Capsule                a block of lines that is not built itself;
-//     component MeshRenderer ...
-//   object ball1 from Capsule       an object made of the template's lines, then its own
-//     position 0 1 0
-//
-// `include NAME` statements have been replaced by the lines of scenes/NAME.part
-// before the builder sees the file (Engine::scene_file).
+// Parts and templates have been resolved before the builder sees the file
+// (scene_file.h): it makes plain objects only.
 //
 // Building happens in two passes, so a field may refer to any object of the
 // file: first every object and component is made, then properties and fields
@@ -53,8 +48,7 @@ class SceneBuilder : public BuildContext {
   };
   struct PendingObject {
     GameObject* object;
-    std::vector<const DataNode*> lines;  // the template's, then the object's own
-    std::size_t own_from = 0;            // lines[own_from..] are the object's own
+    std::vector<const DataNode*> lines;
   };
   bool create(const DataNode& node, GameObject* parent);
   bool apply(const PendingObject& pending);
@@ -66,7 +60,6 @@ class SceneBuilder : public BuildContext {
   std::vector<std::shared_ptr<GameObject>> made_;
   std::vector<GameObject*> roots_;
   std::vector<PendingObject> object_nodes_;
-  std::map<std::string, const DataNode*, std::less<>> templates_;
   std::vector<PendingComponent> components_;
   std::string error_;
 };

@@ -6,13 +6,24 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 }  // namespace
 
-Tokens tokenize(std::string_view line) {
+Tokens tokenize(std::string_view line, bool assignments) {
   Tokens out;
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && is_blank(line[i])) ++i;
     if (i >= line.size()) break;
     std::string token;
+    if (assignments && line[i] != '"') {
+      // NAME=, then the value may be quoted like a token of its own.
+      std::size_t start = i;
+      while (i < line.size() && !is_blank(line[i]) && line[i] != '=') ++i;
+      if (i < line.size() && line[i] == '=' && i + 1 < line.size() && line[i + 1] == '"' && i > start) {
+        token.assign(line.substr(start, i + 1 - start));
+        ++i;
+      } else {
+        i = start;
+      }
+    }
     if (line[i] == '"') {
       ++i;
       bool closed = false;

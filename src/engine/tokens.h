@@ -18,7 +18,10 @@ struct Tokens {
   TokenError kind = TokenError::none;
 };
 
-Tokens tokenize(std::string_view line);
+// With `assignments`, an unquoted token may end in quoted text after its
+// first '=': `label="two words"` is the one token `label=two words` (scene
+// files pass template and part parameters this way).
+Tokens tokenize(std::string_view line, bool assignments = false);
 
 // Quotes `text` when it needs it so that tokenize() gives it back unchanged.
 std::string quote_token(std::string_view text);

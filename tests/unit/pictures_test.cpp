@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/catalogue.h"
-#include "engine/datafile.h"
+#include "engine/scene_file.h"
 #include "render/picture_painter.h"
 #include "render/png_file.h"
 
@@ -37,11 +37,10 @@ ScenePictures scene_pictures() {
   ScenePictures result;
   for (const fs::directory_entry& entry : fs::directory_iterator(PURUMOCHI_RESOURCE_DIR "/scenes")) {
     if (entry.path().extension() != ".scene") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const pm::DataFile file = pm::parse_data_file(text.str(), entry.path().string());
-    EXPECT_TRUE(file.error.empty()) << file.error;
+    // As built: parts in place and template parameters filled in.
+    pm::DataFile file;
+    std::string error;
+    EXPECT_TRUE(pm::read_scene_file(entry.path().parent_path(), entry.path().stem().string(), file, error)) << error;
     for (const pm::DataNode& root : file.roots) collect_image_pictures(root, result.names);
     ++result.files;
   }
