@@ -11,7 +11,8 @@ set(rules
   "ft2build|render"
   "fontconfig/|render"
   "stb_|render"
-  "CLI/|app")
+  "CLI/|app"
+  "unicode/|render")
 file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
 set(failures "")
 foreach(f ${files})

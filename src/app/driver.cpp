@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 
+#include "app/layout_probe.h"
 #include "app/runtime.h"
 #include "engine/animator.h"
 #include "audio/audio_source.h"
@@ -45,6 +46,8 @@ bool split_index(const std::string& text, std::string& name, int& index) {
 }  // namespace
 
 Driver::Driver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
+
+Driver::~Driver() = default;
 
 int Driver::run(std::istream& script, const std::string& name) {
   std::string line;
@@ -399,6 +402,7 @@ std::string Driver::evaluate(const std::vector<std::string>& e) {
     return source->is_playing() ? "true" : "false";
   }
   if (auto value = evaluate_device(e)) return *value;
+  if (auto value = evaluate_layout(e)) return *value;
   if (kind == "param") {
     want(2);
     GameObject& o = object_ref(e[1]);

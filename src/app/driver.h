@@ -27,6 +27,7 @@ class Driver {
   static constexpr int kScriptError = 2;
 
   Driver(Engine& engine, std::ostream& out, std::ostream& err);
+  ~Driver();
 
   // Runs a script to its end or its first failure; `name` is used in messages.
   int run(std::istream& script, const std::string& name);
@@ -43,6 +44,10 @@ class Driver {
   // screen); false / nullopt when `t` or `expr` is not one of them.
   bool execute_device(const std::vector<std::string>& t);
   std::optional<std::string> evaluate_device(const std::vector<std::string>& expr);
+  // The layout as drawn (rect, controls, layout faults); nullopt when `expr` is not one of them.
+  std::optional<std::string> evaluate_layout(const std::vector<std::string>& expr);
+  // The canvas follows the screen and its safe area, as a window host's does.
+  void fit_canvas();
   void run_frames(long count, float dt);
   void after_step();
 
@@ -70,6 +75,7 @@ class Driver {
   GameObject* held_ = nullptr;  // the control the pointer went down on
   std::weak_ptr<GameObject> held_alive_;
   std::map<std::pair<GameObject*, std::string>, std::weak_ptr<GameObject>> touchers_;
+  std::unique_ptr<class LayoutProbe> probe_;  // made when a layout expression first needs it
 };
 
 }  // namespace pm::app

@@ -80,6 +80,7 @@ bool Driver::execute_device(const std::vector<std::string>& t) {
   } else if (cmd == "screen") {
     want(2, 2);
     engine_.set_screen_size({pixels(t[1], true), pixels(t[2], true)});
+    fit_canvas();
   } else if (cmd == "safe-area") {
     want(4, 4);
     const ScreenRect area{pixels(t[1], false), pixels(t[2], false), pixels(t[3], false), pixels(t[4], false)};
@@ -88,6 +89,7 @@ bool Driver::execute_device(const std::vector<std::string>& t) {
       script_error("the safe area must lie within the screen (" + format_number(screen.x) + " x " +
                    format_number(screen.y) + ")");
     engine_.set_safe_area(area);
+    fit_canvas();
   } else {
     return false;
   }

@@ -33,7 +33,7 @@ int take_screenshot(Engine& engine, const ScreenshotRequest& request, std::ostre
     return Driver::kScriptError;
   }
   // The picture's canvas, from the first frame on: layout-dependent components see it.
-  engine.set_canvas_size(CanvasView::for_window(request.size).size);
+  engine.set_canvas_size(canvas_view(engine).size);
   engine.run_frame(1.0f / 60);  // start steps, as the first frame of a launch runs them
   if (request.script) {
     std::ifstream in(*request.script);

@@ -154,9 +154,9 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
   for (long frame = 0; options.max_frames == 0 || frame < options.max_frames; ++frame) {
     const Clock::time_point begin = Clock::now();
     const Vec2 pixels = window->pixel_size();
-    const CanvasView view = CanvasView::for_window(pixels);
+    if (pixels.x != engine.screen_size().x || pixels.y != engine.screen_size().y) engine.set_screen_size(pixels);
+    const CanvasView view = canvas_view(engine);
     engine.set_canvas_size(view.size);
-    engine.set_screen_size(pixels);
     if (!router.route(window->poll(), view, elements)) break;
     input.update();
     window->set_text_input(input.editing() != nullptr);

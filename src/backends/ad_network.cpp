@@ -411,6 +411,16 @@ std::string AdNetwork::banner_state() const {
   return "none";
 }
 
+std::optional<AdNetwork::Strip> AdNetwork::banner_strip() const {
+  for (auto it = ads_.rbegin(); it != ads_.rend(); ++it) {
+    const State& s = *it->second;
+    if (s.format != AdFormat::banner || s.phase == State::Phase::destroyed) continue;
+    if (s.phase == State::Phase::failed || s.size.height <= 0) return std::nullopt;
+    return Strip{s.size, s.position};
+  }
+  return std::nullopt;
+}
+
 void AdNetwork::reset() {
   requests_.clear();
   // A new launch starts the network afresh; a start asked for by the last

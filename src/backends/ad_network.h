@@ -182,6 +182,13 @@ class AdNetwork {
   int requests(const std::string& unit) const;
   // The state of the banner: "none", "loading", "shown" or "failed".
   std::string banner_state() const;
+  // The strip a banner that is loading or shown holds along its edge; the
+  // UI lays out clear of it. nullopt without one, or after a failed load.
+  struct Strip {
+    AdSize size;
+    AdPosition position = AdPosition::bottom;
+  };
+  std::optional<Strip> banner_strip() const;
   // A new launch: counters back to zero (queued outcomes stay), the network
   // not started and its volume full; a start the last launch asked for is
   // dropped. Ads still alive keep working; a new launch has already

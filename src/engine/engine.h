@@ -181,6 +181,7 @@ class Engine {
   ReviewFlow& review() { return *review_; }
   Leaderboard& leaderboard() { return *leaderboard_; }
   AdNetwork& ads() { return *ads_; }
+  const AdNetwork& ads() const { return *ads_; }
   AccountBackend& accounts() { return *accounts_; }
   // Hands `link` to the platform's opener; every link opened is also recorded.
   void open_link(const std::string& link);

@@ -1,5 +1,7 @@
-// Finding the font every text of the game is drawn with: a Japanese-capable
-// sans-serif face, looked up through fontconfig.
+// Finding the faces every text of the game is drawn with, through fontconfig:
+// a proportional Japanese family with real weights (M PLUS 1, from
+// fonts-mplus) in a regular and a bold face, and when that family is missing
+// whatever sans-serif face covers Japanese (fonts-ipafont-gothic).
 #pragma once
 
 #include <filesystem>
@@ -7,8 +9,22 @@
 
 namespace pm {
 
-// The font file's path, or empty with `error` set when fontconfig knows no
-// face that covers Japanese. Looked up once per process.
-const std::filesystem::path& japanese_font_file(std::string* error = nullptr);
+enum class FontWeight { regular, bold };
+
+struct FontFace {
+  std::filesystem::path file;  // empty when no face covers Japanese
+  // False when the file is the regular face standing in for a missing bold
+  // one: the rasteriser then emboldens it itself.
+  bool real_weight = true;
+};
+
+// The face for `weight`, or an empty file with `error` set when fontconfig
+// knows no face that covers Japanese. Looked up once per process.
+const FontFace& japanese_font(FontWeight weight, std::string* error = nullptr);
+
+// The regular face's file (kept for callers that only draw one weight).
+inline const std::filesystem::path& japanese_font_file(std::string* error = nullptr) {
+  return japanese_font(FontWeight::regular, error).file;
+}
 
 }  // namespace pm

@@ -22,6 +22,7 @@ namespace pm::gl {
   X(PFNGLCLEARCOLORPROC, ClearColor)                                                                    \
   X(PFNGLCLEARPROC, Clear)                                                                              \
   X(PFNGLVIEWPORTPROC, Viewport)                                                                        \
+  X(PFNGLSCISSORPROC, Scissor)                                                                          \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                  \
   X(PFNGLREADPIXELSPROC, ReadPixels)                                                                    \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                    \

@@ -71,7 +71,10 @@ void OffscreenRenderer::finish() { gl::Finish(); }
 Picture OffscreenRenderer::render(Engine& engine, bool read_back) {
   Parts& p = *parts_;
   gl::BindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
-  const CanvasView view = CanvasView::for_window(pixels_);
+  // The engine's screen, safe area and banner decide the canvas when this is its screen.
+  const Vec2 screen = engine.screen_size();
+  const CanvasView view = screen.x == pixels_.x && screen.y == pixels_.y ? canvas_view(engine)
+                                                                         : CanvasView::for_window(pixels_);
   p.renderer->draw(engine, layout_ui(engine, view.size), view, pixels_, {});
   Picture out;
   if (!read_back) return out;

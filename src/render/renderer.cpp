@@ -146,7 +146,7 @@ struct Renderer::Impl {
   GpuMesh line_strip;
   std::map<std::tuple<int, float, float, float>, GpuMesh> meshes;
   std::map<std::string, Texture, std::less<>> picture_textures;
-  std::map<std::tuple<std::string, int, int, int>, Texture> text_textures;
+  std::map<std::tuple<std::string, int, int, int, int>, Texture> text_textures;
   Texture white;
   std::uint64_t frame = 0;
   Mat4 view_projection;
@@ -410,13 +410,20 @@ struct Renderer::Impl {
   }
 
   // The texture of a text at this window's scale, or nullptr for no pixels.
-  const Texture* text_texture(const std::string& s, float size, float wrap_width, TextAlign align) {
-    const int px = std::max(1, static_cast<int>(std::lround(size * canvas.scale)));
-    const int wrap_px = wrap_width > 0 ? std::max(1, static_cast<int>(wrap_width * canvas.scale)) : 0;
-    auto key = std::make_tuple(s, px, wrap_px, static_cast<int>(align));
+  // `width` is the box's width in canvas units, for wrapping or cutting.
+  const Texture* text_texture(const std::string& s, float size, float width, TextAlign align, TextFit fit,
+                              bool bold) {
+    TextStyle style;
+    style.pixel_size = std::max(1, static_cast<int>(std::lround(size * canvas.scale)));
+    style.width = width > 0 && fit != TextFit::none ? std::max(1, static_cast<int>(width * canvas.scale)) : 0;
+    style.align = align;
+    style.fit = fit;
+    style.weight = bold ? FontWeight::bold : FontWeight::regular;
+    auto key = std::make_tuple(s, style.pixel_size, style.width, static_cast<int>(align),
+                               static_cast<int>(fit) * 2 + (bold ? 1 : 0));
     auto it = text_textures.find(key);
     if (it == text_textures.end()) {
-      Picture p = text.render(s, px, wrap_px, align);
+      Picture p = text.render(s, style);
       Texture t;
       if (p.width > 0) t = make_texture(p.rgba.data(), p.width, p.height);
       it = text_textures.emplace(std::move(key), t).first;
@@ -426,16 +433,19 @@ struct Renderer::Impl {
   }
 
   // Places a text in a box: aligned across, centred up and down. Returns the
-  // box the text occupies (empty when nothing is drawn).
+  // box the text occupies (empty when nothing is drawn). `scroll` moves it
+  // left by that many canvas units (a text field keeping its caret in view).
   Box draw_text(const std::string& s, float size, const Color& color, TextAlign align, bool wrap, const Box& box,
-                float padding = 0) {
+                float padding = 0, bool bold = false, bool ellipsis = false, float scroll = 0) {
     Box inner{box.x0 + padding, box.y0, box.x1 - padding, box.y1};
-    const Texture* t = text_texture(s, size, wrap ? inner.width() : 0, align);
+    const TextFit fit = ellipsis ? TextFit::ellipsis : wrap ? TextFit::wrap : TextFit::none;
+    const Texture* t = text_texture(s, size, inner.width(), align, fit, bold);
     if (!t) return {inner.x0, inner.y0, inner.x0, inner.y0};
     const float w = static_cast<float>(t->width) / canvas.scale, h = static_cast<float>(t->height) / canvas.scale;
     float x0 = align == TextAlign::left    ? inner.x0
                : align == TextAlign::right ? inner.x1 - w
                                            : (inner.x0 + inner.x1 - w) / 2;
+    x0 -= scroll;
     // Snap to whole pixels so glyphs stay sharp.
     x0 = std::round(x0 * canvas.scale) / canvas.scale;
     const float y0 = std::round((inner.y0 + inner.y1 - h) / 2 * canvas.scale) / canvas.scale;
@@ -445,6 +455,27 @@ struct Renderer::Impl {
     q.texture = t;
     draw_quad(q);
     return q.box;
+  }
+
+  // The width a one-line text takes, in canvas units.
+  float text_width(const std::string& s, float size) {
+    const int px = std::max(1, static_cast<int>(std::lround(size * canvas.scale)));
+    return static_cast<float>(text.line_width(s, px, FontWeight::regular)) / canvas.scale;
+  }
+
+  // Drawing outside `clip` (canvas units) is cut off; Box::everywhere() for none.
+  void set_clip(const Box& clip) {
+    if (clip.x0 <= -Box::kFar / 2 && clip.x1 >= Box::kFar / 2) {
+      gl::Disable(GL_SCISSOR_TEST);
+      return;
+    }
+    const float s = canvas.scale;
+    const GLint x = static_cast<GLint>(std::floor(std::max(clip.x0, 0.f) * s));
+    const GLint y = static_cast<GLint>(std::floor(std::max(clip.y0, 0.f) * s));
+    const GLint x1 = static_cast<GLint>(std::ceil(std::min(clip.x1, canvas.size.x) * s));
+    const GLint y1 = static_cast<GLint>(std::ceil(std::min(clip.y1, canvas.size.y) * s));
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(x, y, std::max(x1 - x, 0), std::max(y1 - y, 0));
   }
 
   void draw_ui(const std::vector<UiElement>& ui, const UiOverlay& overlay) {
@@ -462,6 +493,7 @@ struct Renderer::Impl {
 
     for (const UiElement& e : ui) {
       const GameObject& o = *e.object;
+      set_clip(e.clip);
       const Button* button = owning_button(o);
       auto look = [&](Color c) {
         if (button && button->pressed()) c = darker(c, 0.8f);
@@ -485,9 +517,13 @@ struct Renderer::Impl {
         draw_quad(q);
       }
       if (const Toggle* toggle = o.get<Toggle>()) draw_toggle(*toggle, e.box);
-      if (const TextInput* input = o.get<TextInput>()) draw_text_input(*input, e.box, overlay);
+      if (const TextInput* input = o.get<TextInput>()) {
+        draw_text_input(*input, e.box, overlay, e.clip);
+        set_clip(e.clip);
+      }
       if (const Text* text = o.get<Text>())
-        draw_text(text->text, text->size, look(text->color), text->align, text->wrap, e.box);
+        draw_text(text->text, text->size, look(text->color), text->align, text->wrap, e.box, 0, text->bold,
+                  text->ellipsis);
       if (&o == overlay.focused) {
         Quad ring;
         ring.box = {e.box.x0 - 4, e.box.y0 - 4, e.box.x1 + 4, e.box.y1 + 4};
@@ -498,6 +534,7 @@ struct Renderer::Impl {
         draw_quad(ring);
       }
     }
+    gl::Disable(GL_SCISSOR_TEST);
   }
 
   // A box at the left of the toggle's rectangle, ticked when on.
@@ -520,7 +557,7 @@ struct Renderer::Impl {
     draw_quad(tick);
   }
 
-  void draw_text_input(const TextInput& input, const Box& box, const UiOverlay& overlay) {
+  void draw_text_input(const TextInput& input, const Box& box, const UiOverlay& overlay, const Box& clip) {
     const bool editing = &input.object() == overlay.editing;
     if (!input.object().get<Panel>()) {
       Quad field;
@@ -535,14 +572,25 @@ struct Renderer::Impl {
     if (input.secret)
       for (std::size_t i = 0; i < code_point_count(input.text); ++i) shown += "●";
     const float padding = 16;
-    Box drawn;
+    // The text stays inside the field; while typing, a text longer than the
+    // field slides left so that the caret and what is composed stay in view.
+    const Box inner{box.x0 + padding, box.y0, box.x1 - padding, box.y1};
+    set_clip(inner.intersect(clip));
     if (shown.empty() && !editing && !input.placeholder.empty()) {
-      drawn = draw_text(input.placeholder, input.size, {0.55f, 0.55f, 0.6f, 1}, TextAlign::left, false, box, padding);
-    } else {
-      drawn = draw_text(shown, input.size, {0.1f, 0.1f, 0.1f, 1}, TextAlign::left, false, box, padding);
+      draw_text(input.placeholder, input.size, {0.55f, 0.55f, 0.6f, 1}, TextAlign::left, false, box, padding, false,
+                true);
+      return;
     }
+    float scroll = 0;
+    if (editing) {
+      const float caret_room = 6;
+      const float wanted = text_width(shown, input.size) + text_width(overlay.composition, input.size) + caret_room;
+      scroll = std::max(0.f, wanted - inner.width());
+    }
+    Box drawn = draw_text(shown, input.size, {0.1f, 0.1f, 0.1f, 1}, TextAlign::left, false, box, padding, false,
+                          false, scroll);
     if (!editing) return;
-    float caret_x = shown.empty() ? box.x0 + padding : drawn.x1;
+    float caret_x = shown.empty() ? inner.x0 - scroll : drawn.x1;
     if (!overlay.composition.empty()) {
       Box after{caret_x, box.y0, box.x1, box.y1};
       Box comp = draw_text(overlay.composition, input.size, {0.15f, 0.3f, 0.8f, 1}, TextAlign::left, false, after);

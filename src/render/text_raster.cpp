@@ -4,8 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 
-#include "render/font_file.h"
+#include "render/line_break.h"
 
 namespace pm {
 
@@ -27,8 +28,8 @@ bool TextRaster::available() {
   if (failed_) return false;
   if (!initialised_) {
     std::string error;
-    const auto& file = japanese_font_file(&error);
-    if (file.empty()) {
+    const FontFace& face = japanese_font(FontWeight::regular, &error);
+    if (face.file.empty()) {
       log_.write("text: " + error + "; texts are not drawn");
       failed_ = true;
       return false;
@@ -43,46 +44,99 @@ bool TextRaster::available() {
   return true;
 }
 
-TextRaster::Font* TextRaster::font(int pixel_size) {
+TextRaster::Font* TextRaster::font(int pixel_size, FontWeight weight) {
+  if (!available()) return nullptr;
   pixel_size = std::clamp(pixel_size, 4, 512);
-  auto& slot = fonts_[pixel_size];
+  auto& slot = fonts_[{pixel_size, weight}];
   if (!slot) {
+    const FontFace& face = japanese_font(weight);
     slot = std::make_unique<Font>();
-    slot->handle = TTF_OpenFont(japanese_font_file().c_str(), pixel_size);
+    slot->handle = TTF_OpenFont(face.file.c_str(), pixel_size);
     if (!slot->handle) {
-      log_.write("text: cannot open " + japanese_font_file().string() + ": " + TTF_GetError());
+      log_.write("text: cannot open " + face.file.string() + ": " + TTF_GetError());
       failed_ = true;
       return nullptr;
     }
+    if (!face.real_weight) TTF_SetFontStyle(slot->handle, TTF_STYLE_BOLD);
   }
   return slot.get();
 }
 
-Picture TextRaster::render(const std::string& text, int pixel_size, int wrap_width, TextAlign align) {
-  Picture out;
-  if (text.empty() || !available()) return out;
-  Font* f = font(pixel_size);
+int TextRaster::line_height(const Font& f) const { return TTF_FontHeight(f.handle); }
+
+int TextRaster::line_advance(int pixel_size) const {
+  return static_cast<int>(std::lround(std::clamp(pixel_size, 4, 512) * kLineSpacing));
+}
+
+int TextRaster::line_width(const std::string& line, int pixel_size, FontWeight weight) {
+  Font* f = font(pixel_size, weight);
+  if (!f || line.empty()) return 0;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f->handle, line.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+std::vector<std::string> TextRaster::lines(const std::string& text, const TextStyle& style) {
+  auto measure = [&](std::string_view s) {
+    return static_cast<float>(line_width(std::string(s), style.pixel_size, style.weight));
+  };
+  const bool has_width = style.width > 0;
+  switch (has_width ? style.fit : TextFit::none) {
+    case TextFit::wrap:
+      return break_lines(text, static_cast<float>(style.width), measure);
+    case TextFit::ellipsis: {
+      // One line: line breaks read as blanks.
+      std::string flat = text;
+      std::replace(flat.begin(), flat.end(), '\n', ' ');
+      return {ellipsize(flat, static_cast<float>(style.width), measure)};
+    }
+    case TextFit::none:
+      break;
+  }
+  return break_lines(text, 0, measure);
+}
+
+TextRaster::Extent TextRaster::extent(const std::string& text, const TextStyle& style) {
+  Extent out;
+  Font* f = text.empty() ? nullptr : font(style.pixel_size, style.weight);
   if (!f) return out;
-  TTF_SetFontWrappedAlign(f->handle, align == TextAlign::left     ? TTF_WRAPPED_ALIGN_LEFT
-                                     : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                 : TTF_WRAPPED_ALIGN_CENTER);
+  const auto set = lines(text, style);
+  for (const std::string& l : set) out.width = std::max(out.width, line_width(l, style.pixel_size, style.weight));
+  if (out.width == 0) return {};
+  out.height = static_cast<int>(set.size() - 1) * line_advance(style.pixel_size) + line_height(*f);
+  return out;
+}
+
+Picture TextRaster::render(const std::string& text, const TextStyle& style) {
+  Picture out;
+  const Extent size = extent(text, style);
+  if (size.width <= 0 || size.height <= 0) return out;
+  Font* f = font(style.pixel_size, style.weight);
+  if (!f) return out;
+  out.width = size.width;
+  out.height = size.height;
+  out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
   const SDL_Color white{255, 255, 255, 255};
-  // A wrap width of 0 breaks only at line breaks.
-  SDL_Surface* rendered =
-      TTF_RenderUTF8_Blended_Wrapped(f->handle, text.c_str(), white, static_cast<Uint32>(std::max(wrap_width, 0)));
-  if (!rendered) return out;  // e.g. only line breaks: nothing to draw
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(rendered);
-  if (!rgba) return out;
-  out.width = rgba->w;
-  out.height = rgba->h;
-  out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < out.height; ++y)
-    std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                out.width * 4, out.rgba.data() + static_cast<std::ptrdiff_t>(y) * out.width * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  int y = 0;
+  for (const std::string& line : lines(text, style)) {
+    SDL_Surface* rendered = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f->handle, line.c_str(), white);
+    SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    if (rendered) SDL_FreeSurface(rendered);
+    if (rgba) {
+      const int w = std::min(rgba->w, out.width);
+      const int x = style.align == TextAlign::left    ? 0
+                    : style.align == TextAlign::right ? out.width - w
+                                                      : (out.width - w) / 2;
+      SDL_LockSurface(rgba);
+      for (int row = 0; row < rgba->h && y + row < out.height; ++row)
+        std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(row) * rgba->pitch,
+                    static_cast<std::size_t>(w) * 4,
+                    out.rgba.data() + (static_cast<std::ptrdiff_t>(y + row) * out.width + x) * 4);
+      SDL_UnlockSurface(rgba);
+      SDL_FreeSurface(rgba);
+    }
+    y += line_advance(style.pixel_size);
+  }
   return out;
 }
 

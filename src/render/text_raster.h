@@ -1,19 +1,43 @@
 // Turning a line or a paragraph of text into pixels with the Japanese font:
 // white glyphs on transparent, which the renderer tints with the text colour.
+// Paragraphs break where Japanese may break (line_break.h) and their lines
+// stand kLineSpacing apart; a text that must stay on one line can end in "…"
+// instead of running out of its box.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/log.h"
+#include "render/font_file.h"
 #include "render/picture.h"
 #include "ui/ui.h"
 
 namespace pm {
 
+// How a text keeps to its width.
+enum class TextFit {
+  none,      // one line per line break, however wide
+  wrap,      // broken into lines no wider than the width
+  ellipsis,  // one line, cut with "…" when too wide
+};
+
+struct TextStyle {
+  int pixel_size = 32;
+  FontWeight weight = FontWeight::regular;
+  TextAlign align = TextAlign::center;
+  TextFit fit = TextFit::wrap;
+  int width = 0;  // pixels; 0 leaves every fit at none
+};
+
 class TextRaster {
  public:
+  // Line advance as a share of the pixel size: airy enough for kanji.
+  static constexpr float kLineSpacing = 1.4f;
+
   explicit TextRaster(Log& log);
   ~TextRaster();
   TextRaster(const TextRaster&) = delete;
@@ -21,18 +45,34 @@ class TextRaster {
 
   // False when no font could be opened (one diagnostic line was written).
   bool available();
-  // `text` at `pixel_size`, wrapped at `wrap_width` pixels when that is above
-  // 0, lines aligned by `align`. An empty picture for empty text or no font.
-  Picture render(const std::string& text, int pixel_size, int wrap_width, TextAlign align);
+
+  // The lines `text` is set in.
+  std::vector<std::string> lines(const std::string& text, const TextStyle& style);
+  // The width of one line, in pixels.
+  int line_width(const std::string& line, int pixel_size, FontWeight weight);
+  // The size of the picture render() would give, without drawing it.
+  struct Extent {
+    int width = 0, height = 0;
+  };
+  Extent extent(const std::string& text, const TextStyle& style);
+  // An empty picture for empty text or no font.
+  Picture render(const std::string& text, const TextStyle& style);
+
+  // Kept for the older call: wrapped at `wrap_width` when above 0.
+  Picture render(const std::string& text, int pixel_size, int wrap_width, TextAlign align) {
+    return render(text, TextStyle{pixel_size, FontWeight::regular, align, TextFit::wrap, wrap_width});
+  }
 
  private:
   struct Font;
-  Font* font(int pixel_size);
+  Font* font(int pixel_size, FontWeight weight);
+  int line_height(const Font& f) const;
+  int line_advance(int pixel_size) const;
 
   Log& log_;
   bool initialised_ = false;
   bool failed_ = false;
-  std::map<int, std::unique_ptr<Font>> fonts_;
+  std::map<std::pair<int, FontWeight>, std::unique_ptr<Font>> fonts_;
 };
 
 }  // namespace pm

@@ -33,7 +33,9 @@ void Rect::describe(TypeBuilder<Rect>& t) {
   t.field("anchor_min", &Rect::anchor_min)
       .field("anchor_max", &Rect::anchor_max)
       .field("pivot", &Rect::pivot)
-      .field("size", &Rect::size);
+      .field("size", &Rect::size)
+      .field("clip", &Rect::clip)
+      .field("backdrop", &Rect::backdrop);
 }
 
 void Text::describe(TypeBuilder<Text>& t) {
@@ -41,7 +43,9 @@ void Text::describe(TypeBuilder<Text>& t) {
       .field("size", &Text::size)
       .field("color", &Text::color)
       .field("align", &Text::align)
-      .field("wrap", &Text::wrap);
+      .field("wrap", &Text::wrap)
+      .field("bold", &Text::bold)
+      .field("ellipsis", &Text::ellipsis);
 }
 
 void Image::describe(TypeBuilder<Image>& t) { t.field("picture", &Image::picture).field("color", &Image::color); }

@@ -27,6 +27,12 @@ struct Rect : Component {
   Vec2 anchor_max{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 size{100, 100};
+  // What lies beneath is drawn, and can be pressed, only inside this box
+  // (a strip of cards that slides, a text field).
+  bool clip = false;
+  // A top-level backdrop that still fills the screen under the banner's
+  // strip; every other top-level rectangle keeps clear of it.
+  bool backdrop = false;
 };
 
 enum class TextAlign { left, center, right };
@@ -41,6 +47,10 @@ struct Text : Component {
   Color color{0.1f, 0.1f, 0.1f, 1};
   TextAlign align = TextAlign::center;
   bool wrap = true;
+  bool bold = false;  // the heavy weight: titles, numbers
+  // One line that ends in "…" when it is wider than its box (names, readouts);
+  // it overrides wrap.
+  bool ellipsis = false;
 };
 
 // A picture by resource name.

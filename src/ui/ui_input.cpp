@@ -29,7 +29,8 @@ Vec2 centre(const Box& b) { return {(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}; }
 // Keyboard routes reach only what a pointer could: a control covered by a
 // dialog in front cannot be focused or pressed by its shortcut.
 bool reachable(const UiElement& e, const UiInput::Elements& elements) {
-  return UiInput::hit(centre(e.box), elements) == e.object;
+  const Box seen = e.visible();
+  return seen.width() > 0 && seen.height() > 0 && UiInput::hit(centre(seen), elements) == e.object;
 }
 
 bool focusable(const UiElement& e, const UiInput::Elements& elements) {
@@ -42,7 +43,7 @@ bool focusable(const UiElement& e, const UiInput::Elements& elements) {
 
 GameObject* UiInput::hit(Vec2 canvas_point, const Elements& elements) {
   for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-    if (takes_pointer(*it->object) && it->box.contains(canvas_point)) return control_of(it->object);
+    if (takes_pointer(*it->object) && it->visible().contains(canvas_point)) return control_of(it->object);
   return nullptr;
 }
 

@@ -3,18 +3,51 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/ad_network.h"
 #include "engine/engine.h"
 #include "ui/ui.h"
 
 namespace pm {
 
-CanvasView CanvasView::for_window(Vec2 pixels) {
+Box Box::intersect(const Box& other) const {
+  Box b{std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
+  b.x1 = std::max(b.x1, b.x0);
+  b.y1 = std::max(b.y1, b.y0);
+  return b;
+}
+
+CanvasView CanvasView::for_window(Vec2 pixels) { return fit(pixels, {0, 0, pixels.x, pixels.y}, 0); }
+
+CanvasView CanvasView::fit(Vec2 pixels, ScreenRect safe, float banner_strip) {
   CanvasView view;
   if (pixels.x <= 0 || pixels.y <= 0) return view;
-  // The geometric mean of the width and height ratios: half-and-half matching.
-  view.scale = std::sqrt((pixels.x / kReferenceCanvas.x) * (pixels.y / kReferenceCanvas.y));
-  view.size = {pixels.x / view.scale, pixels.y / view.scale};
+  if (safe.width <= 0 || safe.height <= 0) safe = {0, 0, pixels.x, pixels.y};
+  float scale = std::min(safe.width / kReferenceCanvas.x, safe.height / kReferenceCanvas.y);
+  if (banner_strip > 0) {
+    // The reference canvas less its own strip fits above the banner.
+    const float above = safe.y + safe.height - std::max(safe.y, banner_strip);
+    scale = std::min(scale, above / (kReferenceCanvas.y - kReferenceBannerStrip));
+  }
+  if (!(scale > 0)) return view;
+  view.scale = scale;
+  view.size = {pixels.x / scale, pixels.y / scale};
   return view;
+}
+
+CanvasView canvas_view(const Engine& engine) {
+  const Vec2 screen = engine.screen_size();
+  // Always counted, so the UI keeps its scale when the banner comes.
+  const AdSize banner = engine.ads().anchored_adaptive_banner_size(AdOrientation::portrait,
+                                                                   static_cast<int>(screen.x));
+  return CanvasView::fit(screen, engine.safe_area(), static_cast<float>(banner.height));
+}
+
+std::optional<Box> banner_strip(const Engine& engine, Vec2 canvas) {
+  const auto strip = engine.ads().banner_strip();
+  const Vec2 screen = engine.screen_size();
+  if (!strip || screen.x <= 0 || canvas.x <= 0) return std::nullopt;
+  const float h = static_cast<float>(strip->size.height) * canvas.x / screen.x;
+  return strip->position == AdPosition::top ? Box{0, canvas.y - h, canvas.x, canvas.y} : Box{0, 0, canvas.x, h};
 }
 
 Box place_rect(const Rect& rect, const Vec3& local_position, const Vec3& local_scale, const Box& parent) {
@@ -35,14 +68,19 @@ Box place_rect(const Rect& rect, const Vec3& local_position, const Vec3& local_s
 }
 
 namespace {
-void lay_out(GameObject& o, const Box& parent, std::vector<UiElement>& out) {
+// `clear`: where a top-level rectangle may lie (off the banner's strip), or
+// nullptr below the top level.
+void lay_out(GameObject& o, const Box& parent, Box clip, const Box* clear, std::vector<UiElement>& out) {
   if (!o.active_self() || o.removal_requested()) return;
   Box box = parent;
   if (const Rect* rect = o.get<Rect>()) {
     box = place_rect(*rect, o.local_position(), o.local_scale(), parent);
-    out.push_back({&o, rect, box});
+    if (clear && !rect->backdrop) box = box.intersect(*clear);
+    out.push_back({&o, rect, box, clip});
+    if (rect->clip) clip = clip.intersect(box);
+    clear = nullptr;
   }
-  for (GameObject* child : o.children()) lay_out(*child, box, out);
+  for (GameObject* child : o.children()) lay_out(*child, box, clip, clear, out);
 }
 
 // The nearest ancestor carrying a Rect, or nullptr for the canvas.
@@ -83,8 +121,13 @@ std::optional<Vec2> laid_out_local_position(const Engine& engine, const GameObje
 std::vector<UiElement> layout_ui(const Engine& engine, Vec2 canvas) {
   std::vector<UiElement> out;
   const Box whole{0, 0, canvas.x, canvas.y};
+  Box clear = whole;
+  if (auto strip = banner_strip(engine, canvas)) {
+    if (strip->y0 <= 0) clear.y0 = std::min(strip->y1, canvas.y);
+    else clear.y1 = std::max(strip->y0, 0.f);
+  }
   for (GameObject* o : engine.objects())
-    if (!o->parent()) lay_out(*o, whole, out);
+    if (!o->parent()) lay_out(*o, whole, Box::everywhere(), &clear, out);
   return out;
 }
 

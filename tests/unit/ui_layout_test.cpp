@@ -3,6 +3,8 @@
 
 #include "ui/ui.h"
 #include "ui/ui_layout.h"
+#include "ui/ui_input.h"
+#include "backends/ad_network.h"
 #include "test_engine.h"
 
 namespace pm {
@@ -49,19 +51,35 @@ TEST(UiLayout, ScaleWorksAroundThePivot) {
   EXPECT_FLOAT_EQ(got.y1, 150);
 }
 
-TEST(UiLayout, CanvasKeepsTheReferenceShapeAndWidensForOthers) {
-  // The reference shape at any size shows exactly the reference canvas.
-  for (Vec2 window : {Vec2{540, 960}, Vec2{720, 1280}, Vec2{1080, 1920}}) {
-    const CanvasView v = CanvasView::for_window(window);
-    EXPECT_FLOAT_EQ(v.size.x, 720);
-    EXPECT_FLOAT_EQ(v.size.y, 1280);
-    EXPECT_FLOAT_EQ(v.scale, window.x / 720);
+struct Screen {
+  const char* what;
+  Vec2 pixels;
+  ScreenRect safe;
+  float banner;  // pixels
+  Vec2 canvas;   // what it shows
+};
+
+TEST(UiLayout, TheReferenceCanvasFitsInsideTheSafeAreaAndAboveTheBanner) {
+  const Screen cases[] = {
+      {"the reference shape", {720, 1280}, {0, 0, 720, 1280}, 100, {720, 1280}},
+      {"the reference shape, larger", {1080, 1920}, {0, 0, 1080, 1920}, 150, {720, 1280}},
+      {"a tall phone is taller", {1440, 3200}, {0, 0, 1440, 3200}, 150, {720, 1600}},
+      {"a notch narrows the safe part, not the canvas", {1080, 2340}, {0, 102, 1080, 2106}, 150, {720, 1560}},
+      {"a tablet is wider", {1536, 2048}, {0, 0, 1536, 2048}, 150, {960, 1280}},
+      // 720 x 570 pixels above the banner must hold 720 x 1180 canvas units.
+      {"a landscape window is bound by the room above the banner", {1280, 720}, {0, 0, 1280, 720}, 150,
+       {1280 * 1180 / 570.f, 720 * 1180 / 570.f}},
+      {"without a banner only the safe area counts", {1280, 720}, {0, 0, 1280, 720}, 0, {2275.5557f, 1280}},
+  };
+  for (const Screen& c : cases) {
+    const CanvasView v = CanvasView::fit(c.pixels, c.safe, c.banner);
+    EXPECT_NEAR(v.size.x, c.canvas.x, 0.01) << c.what;
+    EXPECT_NEAR(v.size.y, c.canvas.y, 0.01) << c.what;
+    EXPECT_NEAR(v.size.x * v.scale, c.pixels.x, 0.01) << c.what;
+    // The reference canvas fits the safe area.
+    EXPECT_LE(kReferenceCanvas.x * v.scale, c.safe.width + 0.01f) << c.what;
+    EXPECT_LE(kReferenceCanvas.y * v.scale, c.safe.height + 0.01f) << c.what;
   }
-  // A wider window shows more canvas across and less up and down.
-  const CanvasView wide = CanvasView::for_window({960, 960});
-  EXPECT_GT(wide.size.x, 720);
-  EXPECT_LT(wide.size.y, 1280);
-  EXPECT_NEAR(wide.size.x * wide.scale, 960, 1e-3);
   // Window pixels (y down) to canvas points (y up).
   const CanvasView v = CanvasView::for_window({540, 960});
   const Vec2 p = v.to_canvas({0, 0});
@@ -98,6 +116,65 @@ TEST(UiLayout, OnlyShownRectsInHierarchyOrderInsideTheirParents) {
   EXPECT_EQ(laid[1].object, child);
   EXPECT_FLOAT_EQ(laid[1].box.x0, 710);
   EXPECT_FLOAT_EQ(laid[1].box.y1, 1280);
+}
+
+// While a banner loads or shows, top-level rectangles keep clear of its strip
+// (backdrops excepted), and their children follow; without one they fill the canvas.
+TEST(UiLayout, TopLevelRectanglesKeepClearOfTheBannerStrip) {
+  auto engine = test::make_engine();
+  auto add = [&](const char* name, GameObject* parent) {
+    GameObject* o = engine->create_object(name);
+    auto* r = static_cast<Rect*>(engine->add_component(*o, "Rect"));
+    r->anchor_min = {0, 0};
+    r->anchor_max = {1, 1};
+    r->size = {0, 0};
+    if (parent) o->set_parent(parent, false);
+    return r;
+  };
+  Rect* backdrop = add("Backdrop", nullptr);
+  backdrop->backdrop = true;
+  add("Canvas", nullptr);
+  Rect* button = add("Button", engine->find("Canvas"));
+  button->anchor_max = {1, 0};
+  button->pivot = {0.5f, 0};
+  button->size = {0, 80};
+  auto box_of = [&](const char* name) {
+    for (const UiElement& e : layout_ui(*engine, {720, 1280}))
+      if (e.object->name() == name) return e.box;
+    return Box{};
+  };
+  EXPECT_FLOAT_EQ(box_of("Button").y0, 0);
+
+  const AdSize size = engine->ads().anchored_adaptive_banner_size(AdOrientation::portrait, 720);
+  auto banner = engine->ads().create_banner("unit", size, AdPosition::bottom);
+  banner->load();  // loading already holds the strip
+  EXPECT_FLOAT_EQ(box_of("Canvas").y0, 100);
+  EXPECT_FLOAT_EQ(box_of("Button").y0, 100);
+  EXPECT_FLOAT_EQ(box_of("Backdrop").y0, 0);
+  ASSERT_TRUE(banner_strip(*engine, {720, 1280}));
+  EXPECT_FLOAT_EQ(banner_strip(*engine, {720, 1280})->y1, 100);
+}
+
+// A clipping rectangle cuts what lies beneath it, for the eye and the pointer.
+TEST(UiLayout, ClippedChildrenAreSeenAndHitOnlyInsideTheirWindow) {
+  auto engine = test::make_engine();
+  GameObject* window = engine->create_object("Window");
+  auto* w = static_cast<Rect*>(engine->add_component(*window, "Rect"));
+  w->size = {200, 200};
+  w->clip = true;
+  GameObject* card = engine->create_object("Card");
+  auto* c = static_cast<Rect*>(engine->add_component(*card, "Rect"));
+  c->size = {200, 200};
+  card->set_parent(window, false);
+  card->set_local_position({150, 0, 0});
+  engine->add_component(*card, "Button");
+  const auto laid = layout_ui(*engine, {720, 1280});
+  ASSERT_EQ(laid.size(), 2u);
+  const Box seen = laid[1].visible();
+  EXPECT_FLOAT_EQ(seen.x0, 410);
+  EXPECT_FLOAT_EQ(seen.x1, 460);
+  EXPECT_EQ(UiInput::hit({440, 640}, laid), card);
+  EXPECT_EQ(UiInput::hit({500, 640}, laid), nullptr);  // drawn off, so not there to press
 }
 
 }  // namespace

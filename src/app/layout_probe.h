@@ -1,0 +1,45 @@
+// What a player sees of the UI, measured the way the renderer draws it: the
+// boxes of elements in screen pixels, the controls a pointer could press, and
+// the faults a screen must not have (a control outside the safe area or under
+// the banner, two controls on top of each other, a label sticking out of its
+// control, a text cut off). The scenario driver's `rect`, `controls` and
+// `layout` expressions read it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "render/text_raster.h"
+#include "ui/ui_layout.h"
+
+namespace pm::app {
+
+class LayoutProbe {
+ public:
+  explicit LayoutProbe(Engine& engine);
+
+  // Pixels per canvas unit on the engine's screen.
+  float scale() const;
+  // A canvas box as "x,y,w,h" in whole screen pixels from the bottom left.
+  std::string pixels(const Box& box) const;
+
+  // The elements as laid out now, in drawing order.
+  std::vector<UiElement> elements() const;
+  // The box of `object`'s rectangle as drawn (cut by any clipping parent);
+  // nullptr-free: false when it has no Rect or is not shown.
+  bool box_of(const GameObject& object, Box& out) const;
+  // Every shown control a pointer could press, topmost first.
+  std::vector<UiElement> controls() const;
+  // Where the glyphs of `text`, laid out in `box`, are drawn.
+  Box text_box(const Text& text, const Box& box);
+  // Each fault of the screen as it is now, topmost control first.
+  std::vector<std::string> faults();
+
+ private:
+  Engine& engine_;
+  std::unique_ptr<TextRaster> raster_;
+};
+
+}  // namespace pm::app
