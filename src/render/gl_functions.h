@@ -35,6 +35,11 @@ namespace pm::gl {
   X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                  \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                          \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                    \
+  X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                                  \
+  X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                                    \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                                          \
+  X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample)                            \
   X(PFNGLCREATESHADERPROC, CreateShader)                                                                \
   X(PFNGLDELETESHADERPROC, DeleteShader)                                                                \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                \

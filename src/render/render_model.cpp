@@ -5,13 +5,20 @@
 namespace pm {
 
 namespace {
-constexpr std::array<std::string_view, 5> kShapeNames{"box", "sphere", "capsule", "cylinder", "plane"};
+constexpr std::array<std::string_view, 6> kShapeNames{"box", "sphere", "capsule", "cylinder", "plane", "dome"};
 }
 
 std::span<const std::string_view> enum_names(MeshShape) { return kShapeNames; }
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
-  t.field("shape", &MeshRenderer::shape).field("size", &MeshRenderer::size).field("color", &MeshRenderer::color);
+  t.field("shape", &MeshRenderer::shape)
+      .field("size", &MeshRenderer::size)
+      .field("color", &MeshRenderer::color)
+      .field("specular", &MeshRenderer::specular)
+      .field("shininess", &MeshRenderer::shininess)
+      .field("emissive", &MeshRenderer::emissive)
+      .field("picture", &MeshRenderer::picture)
+      .field("sheen", &MeshRenderer::sheen);
 }
 
 void Camera::describe(TypeBuilder<Camera>& t) {
@@ -22,7 +29,11 @@ void Camera::describe(TypeBuilder<Camera>& t) {
 }
 
 void Light::describe(TypeBuilder<Light>& t) {
-  t.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
+  t.field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("ambient", &Light::ambient)
+      .field("ground", &Light::ground)
+      .field("rim", &Light::rim);
 }
 
 void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,13 +17,21 @@
 
 namespace pm {
 
-enum class MeshShape { box, sphere, capsule, cylinder, plane };
+enum class MeshShape { box, sphere, capsule, cylinder, plane, dome };
 std::span<const std::string_view> enum_names(MeshShape);
 
 // A solid shape centred on its object. `size` is the extent of the shape's
 // bounding box along the object's axes (before the object's scale): the
-// capsule and the cylinder stand along y, the plane lies in x and z. A colour
-// with alpha below 1 is drawn see-through, after everything solid.
+// capsule and the cylinder stand along y, the plane lies in x and z, the dome
+// (half a sphere) stands on its flat side. A colour with alpha below 1 is
+// drawn see-through, after everything solid.
+//
+// The material: `color` is the base colour, `specular` the strength of the
+// lights' highlight (0 matte, 1 polished metal) and `shininess` how tight it
+// is; `emissive` glows whatever the light (marquee bulbs); `picture` names a
+// picture laid over the base colour on a box's four upright faces and around
+// a cylinder's side, where its alpha lets the base show through. `sheen` makes
+// a see-through surface catch the light at grazing angles, as glass does.
 struct MeshRenderer : Component {
   static constexpr const char* kTypeName = "MeshRenderer";
   static void describe(TypeBuilder<MeshRenderer>& t);
@@ -30,6 +39,11 @@ struct MeshRenderer : Component {
   MeshShape shape = MeshShape::box;
   Vec3 size{1, 1, 1};
   Color color{0.8f, 0.8f, 0.8f, 1};
+  float specular = 0.2f;
+  float shininess = 16;
+  Color emissive{0, 0, 0, 1};
+  std::string picture;
+  float sheen = 0;
 };
 
 // The view the 3D scene is drawn from: the first shown camera of the scene.
@@ -43,15 +57,21 @@ struct Camera : Component {
   Color background{0.55f, 0.75f, 0.95f, 1};
 };
 
-// One directional light, shining along its object's local +z, and the
-// ambient light of the whole scene. Without one, a soft default light is used.
+// A directional light, shining along its object's local +z. Up to
+// kMaxLights shown lights add up (a key and a fill, say); the first one also
+// sets the scene's ambient light, from `ambient` on surfaces facing up to
+// `ground` on those facing down, and `rim`, a light that outlines shapes
+// where they turn away from the camera. Without a light, a soft default is used.
 struct Light : Component {
   static constexpr const char* kTypeName = "Light";
+  static constexpr int kMaxLights = 3;
   static void describe(TypeBuilder<Light>& t);
 
   Color color{1, 1, 1, 1};
   float intensity = 1;
   Color ambient{0.4f, 0.4f, 0.45f, 1};
+  Color ground{0, 0, 0, 0};  // left unset (alpha 0): the ambient is the same from every side
+  Color rim{0, 0, 0, 1};
 };
 
 // A line through world points (or points in the object's space when

@@ -10,8 +10,8 @@
 #include "engine/engine.h"
 #include "render/gl_functions.h"
 #include "render/gl_program.h"
+#include "render/mesh_pass.h"
 #include "engine/mat4.h"
-#include "render/mesh_shapes.h"
 #include "render/picture_library.h"
 #include "render/render_model.h"
 #include "render/text_raster.h"
@@ -21,41 +21,6 @@
 namespace pm {
 
 namespace {
-
-// Lighting is worked out per vertex: a software rasteriser pays for every
-// fragment, and the shapes are small and smooth.
-const char* const kMeshVertex = R"(
-in vec3 a_position;
-in vec3 a_normal;
-uniform mat4 u_mvp;
-uniform mat4 u_model;
-uniform mat3 u_normal_matrix;
-uniform vec4 u_color;
-uniform vec3 u_light_dir;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
-uniform vec3 u_eye;
-uniform float u_unlit;
-out vec4 v_color;
-void main() {
-  vec3 world = (u_model * vec4(a_position, 1.0)).xyz;
-  vec3 to_eye = normalize(u_eye - world);
-  vec3 n = normalize(u_normal_matrix * a_normal);
-  if (dot(n, to_eye) < 0.0) n = -n;  // two-sided: planes seen from below
-  float diffuse = max(dot(n, -u_light_dir), 0.0);
-  vec3 halfway = normalize(to_eye - u_light_dir);
-  float specular = pow(max(dot(n, halfway), 0.0), 16.0) * 0.2;
-  vec3 lit = u_color.rgb * (u_ambient + u_light_color * diffuse) + u_light_color * specular;
-  v_color = vec4(mix(lit, u_color.rgb, u_unlit), u_color.a);
-  gl_Position = u_mvp * vec4(a_position, 1.0);
-}
-)";
-
-const char* const kMeshFragment = R"(
-in vec4 v_color;
-out vec4 frag_color;
-void main() { frag_color = v_color; }
-)";
 
 // One quad of the UI: a rounded box with an optional border, filled with a
 // colour or a tinted texture. Distances are in canvas units; fwidth keeps the
@@ -101,10 +66,32 @@ void main() {
 }
 )";
 
+// Most of the UI is square and unbordered (texts, pictures, flat strips):
+// those take this plain path, with no distance field to work out per pixel.
+const char* const kUiPlainFragment = R"(
+in vec2 v_local;
+in vec2 v_uv;
+uniform vec4 u_fill;
+uniform sampler2D u_texture;
+out vec4 frag_color;
+void main() { frag_color = u_fill * texture(u_texture, v_uv); }
+)";
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
   GLsizei count = 0;
 };
+
+// The UI program's uniforms, looked up once.
+struct UiUniforms {
+  GLint projection, box, uv, half, radius, border, fill, border_color, textured, texture;
+};
+UiUniforms ui_uniforms(gl::Program& p) {
+  return {p.uniform("u_projection"), p.uniform("u_box"),    p.uniform("u_uv"),
+          p.uniform("u_half"),       p.uniform("u_radius"), p.uniform("u_border"),
+          p.uniform("u_fill"),       p.uniform("u_border_color"), p.uniform("u_textured"),
+          p.uniform("u_texture")};
+}
 
 struct Texture {
   GLuint id = 0;
@@ -129,28 +116,21 @@ const Button* owning_button(const GameObject& o) {
   return nullptr;
 }
 
-// Live components of a registered type; none when the type is not registered.
-std::vector<Component*> live(const Engine& engine, std::string_view type) {
-  const TypeInfo* info = engine.registry().find(type);
-  return info ? engine.components_of(*info) : std::vector<Component*>{};
-}
-
 }  // namespace
 
 struct Renderer::Impl {
   Log& log;
   PictureLibrary& pictures;
   TextRaster text;
-  gl::Program mesh_program, ui_program;
+  MeshPass meshes;
+  gl::Program ui_program, ui_plain_program;
+  UiUniforms ui{}, plain{};
+  const gl::Program* bound = nullptr;  // the UI program in use
   GpuMesh quad;
-  GpuMesh line_strip;
-  std::map<std::tuple<int, float, float, float>, GpuMesh> meshes;
   std::map<std::string, Texture, std::less<>> picture_textures;
   std::map<std::tuple<std::string, int, int, int, int>, Texture> text_textures;
   Texture white;
   std::uint64_t frame = 0;
-  Mat4 view_projection;
-  Vec3 eye;
   CanvasView canvas;
 
   Impl(Log& l, PictureLibrary& p) : log(l), pictures(p), text(l) {}
@@ -162,8 +142,6 @@ struct Renderer::Impl {
 
   ~Impl() {
     drop_mesh(quad);
-    drop_mesh(line_strip);
-    for (auto& [key, m] : meshes) drop_mesh(m);
     for (auto& [key, t] : picture_textures) gl::DeleteTextures(1, &t.id);
     for (auto& [key, t] : text_textures) gl::DeleteTextures(1, &t.id);
     gl::DeleteTextures(1, &white.id);
@@ -172,20 +150,20 @@ struct Renderer::Impl {
   bool init(std::string& error) {
     const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
     const bool es = version && std::strstr(version, "OpenGL ES");
-    if (!mesh_program.build(kMeshVertex, kMeshFragment, {"a_position", "a_normal"}, es, error)) return false;
+    if (!meshes.init(es, error)) return false;
     if (!ui_program.build(kUiVertex, kUiFragment, {"a_corner"}, es, error)) return false;
+    if (!ui_plain_program.build(kUiVertex, kUiPlainFragment, {"a_corner"}, es, error)) return false;
+    ui = ui_uniforms(ui_program);
+    plain = ui_uniforms(ui_plain_program);
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
-    quad = upload(corners, sizeof corners, 6, 2);
-    gl::GenVertexArrays(1, &line_strip.vao);
-    gl::GenBuffers(1, &line_strip.vbo);
+    quad = upload(corners, sizeof corners, 6);
     const std::uint8_t px[4] = {255, 255, 255, 255};
     white = make_texture(px, 1, 1);
     return true;
   }
 
-  // A vertex buffer of `count` vertices of `floats_per_vertex` floats: 2 for
-  // UI corners, 6 for position + normal.
-  GpuMesh upload(const void* data, std::size_t bytes, std::size_t count, int floats_per_vertex) {
+  // A vertex buffer of `count` UI corners.
+  GpuMesh upload(const void* data, std::size_t bytes, std::size_t count) {
     GpuMesh m;
     m.count = static_cast<GLsizei>(count);
     gl::GenVertexArrays(1, &m.vao);
@@ -193,21 +171,9 @@ struct Renderer::Impl {
     gl::BindVertexArray(m.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
-    set_layout(floats_per_vertex);
-    return m;
-  }
-
-  static void set_layout(int floats_per_vertex) {
-    const GLsizei stride = static_cast<GLsizei>(floats_per_vertex * sizeof(float));
-    if (floats_per_vertex == 2) {
-      gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-      gl::EnableVertexAttribArray(0);
-      return;
-    }
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     gl::EnableVertexAttribArray(0);
-    gl::EnableVertexAttribArray(1);
+    return m;
   }
 
   Texture make_texture(const std::uint8_t* rgba, int w, int h) {
@@ -225,153 +191,6 @@ struct Renderer::Impl {
     return t;
   }
 
-  const GpuMesh& mesh(MeshShape shape, const Vec3& size) {
-    // Only the capsule's proportions change its mesh; other shapes share a
-    // unit mesh scaled by the model matrix.
-    const Vec3 key_size = shape == MeshShape::capsule ? size : Vec3{1, 1, 1};
-    auto key = std::make_tuple(static_cast<int>(shape), key_size.x, key_size.y, key_size.z);
-    auto it = meshes.find(key);
-    if (it != meshes.end()) return it->second;
-    if (meshes.size() > 256) {  // pathological: capsule sizes changing every frame
-      for (auto& [k, m] : meshes) drop_mesh(m);
-      meshes.clear();
-    }
-    std::vector<MeshVertex> v = build_mesh(shape, key_size);
-    return meshes[key] = upload(v.data(), v.size() * sizeof(MeshVertex), v.size(), 6);
-  }
-
-  // ---------------------------------------------------------------- 3D
-
-  void draw_scene(Engine& engine, Vec2 pixels) {
-    const Camera* camera = nullptr;
-    for (Component* c : live(engine, "Camera"))
-      if (c->object().shown()) {
-        camera = static_cast<const Camera*>(c);
-        break;
-      }
-    if (!camera) {
-      gl::ClearColor(0.2f, 0.2f, 0.22f, 1);
-      gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      return;
-    }
-    const Color bg = camera->background;
-    gl::ClearColor(bg.r, bg.g, bg.b, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    const GameObject& cam = camera->object();
-    eye = cam.position();
-    view_projection = Mat4::perspective(camera->field_of_view, pixels.x / std::max(pixels.y, 1.f),
-                                        camera->near_plane, camera->far_plane) *
-                      Mat4::view(eye, cam.rotation());
-
-    Vec3 light_dir = normalized({0.35f, -1, 0.55f});
-    Color light_color{1, 1, 1, 1}, ambient{0.42f, 0.42f, 0.48f, 1};
-    for (Component* c : live(engine, "Light"))
-      if (c->object().shown()) {
-        auto* light = static_cast<const Light*>(c);
-        light_dir = normalized(c->object().rotation().rotate({0, 0, 1}));
-        light_color = {light->color.r * light->intensity, light->color.g * light->intensity,
-                       light->color.b * light->intensity, 1};
-        ambient = light->ambient;
-        break;
-      }
-
-    mesh_program.use();
-    gl::Uniform3f(mesh_program.uniform("u_light_dir"), light_dir.x, light_dir.y, light_dir.z);
-    gl::Uniform3f(mesh_program.uniform("u_light_color"), light_color.r, light_color.g, light_color.b);
-    gl::Uniform3f(mesh_program.uniform("u_ambient"), ambient.r, ambient.g, ambient.b);
-    gl::Uniform3f(mesh_program.uniform("u_eye"), eye.x, eye.y, eye.z);
-    gl::Uniform1f(mesh_program.uniform("u_unlit"), 0);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::Disable(GL_BLEND);
-    // Meshes wind counter-clockwise outside; the left-handed view mirrors
-    // them, so on screen their front faces turn clockwise.
-    gl::Enable(GL_CULL_FACE);
-    gl::FrontFace(GL_CW);
-    gl::CullFace(GL_BACK);
-
-    std::vector<std::pair<float, const MeshRenderer*>> see_through;
-    for (Component* c : live(engine, "MeshRenderer")) {
-      if (!c->object().shown()) continue;
-      auto* m = static_cast<const MeshRenderer*>(c);
-      if (m->color.a < 1) {
-        const Vec3 d = m->object().position() - eye;
-        see_through.push_back({dot(d, d), m});
-        continue;
-      }
-      draw_mesh(*m);
-    }
-    // See-through shapes last, farthest first, without hiding each other.
-    std::sort(see_through.begin(), see_through.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DepthMask(GL_FALSE);
-    for (auto& [distance, m] : see_through) draw_mesh(*m);
-    gl::DepthMask(GL_TRUE);
-
-    gl::Disable(GL_CULL_FACE);
-    for (Component* c : live(engine, "LineRenderer"))
-      if (c->object().shown()) draw_line(*static_cast<const LineRenderer*>(c));
-    gl::Disable(GL_DEPTH_TEST);
-  }
-
-  void draw_mesh(const MeshRenderer& m) {
-    const GameObject& o = m.object();
-    const Quat q = o.rotation();
-    const Vec3 s = o.scale();
-    const Vec3 shape_scale = m.shape == MeshShape::capsule ? Vec3{1, 1, 1} : m.size;
-    const Mat4 model = Mat4::trs(o.position(), q, {s.x * shape_scale.x, s.y * shape_scale.y, s.z * shape_scale.z});
-    // Normals go through the inverse transpose: rotation times the inverse scale.
-    const Vec3 inv{1 / nonzero(s.x * shape_scale.x), 1 / nonzero(s.y * shape_scale.y),
-                   1 / nonzero(s.z * shape_scale.z)};
-    const Vec3 ax = q.rotate({1, 0, 0}) * inv.x, ay = q.rotate({0, 1, 0}) * inv.y, az = q.rotate({0, 0, 1}) * inv.z;
-    const float normal_matrix[9] = {ax.x, ax.y, ax.z, ay.x, ay.y, ay.z, az.x, az.y, az.z};
-    const Mat4 mvp = view_projection * model;
-    gl::UniformMatrix4fv(mesh_program.uniform("u_mvp"), 1, GL_FALSE, mvp.m.data());
-    gl::UniformMatrix4fv(mesh_program.uniform("u_model"), 1, GL_FALSE, model.m.data());
-    gl::UniformMatrix3fv(mesh_program.uniform("u_normal_matrix"), 1, GL_FALSE, normal_matrix);
-    gl::Uniform4f(mesh_program.uniform("u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
-    const GpuMesh& g = mesh(m.shape, m.size);
-    gl::BindVertexArray(g.vao);
-    // A plane has one side of triangles; it shows from both.
-    if (m.shape == MeshShape::plane) gl::Disable(GL_CULL_FACE);
-    gl::DrawArrays(GL_TRIANGLES, 0, g.count);
-    if (m.shape == MeshShape::plane) gl::Enable(GL_CULL_FACE);
-  }
-
-  static float nonzero(float v) { return std::abs(v) < 1e-6f ? 1e-6f : v; }
-
-  // A band facing the camera along the points, one quad per segment.
-  void draw_line(const LineRenderer& line) {
-    if (line.points.size() < 2) return;
-    std::vector<Vec3> points;
-    for (const Vec3& p : line.points) points.push_back(line.world_space ? p : line.object().to_world(p));
-    std::vector<MeshVertex> v;
-    const float half = line.width * 0.5f;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-      const Vec3 a = points[i], b = points[i + 1];
-      const Vec3 side = normalized(cross(b - a, eye - a)) * half;
-      const Vec3 n = normalized(eye - a);
-      const MeshVertex q[4] = {{a - side, n}, {a + side, n}, {b + side, n}, {b - side, n}};
-      for (int k : {0, 1, 2, 0, 2, 3}) v.push_back(q[k]);
-    }
-    gl::BindVertexArray(line_strip.vao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, line_strip.vbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(),
-                   GL_STREAM_DRAW);
-    set_layout(6);
-    const Mat4 identity;
-    const float normal_matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    gl::UniformMatrix4fv(mesh_program.uniform("u_mvp"), 1, GL_FALSE, view_projection.m.data());
-    gl::UniformMatrix4fv(mesh_program.uniform("u_model"), 1, GL_FALSE, identity.m.data());
-    gl::UniformMatrix3fv(mesh_program.uniform("u_normal_matrix"), 1, GL_FALSE, normal_matrix);
-    gl::Uniform4f(mesh_program.uniform("u_color"), line.color.r, line.color.g, line.color.b, line.color.a);
-    gl::Uniform1f(mesh_program.uniform("u_unlit"), 1);
-    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
-    gl::Uniform1f(mesh_program.uniform("u_unlit"), 0);
-  }
-
   // ---------------------------------------------------------------- UI
 
   struct Quad {
@@ -383,18 +202,27 @@ struct Renderer::Impl {
     const Texture* texture = nullptr;
   };
 
+  void use(const gl::Program& p) {
+    if (bound == &p) return;
+    bound = &p;
+    p.use();
+  }
+
   void draw_quad(const Quad& q) {
     if (q.box.width() <= 0 || q.box.height() <= 0) return;
-    gl::Uniform4f(ui_program.uniform("u_box"), q.box.x0, q.box.y0, q.box.x1, q.box.y1);
-    gl::Uniform4f(ui_program.uniform("u_uv"), 0, 0, 1, 1);
-    gl::Uniform2f(ui_program.uniform("u_half"), q.box.width() / 2, q.box.height() / 2);
-    const float r = std::min({q.radius, q.box.width() / 2, q.box.height() / 2});
-    gl::Uniform1f(ui_program.uniform("u_radius"), std::max(r, 0.f));
-    gl::Uniform1f(ui_program.uniform("u_border"), q.border);
-    gl::Uniform4f(ui_program.uniform("u_fill"), q.fill.r, q.fill.g, q.fill.b, q.fill.a);
-    gl::Uniform4f(ui_program.uniform("u_border_color"), q.border_color.r, q.border_color.g, q.border_color.b,
-                  q.border_color.a);
-    gl::Uniform1i(ui_program.uniform("u_textured"), q.texture ? 1 : 0);
+    const float r = std::max(std::min({q.radius, q.box.width() / 2, q.box.height() / 2}), 0.f);
+    const bool shaped = r > 0 || q.border > 0;
+    use(shaped ? ui_program : ui_plain_program);
+    const UiUniforms& u = shaped ? ui : plain;
+    gl::Uniform4f(u.box, q.box.x0, q.box.y0, q.box.x1, q.box.y1);
+    gl::Uniform4f(u.fill, q.fill.r, q.fill.g, q.fill.b, q.fill.a);
+    if (shaped) {
+      gl::Uniform2f(u.half, q.box.width() / 2, q.box.height() / 2);
+      gl::Uniform1f(u.radius, r);
+      gl::Uniform1f(u.border, q.border);
+      gl::Uniform4f(u.border_color, q.border_color.r, q.border_color.g, q.border_color.b, q.border_color.a);
+      gl::Uniform1i(u.textured, q.texture ? 1 : 0);
+    }
     gl::BindTexture(GL_TEXTURE_2D, q.texture ? q.texture->id : white.id);
     gl::DrawArrays(GL_TRIANGLES, 0, quad.count);
   }
@@ -478,11 +306,15 @@ struct Renderer::Impl {
     gl::Scissor(x, y, std::max(x1 - x, 0), std::max(y1 - y, 0));
   }
 
-  void draw_ui(const std::vector<UiElement>& ui, const UiOverlay& overlay) {
-    ui_program.use();
+  void draw_ui(const std::vector<UiElement>& elements, const UiOverlay& overlay) {
     const Mat4 projection = Mat4::ortho(0, canvas.size.x, 0, canvas.size.y);
-    gl::UniformMatrix4fv(ui_program.uniform("u_projection"), 1, GL_FALSE, projection.m.data());
-    gl::Uniform1i(ui_program.uniform("u_texture"), 0);
+    for (auto [program, u] : {std::pair{&ui_program, &ui}, std::pair{&ui_plain_program, &plain}}) {
+      program->use();
+      gl::UniformMatrix4fv(u->projection, 1, GL_FALSE, projection.m.data());
+      gl::Uniform4f(u->uv, 0, 0, 1, 1);
+      gl::Uniform1i(u->texture, 0);
+    }
+    bound = &ui_plain_program;
     gl::ActiveTexture(GL_TEXTURE0);
     gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
@@ -491,7 +323,7 @@ struct Renderer::Impl {
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::BindVertexArray(quad.vao);
 
-    for (const UiElement& e : ui) {
+    for (const UiElement& e : elements) {
       const GameObject& o = *e.object;
       set_clip(e.clip);
       const Button* button = owning_button(o);
@@ -719,7 +551,7 @@ void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const Canv
   ++r.frame;
   r.canvas = view;
   gl::Viewport(0, 0, static_cast<GLsizei>(pixels.x), static_cast<GLsizei>(pixels.y));
-  r.draw_scene(engine, pixels);
+  r.meshes.draw(engine, pixels, [&r](const std::string& name) { return r.picture_texture(name).id; });
   r.draw_ui(ui, overlay);
   r.draw_ads(engine.ads().screen());
   if (r.frame % 60 == 0) r.forget_idle_textures();
