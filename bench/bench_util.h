@@ -27,6 +27,7 @@ class Samples {
     state.counters["median_us"] = percentile(micros_, 0.50);
     state.counters["p99_us"] = percentile(micros_, 0.99);
   }
+  const std::vector<double>& micros() const { return micros_; }
 
  private:
   std::chrono::steady_clock::time_point t0_;

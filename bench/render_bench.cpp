@@ -1,6 +1,14 @@
-// Drawing a machine-sized frame at the reference canvas size, 720 x 1280,
-// offscreen: a cabinet with glass, 72 capsule prizes, a claw and a full
-// overlay. On a machine without a GPU this measures Mesa's software renderer.
+// Drawing frames at the reference canvas size, 720 x 1280, offscreen, each
+// against its floor built in the same run: the same triangles in one draw with
+// a flat shader plus flat UI quads (render/render_floor.h). Frame and floor
+// take turns, so both see the same load on a shared machine; each benchmark
+// prints both medians and their ratio.
+//
+// - BM_RenderFrame: a machine-sized frame (cabinet with glass, 72 capsule
+//   prizes, a claw and a full overlay) from bench/data.
+// - BM_StageFrame/N: the real machine scene of stage N as the player sees it
+//   after paying, front view; BM_StageSideFrame/N the same from the side.
+// On a machine without a GPU this measures Mesa's software renderer.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,13 +16,14 @@
 #include "app/runtime.h"
 #include "bench_util.h"
 #include "render/offscreen.h"
+#include "render/render_floor.h"
 #include "render/render_model.h"
 #include "ui/engine_types.h"
 #include "ui/ui.h"
 
 namespace {
 
-std::unique_ptr<pm::Engine> machine_engine() {
+std::unique_ptr<pm::Engine> synthetic_engine() {
   pm::Registry registry;
   pm::register_engine_types(registry);
   pm::EngineSetup setup;
@@ -37,28 +46,68 @@ std::unique_ptr<pm::Engine> machine_engine() {
   return engine;
 }
 
-void frame(benchmark::State& state, bool read_back) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  auto engine = machine_engine();
-  if (!engine) return state.SkipWithError("the benchmark scene did not build");
+// Frame and floor in turns; the figures are per frame drawn and waited for.
+void frame_against_floor(benchmark::State& state, pm::Engine& engine) {
   std::string error;
-  auto renderer = pm::OffscreenRenderer::open({720, 1280}, engine->log(), error);
+  auto renderer = pm::OffscreenRenderer::open({720, 1280}, engine.log(), error);
   if (!renderer) return state.SkipWithError(error.c_str());
-  renderer->render(*engine);  // pictures and texts become textures once
-  pm::bench::Samples samples;
+  auto floor = renderer->make_floor(engine, error);
+  if (!floor) return state.SkipWithError(error.c_str());
+  renderer->render(engine, false);  // pictures and texts become textures once
+  renderer->render_floor(*floor);
+  renderer->finish();
+  pm::bench::Samples frames, floors;
   for (auto _ : state) {
-    samples.start();
-    renderer->render(*engine, read_back);
+    frames.start();
+    renderer->render(engine, false);
     renderer->finish();
-    samples.stop();
+    frames.stop();
+    floors.start();
+    renderer->render_floor(*floor);
+    renderer->finish();
+    floors.stop();
   }
   state.SetLabel(renderer->description());
-  samples.report(state);
+  const double frame = pm::bench::percentile(frames.micros(), 0.5), base = pm::bench::percentile(floors.micros(), 0.5);
+  state.counters["median_us"] = frame;
+  state.counters["p99_us"] = pm::bench::percentile(frames.micros(), 0.99);
+  state.counters["floor_median_us"] = base;
+  state.counters["ratio"] = base > 0 ? frame / base : 0;
+  state.counters["triangles"] = floor->triangles();
 }
 
-void BM_MachineFrame720x1280(benchmark::State& state) { frame(state, false); }
-void BM_MachineFrameWithReadBack(benchmark::State& state) { frame(state, true); }
-BENCHMARK(BM_MachineFrame720x1280)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_MachineFrameWithReadBack)->Unit(benchmark::kMillisecond)->Iterations(50);
+void BM_RenderFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto engine = synthetic_engine();
+  if (!engine) return state.SkipWithError("the benchmark scene did not build");
+  frame_against_floor(state, *engine);
+}
+
+// A machine just paid for, the claw at home; `side` turns the view to the side.
+void stage_frame(benchmark::State& state, bool side) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  pm::app::TempDir dir;
+  pm::app::RuntimeOptions options;
+  options.data_dir = dir.path();
+  auto engine = pm::app::make_engine(options);
+  const std::string scene = "stage" + std::to_string(state.range(0)) + "_n";
+  engine->set_screen_size({720, 1280});
+  engine->set_canvas_size({720, 1280});
+  if (!pm::app::boot(*engine).empty() || !engine->load_scene_now(scene).empty())
+    return state.SkipWithError("the stage did not load");
+  for (int i = 0; i < 30; ++i) engine->run_frame(1.0f / 60);
+  if (pm::GameObject* start = engine->find("StartPanel")) start->set_active(false);
+  engine->run_frame(1.0f / 60);
+  // As the side button leaves it; no frame runs while drawing, so it stays.
+  if (side)
+    if (pm::GameObject* pivot = engine->find("ViewPivot")) pivot->set_local_angles({0, -90, 0});
+  frame_against_floor(state, *engine);
+}
+void BM_StageFrame(benchmark::State& state) { stage_frame(state, false); }
+void BM_StageSideFrame(benchmark::State& state) { stage_frame(state, true); }
+
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Iterations(150);
+BENCHMARK(BM_StageFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_StageSideFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

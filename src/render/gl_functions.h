@@ -36,6 +36,9 @@ namespace pm::gl {
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                          \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                    \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                              \
+  X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)                                                  \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                                  \
   X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                                  \
   X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                                    \
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                                          \

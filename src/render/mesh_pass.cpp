@@ -11,24 +11,60 @@ namespace pm {
 
 namespace {
 
+// Diffuse, ambient and rim light are worked out per vertex, where a software
+// rasteriser pays least; the highlight, which would swim across the few
+// vertices of a low-poly shape, per fragment, and only for shiny materials.
 const char* const kVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
 in float a_pictured;
-uniform mat4 u_mvp;
-uniform mat4 u_model;
-uniform mat3 u_normal_matrix;
+in vec3 i_model0;
+in vec3 i_model1;
+in vec3 i_model2;
+in vec3 i_model3;
+in vec3 i_normal0;
+in vec3 i_normal1;
+in vec3 i_normal2;
+in vec4 i_color;
+in vec3 i_emissive;
+in vec4 i_material;
+uniform mat4 u_view_projection;
+uniform vec3 u_eye;
+uniform int u_light_count;
+uniform vec3 u_light_dir[3];
+uniform vec3 u_light_color[3];
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform vec3 u_rim;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out float v_pictured;
+out vec3 v_diffuse;
+out vec3 v_rim;
+out float v_grazing;
+flat out vec4 v_color;
+flat out vec3 v_emissive;
+flat out vec4 v_material;
 void main() {
-  v_world = (u_model * vec4(a_position, 1.0)).xyz;
-  v_normal = u_normal_matrix * a_normal;
+  v_world = i_model0 * a_position.x + i_model1 * a_position.y + i_model2 * a_position.z + i_model3;
+  vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
+  vec3 to_eye = normalize(u_eye - v_world);
+  if (dot(n, to_eye) < 0.0) n = -n;  // two-sided: planes seen from below, glass from inside
+  vec3 diffuse = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+  for (int i = 0; i < u_light_count; ++i) diffuse += u_light_color[i] * max(dot(n, -u_light_dir[i]), 0.0);
+  float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+  v_diffuse = diffuse;
+  v_rim = u_rim * (grazing * grazing * grazing);
+  v_grazing = grazing;
+  v_normal = n;
   v_uv = a_uv;
   v_pictured = a_pictured;
-  gl_Position = u_mvp * vec4(a_position, 1.0);
+  v_color = i_color;
+  v_emissive = i_emissive;
+  v_material = i_material;
+  gl_Position = u_view_projection * vec4(v_world, 1.0);
 }
 )";
 
@@ -37,49 +73,47 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in float v_pictured;
-uniform vec4 u_color;
-uniform vec3 u_emissive;
-uniform float u_specular;
-uniform float u_shininess;
-uniform float u_sheen;
-uniform float u_unlit;
+in vec3 v_diffuse;
+in vec3 v_rim;
+in float v_grazing;
+flat in vec4 v_color;
+flat in vec3 v_emissive;
+flat in vec4 v_material;
 uniform int u_textured;
 uniform sampler2D u_texture;
 uniform int u_light_count;
 uniform vec3 u_light_dir[3];
 uniform vec3 u_light_color[3];
-uniform vec3 u_sky;
-uniform vec3 u_ground;
-uniform vec3 u_rim;
 uniform vec3 u_eye;
 out vec4 frag_color;
 void main() {
-  vec4 base = u_color;
+  vec4 base = v_color;
   if (u_textured == 1 && v_pictured > 0.5) {
     vec4 t = texture(u_texture, v_uv);
     base.rgb = mix(base.rgb, t.rgb, t.a);
   }
-  if (u_unlit > 0.5) {
+  if (v_material.w > 0.5) {  // unlit
     frag_color = base;
     return;
   }
-  vec3 to_eye = normalize(u_eye - v_world);
-  vec3 n = normalize(v_normal);
-  if (dot(n, to_eye) < 0.0) n = -n;  // two-sided: planes seen from below, glass from inside
-  vec3 diffuse = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-  vec3 highlight = vec3(0.0);
-  for (int i = 0; i < u_light_count; ++i) {
-    diffuse += u_light_color[i] * max(dot(n, -u_light_dir[i]), 0.0);
-    vec3 halfway = normalize(to_eye - u_light_dir[i]);
-    highlight += u_light_color[i] * pow(max(dot(n, halfway), 0.0), u_shininess);
-  }
-  float grazing = 1.0 - max(dot(n, to_eye), 0.0);
-  vec3 rgb = base.rgb * diffuse + highlight * u_specular + u_rim * (grazing * grazing * grazing) + u_emissive;
+  vec3 rgb = base.rgb * v_diffuse + v_rim + v_emissive;
   float alpha = base.a;
-  if (u_sheen > 0.0) {
-    float edge = u_sheen * grazing * grazing;
+  float specular = v_material.x;
+  if (specular > 0.0) {
+    vec3 n = normalize(v_normal);
+    vec3 to_eye = normalize(u_eye - v_world);
+    vec3 highlight = vec3(0.0);
+    for (int i = 0; i < u_light_count; ++i) {
+      vec3 halfway = normalize(to_eye - u_light_dir[i]);
+      highlight += u_light_color[i] * pow(max(dot(n, halfway), 0.0), v_material.y);
+    }
+    rgb += highlight * specular;
+    alpha = min(1.0, alpha + specular * max(highlight.r, max(highlight.g, highlight.b)) * (1.0 - alpha));
+  }
+  if (v_material.z > 0.0) {  // sheen
+    float edge = v_material.z * v_grazing * v_grazing;
     rgb += vec3(edge);
-    alpha = min(1.0, alpha + edge + u_specular * max(highlight.r, max(highlight.g, highlight.b)));
+    alpha = min(1.0, alpha + edge);
   }
   frag_color = vec4(rgb, alpha);
 }
@@ -95,13 +129,35 @@ std::vector<Component*> live(const Engine& engine, std::string_view type) {
   return info ? engine.components_of(*info) : std::vector<Component*>{};
 }
 
-void set_layout() {
+constexpr GLuint kInstanceAttribute = 4;  // the first per-instance attribute
+
+void set_vertex_layout() {
   constexpr GLsizei stride = sizeof(MeshVertex);
   gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pictured)));
-  for (GLuint i = 0; i < 4; ++i) gl::EnableVertexAttribArray(i);
+  for (GLuint i = 0; i < kInstanceAttribute; ++i) gl::EnableVertexAttribArray(i);
+}
+
+// Attribute number, floats, offset in floats, of each per-instance attribute.
+struct InstanceAttribute {
+  GLuint index;
+  GLint size;
+  std::size_t offset;
+};
+constexpr InstanceAttribute kInstanceAttributes[] = {
+    {4, 3, 0}, {5, 3, 3}, {6, 3, 6}, {7, 3, 9},  // model
+    {8, 3, 12}, {9, 3, 15}, {10, 3, 18},         // normal matrix
+    {11, 4, 21}, {12, 3, 25}, {13, 4, 28},       // colour, emissive, material
+};
+static_assert(sizeof(MeshPass::Instance) == 32 * sizeof(float));
+
+void enable_instance_layout() {
+  for (const InstanceAttribute& a : kInstanceAttributes) {
+    gl::EnableVertexAttribArray(a.index);
+    gl::VertexAttribDivisor(a.index, 1);
+  }
 }
 
 void drop(MeshPass::GpuMesh& m) {
@@ -115,17 +171,32 @@ void drop(MeshPass::GpuMesh& m) {
 MeshPass::~MeshPass() {
   for (auto& [key, m] : meshes_) drop(m);
   drop(line_);
+  gl::DeleteBuffers(1, &instance_buffer_);
 }
 
 bool MeshPass::init(bool es, std::string& error) {
-  if (!program_.build(kVertex, kFragment, {"a_position", "a_normal", "a_uv", "a_pictured"}, es, error)) return false;
-  auto at = [&](const char* name) { return program_.uniform(name); };
-  u_ = {at("u_mvp"),         at("u_model"),       at("u_normal_matrix"), at("u_color"),      at("u_emissive"),
-        at("u_specular"),    at("u_shininess"),   at("u_sheen"),         at("u_unlit"),      at("u_textured"),
-        at("u_texture"),     at("u_light_count"), at("u_light_dir"),     at("u_light_color"), at("u_sky"),
-        at("u_ground"),      at("u_rim"),         at("u_eye")};
+  if (!program_.build(kVertex, kFragment,
+                      {"a_position", "a_normal", "a_uv", "a_pictured", "i_model0", "i_model1", "i_model2", "i_model3",
+                       "i_normal0", "i_normal1", "i_normal2", "i_color", "i_emissive", "i_material"},
+                      es, error))
+    return false;
+  u_view_projection_ = program_.uniform("u_view_projection");
+  u_textured_ = program_.uniform("u_textured");
+  u_texture_ = program_.uniform("u_texture");
+  u_light_count_ = program_.uniform("u_light_count");
+  u_light_dir_ = program_.uniform("u_light_dir");
+  u_light_color_ = program_.uniform("u_light_color");
+  u_sky_ = program_.uniform("u_sky");
+  u_ground_ = program_.uniform("u_ground");
+  u_rim_ = program_.uniform("u_rim");
+  u_eye_ = program_.uniform("u_eye");
+  gl::GenBuffers(1, &instance_buffer_);
   gl::GenVertexArrays(1, &line_.vao);
   gl::GenBuffers(1, &line_.vbo);
+  gl::BindVertexArray(line_.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, line_.vbo);
+  set_vertex_layout();
+  enable_instance_layout();
   return true;
 }
 
@@ -135,10 +206,6 @@ const MeshPass::GpuMesh& MeshPass::mesh(MeshShape shape, const Vec3& size) {
   const Vec3 key_size = shape == MeshShape::capsule ? size : Vec3{1, 1, 1};
   auto key = std::make_tuple(static_cast<int>(shape), key_size.x, key_size.y, key_size.z);
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-  if (meshes_.size() > 256) {  // pathological: capsule sizes changing every frame
-    for (auto& [k, m] : meshes_) drop(m);
-    meshes_.clear();
-  }
   const Mesh built = build_mesh(shape, key_size);
   GpuMesh g;
   g.count = static_cast<GLsizei>(built.indices.size());
@@ -152,7 +219,8 @@ const MeshPass::GpuMesh& MeshPass::mesh(MeshShape shape, const Vec3& size) {
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(built.indices.size() * sizeof(std::uint16_t)),
                  built.indices.data(), GL_STATIC_DRAW);
-  set_layout();
+  set_vertex_layout();
+  enable_instance_layout();
   return meshes_[key] = g;
 }
 
@@ -177,15 +245,78 @@ void MeshPass::set_lights(Engine& engine) {
     colours[0] = {1, 1, 1};
     count = 1;
   }
-  gl::Uniform1i(u_.light_count, count);
-  gl::Uniform3fv(u_.light_dir, count, &dirs[0].x);
-  gl::Uniform3fv(u_.light_color, count, &colours[0].x);
-  gl::Uniform3f(u_.sky, sky.r, sky.g, sky.b);
-  gl::Uniform3f(u_.ground, ground.r, ground.g, ground.b);
-  gl::Uniform3f(u_.rim, rim.r, rim.g, rim.b);
+  gl::Uniform1i(u_light_count_, count);
+  gl::Uniform3fv(u_light_dir_, count, &dirs[0].x);
+  gl::Uniform3fv(u_light_color_, count, &colours[0].x);
+  gl::Uniform3f(u_sky_, sky.r, sky.g, sky.b);
+  gl::Uniform3f(u_ground_, ground.r, ground.g, ground.b);
+  gl::Uniform3f(u_rim_, rim.r, rim.g, rim.b);
+}
+
+void MeshPass::add_instance(const MeshRenderer& m) {
+  const GameObject& o = m.object();
+  const Quat q = o.rotation();
+  const Vec3 s = o.scale();
+  const Vec3 shape_scale = m.shape == MeshShape::capsule ? Vec3{1, 1, 1} : m.size;
+  const Vec3 scale{s.x * shape_scale.x, s.y * shape_scale.y, s.z * shape_scale.z};
+  const Vec3 ax = q.rotate({1, 0, 0}), ay = q.rotate({0, 1, 0}), az = q.rotate({0, 0, 1}), t = o.position();
+  // Normals go through the inverse transpose: rotation times the inverse scale.
+  const Vec3 nx = ax * (1 / nonzero(scale.x)), ny = ay * (1 / nonzero(scale.y)), nz = az * (1 / nonzero(scale.z));
+  const Vec3 mx = ax * scale.x, my = ay * scale.y, mz = az * scale.z;
+  instances_.push_back({{mx.x, mx.y, mx.z, my.x, my.y, my.z, mz.x, mz.y, mz.z, t.x, t.y, t.z},
+                        {nx.x, nx.y, nx.z, ny.x, ny.y, ny.z, nz.x, nz.y, nz.z},
+                        {m.color.r, m.color.g, m.color.b, m.color.a},
+                        {m.emissive.r, m.emissive.g, m.emissive.b},
+                        {m.specular, std::max(m.shininess, 1.f), m.sheen, 0}});
+}
+
+// Appends the meshes in the order given, merging neighbours that draw alike.
+void MeshPass::add_runs(const std::vector<const MeshRenderer*>& list) {
+  for (const MeshRenderer* m : list) {
+    const GpuMesh* g = &mesh(m->shape, m->size);
+    const std::string* picture = m->picture.empty() ? nullptr : &m->picture;
+    // A plane has one side of triangles, and a see-through shape shows its
+    // far side through its near one: both draw from either side.
+    const bool both_sides = m->shape == MeshShape::plane || m->color.a < 1;
+    const std::size_t index = instances_.size();
+    add_instance(*m);
+    if (!runs_.empty()) {
+      Run& last = runs_.back();
+      const bool same_picture = (last.picture == nullptr) == (picture == nullptr) && (!picture || *last.picture == *picture);
+      if (last.mesh == g && same_picture && last.both_sides == both_sides && last.first + last.count == index) {
+        ++last.count;
+        continue;
+      }
+    }
+    runs_.push_back({g, picture, both_sides, index, 1});
+  }
+}
+
+void MeshPass::bind_instances(std::size_t first) {
+  gl::BindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  const std::size_t base = first * sizeof(Instance);
+  for (const InstanceAttribute& a : kInstanceAttributes)
+    gl::VertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + a.offset * sizeof(float)));
+}
+
+void MeshPass::draw_runs(std::size_t from, std::size_t to, const PictureTexture& picture_texture) {
+  for (std::size_t i = from; i < to; ++i) {
+    const Run& r = runs_[i];
+    gl::Uniform1i(u_textured_, r.picture ? 1 : 0);
+    if (r.picture) gl::BindTexture(GL_TEXTURE_2D, picture_texture(*r.picture));
+    gl::BindVertexArray(r.mesh->vao);
+    bind_instances(r.first);
+    if (r.both_sides) gl::Disable(GL_CULL_FACE);
+    gl::DrawElementsInstanced(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(r.count));
+    if (r.both_sides) gl::Enable(GL_CULL_FACE);
+    ++draw_calls_;
+  }
 }
 
 bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_texture) {
+  draw_calls_ = 0;
   const Camera* camera = nullptr;
   for (Component* c : live(engine, "Camera"))
     if (c->object().shown()) {
@@ -200,6 +331,10 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   const Color bg = camera->background;
   gl::ClearColor(bg.r, bg.g, bg.b, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (meshes_.size() > 256) {  // pathological: capsule sizes changing every frame
+    for (auto& [k, m] : meshes_) drop(m);
+    meshes_.clear();
+  }
 
   const GameObject& cam = camera->object();
   eye_ = cam.position();
@@ -207,11 +342,51 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
                                        camera->far_plane) *
                      Mat4::view(eye_, cam.rotation());
 
+  std::vector<const MeshRenderer*> solid;
+  std::vector<std::pair<float, const MeshRenderer*>> see_through;
+  for (Component* c : live(engine, "MeshRenderer")) {
+    if (!c->object().shown()) continue;
+    auto* m = static_cast<const MeshRenderer*>(c);
+    if (m->color.a < 1) {
+      const Vec3 d = m->object().position() - eye_;
+      see_through.push_back({dot(d, d), m});
+    } else {
+      solid.push_back(m);
+    }
+  }
+  // Alike solid meshes side by side; see-through ones farthest first.
+  std::stable_sort(solid.begin(), solid.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
+    return std::tie(a->shape, a->picture) < std::tie(b->shape, b->picture);
+  });
+  std::stable_sort(see_through.begin(), see_through.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  instances_.clear();
+  runs_.clear();
+  add_runs(solid);
+  const std::size_t first_see_through = runs_.size();
+  std::vector<const MeshRenderer*> ordered;
+  for (auto& [distance, m] : see_through) ordered.push_back(m);
+  add_runs(ordered);
+
+  std::vector<const LineRenderer*> lines;
+  for (Component* c : live(engine, "LineRenderer"))
+    if (c->object().shown() && static_cast<const LineRenderer*>(c)->points.size() >= 2)
+      lines.push_back(static_cast<const LineRenderer*>(c));
+  const std::size_t first_line = instances_.size();
+  for (const LineRenderer* line : lines) {
+    const Color& c = line->color;
+    instances_.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {c.r, c.g, c.b, c.a},
+                          {0, 0, 0}, {0, 1, 0, 1}});
+  }
+
+  gl::BindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+                 GL_STREAM_DRAW);
+
   program_.use();
   set_lights(engine);
-  gl::Uniform3f(u_.eye, eye_.x, eye_.y, eye_.z);
-  gl::Uniform1f(u_.unlit, 0);
-  gl::Uniform1i(u_.texture, 0);
+  gl::UniformMatrix4fv(u_view_projection_, 1, GL_FALSE, view_projection_.m.data());
+  gl::Uniform3f(u_eye_, eye_.x, eye_.y, eye_.z);
+  gl::Uniform1i(u_texture_, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
@@ -222,94 +397,50 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   gl::FrontFace(GL_CW);
   gl::CullFace(GL_BACK);
 
-  std::vector<std::pair<float, const MeshRenderer*>> see_through;
-  for (Component* c : live(engine, "MeshRenderer")) {
-    if (!c->object().shown()) continue;
-    auto* m = static_cast<const MeshRenderer*>(c);
-    if (m->color.a < 1) {
-      const Vec3 d = m->object().position() - eye_;
-      see_through.push_back({dot(d, d), m});
-      continue;
-    }
-    draw_mesh(*m, picture_texture);
-  }
-  // See-through shapes last, farthest first, without hiding each other; both
-  // faces of each, so a glass box shows its far side through its near one.
-  std::stable_sort(see_through.begin(), see_through.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  draw_runs(0, first_see_through, picture_texture);
+  // See-through shapes last, without hiding each other.
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);
-  for (auto& [distance, m] : see_through) draw_mesh(*m, picture_texture);
+  draw_runs(first_see_through, runs_.size(), picture_texture);
   gl::DepthMask(GL_TRUE);
 
   gl::Disable(GL_CULL_FACE);
-  for (Component* c : live(engine, "LineRenderer"))
-    if (c->object().shown()) draw_line(*static_cast<const LineRenderer*>(c));
+  gl::Uniform1i(u_textured_, 0);
+  std::vector<float> vertices;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    vertices.clear();
+    add_line(*lines[i], vertices);
+    gl::BindVertexArray(line_.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, line_.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                   GL_STREAM_DRAW);
+    set_vertex_layout();
+    bind_instances(first_line + i);
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() * sizeof(float) / sizeof(MeshVertex)),
+                            1);
+    ++draw_calls_;
+  }
   gl::Disable(GL_DEPTH_TEST);
   return true;
 }
 
-void MeshPass::draw_mesh(const MeshRenderer& m, const PictureTexture& picture_texture) {
-  const GameObject& o = m.object();
-  const Quat q = o.rotation();
-  const Vec3 s = o.scale();
-  const Vec3 shape_scale = m.shape == MeshShape::capsule ? Vec3{1, 1, 1} : m.size;
-  const Vec3 scale{s.x * shape_scale.x, s.y * shape_scale.y, s.z * shape_scale.z};
-  const Mat4 model = Mat4::trs(o.position(), q, scale);
-  // Normals go through the inverse transpose: rotation times the inverse scale.
-  const Vec3 ax = q.rotate({1, 0, 0}) * (1 / nonzero(scale.x)), ay = q.rotate({0, 1, 0}) * (1 / nonzero(scale.y)),
-             az = q.rotate({0, 0, 1}) * (1 / nonzero(scale.z));
-  const float normal_matrix[9] = {ax.x, ax.y, ax.z, ay.x, ay.y, ay.z, az.x, az.y, az.z};
-  const Mat4 mvp = view_projection_ * model;
-  gl::UniformMatrix4fv(u_.mvp, 1, GL_FALSE, mvp.m.data());
-  gl::UniformMatrix4fv(u_.model, 1, GL_FALSE, model.m.data());
-  gl::UniformMatrix3fv(u_.normal_matrix, 1, GL_FALSE, normal_matrix);
-  gl::Uniform4f(u_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-  gl::Uniform3f(u_.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
-  gl::Uniform1f(u_.specular, m.specular);
-  gl::Uniform1f(u_.shininess, std::max(m.shininess, 1.f));
-  gl::Uniform1f(u_.sheen, m.sheen);
-  const bool textured = !m.picture.empty();
-  gl::Uniform1i(u_.textured, textured ? 1 : 0);
-  if (textured) gl::BindTexture(GL_TEXTURE_2D, picture_texture(m.picture));
-  const GpuMesh& g = mesh(m.shape, m.size);
-  gl::BindVertexArray(g.vao);
-  // A plane has one side of triangles, and a see-through shape shows its far
-  // side through its near one: both draw from either side.
-  const bool both_sides = m.shape == MeshShape::plane || m.color.a < 1;
-  if (both_sides) gl::Disable(GL_CULL_FACE);
-  gl::DrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
-  if (both_sides) gl::Enable(GL_CULL_FACE);
-}
-
-// A band facing the camera along the points, one quad per segment.
-void MeshPass::draw_line(const LineRenderer& line) {
-  if (line.points.size() < 2) return;
+// A band facing the camera along the points, one quad per segment, in world space.
+void MeshPass::add_line(const LineRenderer& line, std::vector<float>& out) {
   std::vector<Vec3> points;
   for (const Vec3& p : line.points) points.push_back(line.world_space ? p : line.object().to_world(p));
-  std::vector<MeshVertex> v;
   const float half = line.width * 0.5f;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     const Vec3 a = points[i], b = points[i + 1];
     const Vec3 side = normalized(cross(b - a, eye_ - a)) * half;
     const Vec3 n = normalized(eye_ - a);
-    const MeshVertex q[4] = {{a - side, n, {}, 0}, {a + side, n, {}, 0}, {b + side, n, {}, 0}, {b - side, n, {}, 0}};
-    for (int k : {0, 1, 2, 0, 2, 3}) v.push_back(q[k]);
+    const Vec3 corners[4] = {a - side, a + side, b + side, b - side};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+      const MeshVertex v{corners[k], n, {}, 0};
+      const auto* f = reinterpret_cast<const float*>(&v);
+      out.insert(out.end(), f, f + sizeof(MeshVertex) / sizeof(float));
+    }
   }
-  gl::BindVertexArray(line_.vao);
-  gl::BindBuffer(GL_ARRAY_BUFFER, line_.vbo);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STREAM_DRAW);
-  set_layout();
-  const Mat4 identity;
-  const float normal_matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  gl::UniformMatrix4fv(u_.mvp, 1, GL_FALSE, view_projection_.m.data());
-  gl::UniformMatrix4fv(u_.model, 1, GL_FALSE, identity.m.data());
-  gl::UniformMatrix3fv(u_.normal_matrix, 1, GL_FALSE, normal_matrix);
-  gl::Uniform4f(u_.color, line.color.r, line.color.g, line.color.b, line.color.a);
-  gl::Uniform1i(u_.textured, 0);
-  gl::Uniform1f(u_.unlit, 1);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
-  gl::Uniform1f(u_.unlit, 0);
 }
 
 }  // namespace pm

@@ -3,9 +3,12 @@
 // (glass, clear capsule tops) follow farthest first without writing depth,
 // so whatever stands behind them shows through from any side.
 //
-// Lighting is worked out per fragment with a short shader: highlights on
-// low-poly shapes would otherwise swim across their few vertices. Uniform
-// locations are looked up once, and every mesh is one indexed draw.
+// A software rasteriser pays dearly for every draw call, so meshes that share
+// a shape (and picture) are drawn together: each frame the pass writes one
+// instance record per mesh (its placement and material) into one buffer, and
+// draws each run of alike meshes with a single instanced call. Solid meshes
+// are grouped by shape; see-through ones keep their back-to-front order and
+// merge only where neighbours are alike.
 #pragma once
 
 #include <functional>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/mat4.h"
 #include "engine/math.h"
@@ -41,29 +45,49 @@ class MeshPass {
 
   // The view of the last frame drawn, for anything that draws over it.
   const Mat4& view_projection() const { return view_projection_; }
+  // Instanced draw calls in the last frame (lines included).
+  int draw_calls() const { return draw_calls_; }
 
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;  // indices
   };
-  // The indexed mesh of a shape (cached; only capsules depend on `size`).
-  const GpuMesh& mesh(MeshShape shape, const Vec3& size);
+
+  // What the shader reads per mesh.
+  struct Instance {
+    float model[12];          // four columns of three: axes scaled, then the position
+    float normal_matrix[9];   // three columns
+    float color[4];
+    float emissive[3];
+    float material[4];        // specular, shininess, sheen, unlit
+  };
 
  private:
-  struct Uniforms {
-    GLint mvp, model, normal_matrix, color, emissive, specular, shininess, sheen, unlit, textured, texture;
-    GLint light_count, light_dir, light_color, sky, ground, rim, eye;
+  struct Run {
+    const GpuMesh* mesh;
+    const std::string* picture;  // nullptr: none
+    bool both_sides;
+    std::size_t first, count;    // instances
   };
-  void draw_mesh(const MeshRenderer& m, const PictureTexture& picture_texture);
-  void draw_line(const LineRenderer& line);
+  const GpuMesh& mesh(MeshShape shape, const Vec3& size);
   void set_lights(Engine& engine);
+  void add_instance(const MeshRenderer& m);
+  void add_runs(const std::vector<const MeshRenderer*>& meshes);
+  void draw_runs(std::size_t from, std::size_t to, const PictureTexture& picture_texture);
+  void bind_instances(std::size_t first);
+  void add_line(const LineRenderer& line, std::vector<float>& vertices);
 
   gl::Program program_;
-  Uniforms u_{};
+  GLint u_view_projection_ = -1, u_textured_ = -1, u_texture_ = -1, u_light_count_ = -1, u_light_dir_ = -1,
+        u_light_color_ = -1, u_sky_ = -1, u_ground_ = -1, u_rim_ = -1, u_eye_ = -1;
   std::map<std::tuple<int, float, float, float>, GpuMesh> meshes_;
   GpuMesh line_;
+  GLuint instance_buffer_ = 0;
+  std::vector<Instance> instances_;
+  std::vector<Run> runs_;
   Mat4 view_projection_;
   Vec3 eye_;
+  int draw_calls_ = 0;
 };
 
 }  // namespace pm

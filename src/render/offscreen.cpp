@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "render/gl_functions.h"
 #include "render/picture_library.h"
+#include "render/render_floor.h"
 #include "render/renderer.h"
 #include "ui/ui_layout.h"
 #include "render/window.h"
@@ -104,6 +105,16 @@ OffscreenRenderer::~OffscreenRenderer() = default;
 const std::string& OffscreenRenderer::description() const { return parts_->window->description(); }
 
 void OffscreenRenderer::finish() { gl::Finish(); }
+
+std::unique_ptr<RenderFloor> OffscreenRenderer::make_floor(Engine& engine, std::string& error) {
+  return RenderFloor::build(engine, pixels_, error);
+}
+
+void OffscreenRenderer::render_floor(RenderFloor& floor) {
+  gl::BindFramebuffer(GL_FRAMEBUFFER, parts_->framebuffer);
+  floor.draw();
+  parts_->resolve();
+}
 
 Picture OffscreenRenderer::render(Engine& engine, bool read_back) {
   Parts& p = *parts_;

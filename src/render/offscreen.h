@@ -12,6 +12,7 @@ namespace pm {
 
 class Engine;
 class Log;
+class RenderFloor;
 
 // The widest and tallest picture drawn offscreen, in pixels.
 inline constexpr int kMaxPicturePixels = 8192;
@@ -27,6 +28,10 @@ class OffscreenRenderer {
   // Draws the engine's current state, and reads it back when `read_back`
   // (rows top to bottom, fully opaque, as a screenshot is).
   Picture render(Engine& engine, bool read_back = true);
+  // The render benchmark's floor for the engine's scene as it stands (see
+  // render_floor.h), and one frame of it drawn as render() draws, resolve included.
+  std::unique_ptr<RenderFloor> make_floor(Engine& engine, std::string& error);
+  void render_floor(RenderFloor& floor);
   // Waits until every frame drawn so far is complete.
   void finish();
   Vec2 pixels() const { return pixels_; }
