@@ -10,6 +10,7 @@
 #include "app/runtime.h"
 #include "backends/ad_network.h"
 #include "audio/audio_device.h"
+#include "content/app_icon.h"
 #include "render/picture_library.h"
 #include "render/renderer.h"
 #include "ui/ui_input.h"
@@ -127,6 +128,7 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
   setup.title = "ぷるもち";
   setup.size = options.size;
   setup.offscreen = options.offscreen;
+  setup.icon = pictures::paint_app_icon(64);
   auto window = Window::open(setup, why);
   if (!window) return kNoWindow;
   PictureLibrary pictures;

@@ -114,7 +114,10 @@ Config Config::defaults() {
 }
 
 Config Config::parse(std::string_view text, const std::string& name, Config base) {
-  for (Entry& e : parse_entries(text, name, true)) base.values_.insert_or_assign(std::move(e.key), std::move(e.value));
+  for (Entry& e : parse_entries(text, name, true)) {
+    base.origins_.insert_or_assign(e.key, name + ":" + std::to_string(e.line));
+    base.values_.insert_or_assign(std::move(e.key), std::move(e.value));
+  }
   return base;
 }
 
@@ -148,6 +151,12 @@ const std::string& Config::get(std::string_view key) const {
 void Config::set(std::string_view key, std::string value) {
   if (find_key(key) == nullptr) throw std::out_of_range(unknown_key_message(key));
   values_.insert_or_assign(std::string(key), std::move(value));
+  if (auto it = origins_.find(key); it != origins_.end()) origins_.erase(it);
+}
+
+std::string Config::origin(std::string_view key) const {
+  auto it = origins_.find(key);
+  return it == origins_.end() ? std::string() : it->second;
 }
 
 }  // namespace pm

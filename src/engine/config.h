@@ -36,12 +36,15 @@ class Config {
   // The value of a known key; throws std::out_of_range for a key the defaults do not list.
   const std::string& get(std::string_view key) const;
   void set(std::string_view key, std::string value);  // known keys only; throws std::out_of_range
+  // "FILE:LINE" of the config line that set `key`, or empty when it was not set by a file.
+  std::string origin(std::string_view key) const;
 
   // The keys the defaults file declares, in its order.
   static const std::vector<ConfigKey>& keys();
 
  private:
   std::map<std::string, std::string, std::less<>> values_;
+  std::map<std::string, std::string, std::less<>> origins_;
 };
 
 }  // namespace pm

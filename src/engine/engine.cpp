@@ -74,13 +74,16 @@ Engine::Engine(Registry registry, EngineSetup setup)
   }
 }
 
-// A numeric setting within [lo, hi]; anything else is logged and the default used.
+// A numeric setting within [lo, hi]. One from a config file that is not is
+// refused (a ConfigError naming its line); one set in code is logged and the
+// default used.
 double Engine::config_number(const char* key, double fallback, double lo, double hi) {
   const std::string& text = config_.get(key);
   if (auto v = parse_float(text); v && std::isfinite(*v) && *v >= lo && *v <= hi) return *v;
-  log_.write(std::string("setting ") + key + " = '" + text + "' is not a number from " +
-             format_number(static_cast<float>(lo)) + " to " + format_number(static_cast<float>(hi)) + "; using " +
-             format_number(static_cast<float>(fallback)));
+  const std::string problem = std::string(key) + " = '" + text + "' is not a number from " +
+                              format_number(static_cast<float>(lo)) + " to " + format_number(static_cast<float>(hi));
+  if (std::string where = config_.origin(key); !where.empty()) throw ConfigError(where + ": " + problem);
+  log_.write("setting " + problem + "; using " + format_number(static_cast<float>(fallback)));
   return fallback;
 }
 

@@ -114,6 +114,15 @@ std::unique_ptr<Window> Window::open(const WindowSetup& setup, std::string& erro
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->handles_->window, 180, 320);
+  if (const Picture& icon = setup.icon; icon.width > 0 && icon.height > 0) {
+    // SDL copies the pixels; the surface only borrows them for this call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width,
+                                                              icon.height, 32, 4 * icon.width, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+      SDL_SetWindowIcon(w->handles_->window, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
   if (!setup.offscreen && setup.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
   else SDL_GL_SetSwapInterval(0);
   SDL_StopTextInput();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "render/picture.h"
 #include "ui/ui.h"
 
 namespace pm {
@@ -18,6 +19,7 @@ struct WindowSetup {
   Vec2 size{540, 960};  // window units; the drawable may have more pixels
   bool offscreen = false;
   bool vsync = true;
+  Picture icon;  // the window's icon in the desktop's task list; none when empty
 };
 
 struct WindowEvent {
