@@ -12,7 +12,10 @@ set(rules
   "fontconfig/|render"
   "stb_|render"
   "CLI/|app"
-  "unicode/|render")
+  "unicode/|render"
+  "libnotify/|device"
+  "glib|device"
+  "alsa/|audio")
 file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
 set(failures "")
 foreach(f ${files})

@@ -6,11 +6,14 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <stdexcept>
 
 #include "app/command_line.h"
 #include "app/command_options.h"
+#include "app/reminders.h"
 #include "app/session.h"
 #include "app/window_host.h"
+#include "device/file_lock.h"
 #include "render/window.h"
 
 namespace pm::app {
@@ -44,6 +47,10 @@ int play(Play& p, std::ostream& out, std::ostream& err) {
   if (p.window.offscreen || display_available(why)) {
     RuntimeOptions runtime = p.engine.runtime;
     runtime.data_dir = p.engine.data_dir.value_or(default_data_dir());
+    // Held while the game runs: the reminder timer then leaves delivery to it.
+    std::string lock_error;
+    auto lock = FileLock::shared(runtime.data_dir / kGameLockFile, lock_error);
+    if (!lock) throw std::runtime_error("cannot lock the data directory: " + lock_error);
     runtime.real_device = true;
     runtime.seed = launch_seed();
     auto engine = make_engine(runtime);

@@ -23,7 +23,7 @@ const std::vector<Command>& commands() {
       {"autoplay", "play K real plays on machine N headless and print each play and the totals",
        add_autoplay_command},
       {"date-server", "serve the date endpoint on 127.0.0.1 until interrupted", add_date_server_command},
-      {"notifications", "list the reminders scheduled in the data directory", add_notifications_command},
+      {"notifications", "list the reminders scheduled in the data directory, or show the due ones", add_notifications_command},
   };
   return table;
 }

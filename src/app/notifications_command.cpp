@@ -8,7 +8,7 @@ namespace pm::app {
 int list_notifications(const std::filesystem::path& data_dir, std::ostream& out) {
   Log log;
   const std::filesystem::path file = data_dir / "notifications.json";
-  Notifications schedule(file, &log);
+  Notifications schedule(file, &log, DamagedFile::leave);  // a listing never moves a file
   for (const std::string& line : log.lines()) out << "note: " << line << "\n";
   out << "schedule: " << file.string() << "\n";
   for (const NotificationChannel& c : schedule.channels())

@@ -8,6 +8,7 @@
 #include "data/register.h"
 #include "lobby/register.h"
 #include "machine/register.h"
+#include "app/reminders.h"
 #include "device/notifications.h"
 #include "ui/engine_types.h"
 #include "ui/ui.h"
@@ -87,7 +88,9 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
     setup.local_clock = local_now;
     setup.reachability = probe_reachability;
     setup.open_links_on_desktop = true;
-    setup.show_notification = show_on_desktop;
+    setup.show_notification = [icons = icon_cache_dir()](const Notification& n, std::string& error) {
+      return show_on_desktop(desktop_notice(n, icons), error);
+    };
     setup.accounts_complete_when_done = true;
   }
   setup.echo_log = options.echo_log;

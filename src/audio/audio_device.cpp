@@ -1,6 +1,7 @@
 #include "audio/audio_device.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <cstring>
 
@@ -10,12 +11,17 @@
 namespace pm {
 
 namespace {
+// ALSA prints its own complaints (no card, unknown PCM) to stderr; the one
+// line below already says the game runs silent.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
 void report_silent(Log& log, const char* why) {
   log.write(std::string("no audio device (") + (why && *why ? why : "unknown reason") + "): running silent");
 }
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open(AudioMixer& mixer, Log& log) {
+  snd_lib_error_set_handler(quiet_alsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     report_silent(log, SDL_GetError());
     return nullptr;

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "device/device.h"
 #include "engine/json_file.h"
 
 namespace pm {
@@ -71,7 +70,8 @@ Notification notification_from(const json& j, const std::string& where) {
 
 }  // namespace
 
-Notifications::Notifications(std::filesystem::path file, Log* log) : file_(std::move(file)), log_(log) {
+Notifications::Notifications(std::filesystem::path file, Log* log, DamagedFile damaged)
+    : file_(std::move(file)), log_(log) {
   if (file_.empty()) return;
   // Decoded into locals first, so a file refused halfway leaves nothing behind.
   const JsonLoad result = load_json_file(file_, kWhat, log_, [&](const json& doc) {
@@ -84,8 +84,11 @@ Notifications::Notifications(std::filesystem::path file, Log* log) : file_(std::
       items.push_back(notification_from(ns[i], "notifications[" + std::to_string(i) + "]"));
     channels_ = std::move(channels);
     items_ = std::move(items);
-  });
-  if (result == JsonLoad::stuck) file_.clear();
+  }, damaged);
+  if (result == JsonLoad::stuck) {
+    file_.clear();
+    stuck_ = true;
+  }
 }
 
 void Notifications::register_channel(const NotificationChannel& channel) {
@@ -145,15 +148,6 @@ void Notifications::write() {
   for (const auto& c : channels_) doc["channels"].push_back(channel_json(c));
   for (const auto& n : items_) doc["notifications"].push_back(notification_json(n));
   write_json_file(file_, kWhat, log_, doc);
-}
-
-bool show_on_desktop(const Notification& n, std::string& error) {
-  if (!program_on_path("notify-send")) {
-    error = "no desktop notification service";
-    return false;
-  }
-  // "--" ends the options: a title starting with '-' stays a title.
-  return spawn_detached({"notify-send", "--app-name=purumochi", "--", n.title, n.text}, error);
 }
 
 }  // namespace pm

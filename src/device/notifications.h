@@ -8,7 +8,9 @@
 //
 // While the game runs, the host calls deliver_due() now and then: whatever has
 // come due is marked shown and handed to the desktop's notification service
-// when there is one (the `notify-send` program, run with an argument vector).
+// (desktop_notifier.h). While it is closed, `purumochi notifications
+// --deliver-due` does the same from a user timer; a lock on the data
+// directory (file_lock.h) lets only one of them deliver.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "engine/date_time.h"
+#include "engine/json_file.h"
 
 namespace pm {
 
@@ -48,8 +51,10 @@ struct Notification {
 
 class Notifications {
  public:
-  // The schedule in `file` (loaded now); an empty path keeps it in memory only.
-  Notifications(std::filesystem::path file, Log* log);
+  // The schedule in `file` (loaded now); an empty path keeps it in memory
+  // only. A reader that is not the game (`damaged` = leave) reports a
+  // damaged file and leaves it as it is, and then writes nothing.
+  Notifications(std::filesystem::path file, Log* log, DamagedFile damaged = DamagedFile::set_aside);
   ~Notifications() { flush(); }
   Notifications(const Notifications&) = delete;
   Notifications& operator=(const Notifications&) = delete;
@@ -69,6 +74,9 @@ class Notifications {
   // Writes the schedule when it changed since the last write.
   void flush();
 
+  // The file could not be used and is left alone: nothing will be written.
+  bool stuck() const { return stuck_; }
+
   const std::vector<NotificationChannel>& channels() const { return channels_; }
   // Scheduled and shown notifications, in the order they were scheduled.
   const std::vector<Notification>& all() const { return items_; }
@@ -80,10 +88,7 @@ class Notifications {
   std::vector<NotificationChannel> channels_;
   std::vector<Notification> items_;
   bool dirty_ = false;
+  bool stuck_ = false;
 };
-
-// Shows `n` through the desktop's notification service, if one is installed.
-// Returns false (with `error`) when there is none or it could not be started.
-bool show_on_desktop(const Notification& n, std::string& error);
 
 }  // namespace pm

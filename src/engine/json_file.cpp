@@ -96,7 +96,7 @@ std::string key_path(const std::string& where, std::string_view key) {
 }  // namespace
 
 JsonLoad load_json_file(const fs::path& file, std::string_view what, Log* log,
-                        const std::function<void(const json&)>& decode) {
+                        const std::function<void(const json&)>& decode, DamagedFile damaged) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file, ec))) return JsonLoad::missing;
 
@@ -120,6 +120,10 @@ JsonLoad load_json_file(const fs::path& file, std::string_view what, Log* log,
     }
   }
 
+  if (damaged == DamagedFile::leave) {
+    log_line(log, std::string(what) + " " + file.string() + " is damaged (" + problem + "); it is left as it is");
+    return JsonLoad::stuck;
+  }
   const fs::path aside = damaged_name(file);
   fs::rename(file, aside, ec);
   if (ec) {

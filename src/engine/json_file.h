@@ -37,11 +37,18 @@ enum class JsonLoad {
   stuck,      // damaged and could not be renamed aside: leave the file alone
 };
 
+// What a reader that does not own the file does with a damaged one.
+enum class DamagedFile {
+  set_aside,  // the owner: rename it aside and start empty
+  leave,      // a reader only: report it and leave it where it is (JsonLoad::stuck)
+};
+
 // Reads `file` and hands the document to `decode`, which throws
 // JsonShapeError (or nlohmann's own errors) when it refuses it. `what` names
 // the file's role in log lines ("notification schedule").
 JsonLoad load_json_file(const std::filesystem::path& file, std::string_view what, Log* log,
-                        const std::function<void(const nlohmann::json&)>& decode);
+                        const std::function<void(const nlohmann::json&)>& decode,
+                        DamagedFile damaged = DamagedFile::set_aside);
 
 // Writes `doc` to `file` atomically, making its directory when needed. False,
 // with one log line, when any step fails; the old file is then untouched.

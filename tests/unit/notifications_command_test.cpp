@@ -2,6 +2,8 @@
 // directory and lists every field a player would want to check.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/notifications_command.h"
@@ -40,6 +42,19 @@ TEST(NotificationsCommand, ListsWhatTheGameScheduled) {
   app::TempDir nothing;
   EXPECT_EQ(app::list_notifications(nothing.path(), empty), 0);
   EXPECT_NE(empty.str().find("nothing scheduled"), std::string::npos);
+}
+
+TEST(NotificationsCommand, ListingLeavesADamagedScheduleWhereItIs) {
+  app::TempDir dir;
+  const std::filesystem::path file = dir.path() / "notifications.json";
+  { std::ofstream(file) << "{not json"; }
+  std::ostringstream out;
+  EXPECT_EQ(app::list_notifications(dir.path(), out), 0);
+  EXPECT_NE(out.str().find("is damaged"), std::string::npos) << out.str();
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "notifications.json.damaged"));
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{not json");
 }
 
 }  // namespace

@@ -212,24 +212,4 @@ TEST_F(NotificationsTest, FailedWriteIsLoggedAndMemoryKept) {
   EXPECT_EQ(n.deliver_due(at(2026, 1, 2, 0, 0, 0), nullptr), 2);
 }
 
-TEST_F(NotificationsTest, DesktopServiceGetsTitleAndTextAsArguments) {
-  const fs::path bin = dir_.path() / "bin";
-  const fs::path out = dir_.path() / "args.txt";
-  std::string error;
-  {
-    fs::create_directories(bin);
-    pm_test::PathOverride path(bin);
-    EXPECT_FALSE(show_on_desktop(note("x", DateTime()), error));
-    EXPECT_EQ(error, "no desktop notification service");
-  }
-  pm_test::write_recorder(bin, "notify-send", out);
-  Notification n = note("-u critical", DateTime());
-  n.text = "$(x); `x` 'y'";
-  {
-    pm_test::PathOverride path(bin);
-    ASSERT_TRUE(show_on_desktop(n, error)) << error;
-  }
-  EXPECT_EQ(pm_test::wait_for_file(out), "--app-name=purumochi\n--\n-u critical\n$(x); `x` 'y'\n");
-}
-
 }  // namespace

@@ -1,0 +1,25 @@
+// The desktop's notification service (the freedesktop.org notification
+// service on the session bus, through libnotify). Used by the game while it
+// runs and by `purumochi notifications --deliver-due` while it is closed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace pm {
+
+struct DesktopNotice {
+  std::string title;
+  std::string text;
+  std::filesystem::path small_icon;  // PNG file shown as the notice's app icon (optional)
+  std::filesystem::path large_icon;  // PNG file shown as its image (optional)
+  std::string desktop_entry;         // the desktop file's id without ".desktop", for the desktop to match
+};
+
+// Whether a notification service answers on the session bus; `error` says why not.
+bool desktop_notifier_available(std::string& error);
+
+// Shows one notice. False with `error` when there is no service or it refused.
+bool show_on_desktop(const DesktopNotice& notice, std::string& error);
+
+}  // namespace pm

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The installed game on its own: installed to a temporary prefix, the prefix
+# moved elsewhere (a relocated install), run from a directory far from the
+# source and build trees; the desktop entry and metainfo validated.
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL $*" >&2
+  exit 1
+}
+
+cmake --install "$build" --prefix "$work/stage" >/dev/null
+mv "$work/stage" "$work/moved"
+prefix=$work/moved
+game=$prefix/bin/purumochi
+cd "$work"
+export HOME=$work/home
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
+mkdir -p "$HOME"
+export SDL_AUDIODRIVER=dummy
+
+"$game" --version | grep -qE '^purumochi [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version: $("$game" --version)"
+"$game" check-scenes >scenes.txt || fail "check-scenes: $(tail -n3 scenes.txt)"
+grep -qE '^[0-9]+ passed, 0 failed$' scenes.txt || fail "check-scenes: $(tail -n1 scenes.txt)"
+"$game" demo >demo.txt || fail "demo: $(tail -n3 demo.txt)"
+grep -q '^back in "saisyo"' demo.txt || fail "demo did not come back to the lobby: $(tail -n1 demo.txt)"
+"$game" screenshot saisyo lobby.png --size 90x160 >/dev/null || fail "screenshot"
+[ "$(head -c 4 lobby.png | tail -c 3)" = PNG ] || fail "screenshot wrote no PNG"
+[ ! -e "$HOME/.local/share/purumochi" ] || fail "demo or screenshot wrote into the player's data directory"
+
+# Without share/ beside it, the executable says where it looked; it never
+# reaches back for the source tree it was built from.
+mkdir -p lone/bin && cp "$game" lone/bin/
+status=0
+lone/bin/purumochi check-scenes >/dev/null 2>lone.txt || status=$?
+[ "$status" = 1 ] && grep -q "no scenes/ in '$work/lone/share/purumochi'" lone.txt || fail "a lone executable: exit $status, $(cat lone.txt)"
+lone/bin/purumochi check-scenes --resources "$prefix/share/purumochi" >/dev/null || fail "--resources does not override"
+
+desktop-file-validate "$prefix"/share/applications/*.desktop || fail "desktop-file-validate"
+appstreamcli validate --no-net --pedantic "$prefix"/share/metainfo/*.metainfo.xml >appstream.txt || fail "$(cat appstream.txt)"
+for size in 16 24 32 48 64 128 256 512; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/org.purumochi.purumochi.png
+  [ -s "$icon" ] || fail "no ${size}px icon"
+done
+[ -s "$prefix/share/man/man6/purumochi.6.gz" ] || [ -s "$prefix/share/man/man6/purumochi.6" ] || fail "no man page"
+grep -qx "ExecStart=$work/stage/bin/purumochi notifications --deliver-due" "$prefix/lib/systemd/user/purumochi-reminders.service" ||
+  fail "reminder service: $(grep ExecStart "$prefix/lib/systemd/user/purumochi-reminders.service")"
+echo "installed game runs from $prefix"
