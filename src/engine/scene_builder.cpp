@@ -153,6 +153,11 @@ GameObject* SceneBuilder::find_object(std::string_view name, std::string& error)
           next = o;
           break;
         }
+      // A path may also start at any object whose name is unique in the file.
+      if (!next && !at) {
+        std::string unused;
+        next = find_object(part, unused);
+      }
       if (!next) {
         error = "no object at path '" + std::string(name) + "'";
         return nullptr;

@@ -138,10 +138,16 @@ std::string bind_arguments(const DataFile& file, const DataNode& node, std::size
     if (!out.emplace(name, token.substr(eq + 1)).second)
       return located(file, node, object, "parameter '" + name + "' is given twice");
   }
+  // A default may refer to the parameters declared before it (`box=${name}Box`).
+  Values before;
   for (const Param& p : params) {
-    if (out.count(p.name)) continue;
-    if (!p.fallback) return located(file, node, object, what + " needs a value for '" + p.name + "'");
-    out.emplace(p.name, *p.fallback);
+    if (!out.count(p.name)) {
+      if (!p.fallback) return located(file, node, object, what + " needs a value for '" + p.name + "'");
+      DataNode value{{*p.fallback}, node.line, node.source, {}};
+      substitute(value, before);
+      out.emplace(p.name, value.tokens.front());
+    }
+    before.emplace(p.name, out.at(p.name));
   }
   return "";
 }
@@ -285,13 +291,9 @@ class TemplateExpander {
 
   // Lays an object's own lines over what its template gave it.
   std::string merge(DataNode& target, const std::vector<DataNode>& own, const std::string& path) {
-    std::set<std::string> properties;
-    for (const DataNode& line : own)
-      if (!is_object(line) && !is_component(line)) properties.insert(line.key());
-    std::erase_if(target.children, [&](const DataNode& line) {
-      return !is_object(line) && !is_component(line) && properties.count(line.key());
-    });
+    lay_properties(target, own);
     for (const DataNode& line : own) {
+      if (!is_object(line) && !is_component(line)) continue;
       if (is_object(line) && !uses_template(line) && line.arg_count() == 1) {
         if (DataNode* child = only_child(target, line, "object", path); child) {
           if (std::string e = merge(*child, line.children, path + "/" + line.tokens[1]); !e.empty()) return e;
@@ -311,6 +313,39 @@ class TemplateExpander {
       target.children.push_back(std::move(c));
     }
     return "";
+  }
+
+  // The object's own properties replace the template's of the same key, in
+  // their place; the others go before the first component or child.
+  static void lay_properties(DataNode& target, const std::vector<DataNode>& own) {
+    auto property = [](const DataNode& line) { return !is_object(line) && !is_component(line); };
+    std::set<std::string> keys, in_template, placed;
+    for (const DataNode& line : own)
+      if (property(line)) keys.insert(line.key());
+    if (keys.empty()) return;
+    for (const DataNode& line : target.children)
+      if (property(line) && keys.count(line.key())) in_template.insert(line.key());
+    std::vector<DataNode> laid;
+    auto put_own = [&](auto wanted) {
+      for (const DataNode& line : own)
+        if (property(line) && wanted(line.key())) laid.push_back(line);
+    };
+    auto fresh = [&](const std::string& key) { return !in_template.count(key); };
+    bool fresh_put = false;
+    for (DataNode& line : target.children) {
+      if (!fresh_put && !property(line)) {
+        put_own(fresh);
+        fresh_put = true;
+      }
+      if (property(line) && keys.count(line.key())) {
+        const std::string key = line.key();
+        if (placed.insert(key).second) put_own([&](const std::string& k) { return k == key; });
+        continue;
+      }
+      laid.push_back(std::move(line));
+    }
+    if (!fresh_put) put_own(fresh);
+    target.children = std::move(laid);
   }
 
   // The one line of `target` with the same key and name as `line`; nullptr

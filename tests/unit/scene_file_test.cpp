@@ -227,8 +227,11 @@ TEST_F(SceneFileTest, PathFormPicksOneOfTwoObjectsOfOneName) {
         "object A\n  object B\n    tag under-a\n"
         "object C\n  object B\n    tag under-c\n"
         "  component Holder\n    target C/B\n    pair A/B C/B\n"
-        "  component Button\n    on_click C/Holder.poke\n");
+        "  component Button\n    on_click C/Holder.poke\n"
+        "object R\n  object Deep\n    object B\n      tag under-deep\n"
+        "object D\n  component Holder\n    target Deep/B\n");  // from a uniquely named object
   ASSERT_EQ(engine_->load_scene_now("paths"), "");
+  EXPECT_EQ(object("D").get<Holder>()->target->tag(), "under-deep");
   auto* holder = object("C").get<Holder>();
   ASSERT_NE(holder, nullptr);
   EXPECT_EQ(holder->target->tag(), "under-c");

@@ -49,6 +49,7 @@ TEST_F(SceneTemplatesTest, ParametersFillTheTemplatesLinesWithDefaultsAndQuotedV
                     "  position 0 -305 0\n"),
             "scene t\n"
             "object Play\n"
+            "  position 0 -305 0\n"
             "  component Rect\n"
             "    size 340 84\n"
             "  component Button\n"
@@ -56,14 +57,13 @@ TEST_F(SceneTemplatesTest, ParametersFillTheTemplatesLinesWithDefaultsAndQuotedV
             "  object \"two wordsLabel\"\n"
             "    component Text\n"
             "      text \"two words costs $1\"\n"
-            "      color #e0607e\n"
-            "  position 0 -305 0\n");
+            "      color #e0607e\n");
 }
 
 TEST_F(SceneTemplatesTest, TemplatesUseTemplatesPassingTheirParametersOn) {
   EXPECT_EQ(resolve("scene t\n"
-                    "template Cell k\n"
-                    "  object Count$k\n"
+                    "template Cell k count=Count$k\n"     // a default may use earlier parameters
+                    "  object $count\n"
                     "  component Button\n"
                     "    on_click col.kae$k\n"
                     "template Page\n"                       // $name: the object's own name
@@ -112,6 +112,7 @@ TEST_F(SceneTemplatesTest, AnObjectOverridesPropertiesFieldsAndChildrenOfItsTemp
                     "  object Extra\n"),           // a new child comes after the template's
             "scene t\n"
             "object Centre\n"
+            "  position 0 0 0\n"
             "  active false\n"
             "  component Panel\n"
             "    color #ffffff\n"
@@ -124,7 +125,6 @@ TEST_F(SceneTemplatesTest, AnObjectOverridesPropertiesFieldsAndChildrenOfItsTemp
             "      text \"\"\n"
             "      size 30\n"
             "  object Picture\n"
-            "  position 0 0 0\n"
             "  component Toggle\n"
             "  object Extra\n");
 }
