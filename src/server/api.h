@@ -1,0 +1,101 @@
+// The game server's API, apart from HTTP: a request in, a reply out. The
+// HTTP front (http_front.h) only translates; the tests and the load
+// benchmark reach the same code through real HTTP.
+//
+// Every process is stateless: sessions, log-in failures, lock-outs and the
+// per-address counters live in the database, so any number of processes
+// behind a proxy serve one database. docs/server-api.md lists every route,
+// status and error.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <semaphore>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/zone_clock.h"
+
+namespace pm::server {
+
+class Database;
+class Connection;
+
+struct ApiRequest {
+  std::string method;  // "GET", "POST", "DELETE", ...
+  std::string path;    // without the query
+  std::map<std::string, std::string> query;
+  std::string authorization;  // the Authorization header, "" when absent
+  std::string body;
+  std::string client_address;
+};
+
+struct ApiReply {
+  int status = 200;
+  std::string body;
+  std::string content_type = "application/json; charset=utf-8";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string error_code;  // for the access log; "" on success
+};
+
+struct ApiSettings {
+  std::chrono::seconds session_lifetime{30 * 24 * 3600};
+  // Log-ins and sign-ups one client address may make per minute.
+  int address_limit_per_minute = 60;
+  // Failed log-ins to one name within failure_window lock it for lock_out.
+  int max_failed_log_ins = 10;
+  std::chrono::seconds failure_window{15 * 60};
+  std::chrono::seconds lock_out{15 * 60};
+  // Password hashes computed at once (each takes 19 MiB and tens of ms); 0: one per core.
+  int hash_workers = 0;
+  std::string time_zone = "Asia/Tokyo";
+};
+
+class Api {
+ public:
+  // Throws std::invalid_argument for a bad time zone.
+  Api(Database& db, ApiSettings settings);
+  ~Api();
+
+  ApiReply handle(const ApiRequest& request);
+  // Deletes expired sessions, old failures, finished locks and old address
+  // counters. Any process may run it at any time.
+  void sweep();
+
+ private:
+  struct Caller {
+    long long id = 0;
+    std::string name;
+  };
+  ApiReply route(const ApiRequest& r);
+  ApiReply sign_up(const ApiRequest& r);
+  ApiReply log_in(const ApiRequest& r);
+  ApiReply log_out(const ApiRequest& r);
+  ApiReply me(const ApiRequest& r);
+  ApiReply delete_me(const ApiRequest& r);
+  ApiReply submit_score(const ApiRequest& r, int board);
+  ApiReply read_board(const ApiRequest& r, int board);
+  ApiReply health();
+
+  // The caller's account from a "Bearer" token; nullopt when missing, forged or expired.
+  std::optional<Caller> caller(Connection& c, const ApiRequest& r);
+  // False once the client address has used its log-ins and sign-ups for this minute.
+  bool within_address_limit(Connection& c, const std::string& address);
+  std::string hash_limited(const std::string& password);
+  bool verify_limited(const std::string& hash, const std::string& password);
+
+  Database& db_;
+  ApiSettings settings_;
+  ZoneClock clock_;
+  std::unique_ptr<std::counting_semaphore<>> hashing_;
+  std::string dummy_hash_;  // compared against when a name is unknown, so time does not tell
+};
+
+// The error reply for `code` (a key of docs/server-api.md's error table).
+ApiReply error_reply(const std::string& code);
+
+}  // namespace pm::server

@@ -1,0 +1,18 @@
+// Internal helpers shared by the API's files.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "server/api.h"
+
+namespace pm::server {
+
+ApiReply json_reply(int status, const nlohmann::json& body);
+// The request body as a JSON object; nullopt when it is not one.
+std::optional<nlohmann::json> json_object(const std::string& body);
+// A member that must be a string; nullopt when absent or of another type.
+std::optional<std::string> string_member(const nlohmann::json& object, const char* key);
+
+}  // namespace pm::server

@@ -1,0 +1,168 @@
+#include "server/http_front.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "server/api.h"
+
+namespace pm::server {
+
+namespace {
+
+// What the access log needs from a request that httplib's logger does not
+// carry: set on the thread that serves it.
+struct InFlight {
+  std::chrono::steady_clock::time_point started;
+  std::string error;
+  std::string client;
+  bool active = false;
+};
+thread_local InFlight t_in_flight;
+
+std::string utc_now() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  const long ms = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char out[64];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+  return out;
+}
+
+std::string client_address(const httplib::Request& req, bool trust_proxy) {
+  if (trust_proxy && req.has_header("X-Forwarded-For")) {
+    // The proxy appends the address it saw: the last entry is the one it vouches for.
+    std::string chain = req.get_header_value("X-Forwarded-For");
+    std::size_t comma = chain.rfind(',');
+    std::string last = comma == std::string::npos ? chain : chain.substr(comma + 1);
+    while (!last.empty() && last.front() == ' ') last.erase(0, 1);
+    while (!last.empty() && last.back() == ' ') last.pop_back();
+    if (!last.empty() && last.size() <= 64) return last;
+  }
+  return req.remote_addr;
+}
+
+const char* code_for_status(int status) {
+  switch (status) {
+    case 400: return "bad_request";
+    case 404: return "not_found";
+    case 405: return "method_not_allowed";
+    case 413: return "payload_too_large";
+    default: return status >= 500 ? "internal" : "bad_request";
+  }
+}
+
+}  // namespace
+
+bool is_loopback(const std::string& address) {
+  return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+}
+
+struct HttpFront::Impl {
+  std::unique_ptr<httplib::Server> server;
+};
+
+HttpFront::HttpFront(Api& api, FrontSettings settings)
+    : api_(api), settings_(std::move(settings)), impl_(std::make_unique<Impl>()) {
+  if (settings_.tls_cert.empty() != settings_.tls_key.empty())
+    throw std::runtime_error("TLS needs both --tls-cert and --tls-key");
+  if (tls()) {
+    auto ssl = std::make_unique<httplib::SSLServer>(settings_.tls_cert.c_str(), settings_.tls_key.c_str());
+    if (!ssl->is_valid())
+      throw std::runtime_error("cannot load the TLS certificate " + settings_.tls_cert + " with the key " +
+                               settings_.tls_key);
+    impl_->server = std::move(ssl);
+  } else {
+    impl_->server = std::make_unique<httplib::Server>();
+    if (!is_loopback(settings_.address) && settings_.warn)
+      settings_.warn("warning: serving plain HTTP on " + settings_.address +
+                     ": passwords and session tokens would cross the network readable. Give --tls-cert and "
+                     "--tls-key, or listen on 127.0.0.1 behind a TLS proxy.");
+  }
+  httplib::Server& s = *impl_->server;
+  const int threads = std::max(2, settings_.threads);
+  s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  s.set_payload_max_length(settings_.max_body_bytes);
+  s.set_read_timeout(10, 0);
+  s.set_write_timeout(10, 0);
+  s.set_keep_alive_max_count(1000);
+  s.set_keep_alive_timeout(5);
+
+  // One handler for every path and method: the API routes by itself. (A
+  // pre-routing handler would run before the body is read.)
+  auto serve = [this](const httplib::Request& req, httplib::Response& res) {
+    t_in_flight = {std::chrono::steady_clock::now(), "", client_address(req, settings_.trust_proxy), true};
+    ApiRequest request;
+    request.method = req.method;
+    request.path = req.path;
+    for (const auto& [key, value] : req.params) request.query.emplace(key, value);
+    request.authorization = req.get_header_value("Authorization");
+    request.body = req.body;
+    request.client_address = t_in_flight.client;
+    ApiReply reply = api_.handle(request);
+    t_in_flight.error = reply.error_code;
+    res.status = reply.status;
+    for (const auto& [key, value] : reply.headers) res.set_header(key, value);
+    if (!reply.body.empty()) res.set_content(reply.body, reply.content_type);
+  };
+  s.Get(".*", serve);
+  s.Post(".*", serve);
+  s.Put(".*", serve);
+  s.Patch(".*", serve);
+  s.Delete(".*", serve);
+  s.Options(".*", serve);
+  // Replies httplib makes itself (a body over the limit, a request it cannot read).
+  s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty() || res.status == 204) return;
+    ApiReply reply = error_reply(code_for_status(res.status));
+    reply.status = res.status;
+    res.set_content(reply.body, reply.content_type);
+    t_in_flight.error = code_for_status(res.status);
+  });
+  s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    if (!settings_.access_log) return;
+    nlohmann::json line = {{"time", utc_now()},
+                           {"client", t_in_flight.active ? t_in_flight.client : req.remote_addr},
+                           {"method", req.method},
+                           {"path", req.path},
+                           {"status", res.status},
+                           {"bytes", res.body.size()}};
+    if (t_in_flight.active)
+      line["ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_in_flight.started)
+                       .count();
+    if (!t_in_flight.error.empty()) line["error"] = t_in_flight.error;
+    t_in_flight = {};
+    settings_.access_log(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  });
+
+  port_ = settings_.port == 0 ? s.bind_to_any_port(settings_.address)
+                              : (s.bind_to_port(settings_.address, settings_.port) ? settings_.port : -1);
+  if (port_ <= 0)
+    throw std::runtime_error("cannot listen on " + settings_.address + ":" + std::to_string(settings_.port));
+}
+
+HttpFront::~HttpFront() { stop(); }
+
+std::string HttpFront::base_url() const {
+  const std::string host = settings_.address.find(':') != std::string::npos ? "[" + settings_.address + "]"
+                                                                          : settings_.address;
+  return std::string(tls() ? "https://" : "http://") + host + ":" + std::to_string(port_);
+}
+
+void HttpFront::start() {
+  thread_ = std::thread([this] { impl_->server->listen_after_bind(); });
+}
+
+void HttpFront::stop() {
+  if (impl_ && impl_->server) impl_->server->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace pm::server

@@ -1,0 +1,87 @@
+// purumochi-server: brings the database schema up to date, then serves the
+// API until SIGINT or SIGTERM. Expired sessions and old counters are swept
+// once a minute; any number of processes may share one database.
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "server/api.h"
+#include "server/database.h"
+#include "server/http_front.h"
+#include "server/migrations.h"
+#include "server/server_config.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+extern "C" void on_signal(int) { g_stop = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace pm::server;
+  ServerConfig config;
+  std::string error = parse_server_args(std::vector<std::string>(argv + 1, argv + argc), config);
+  if (!error.empty()) {
+    std::cerr << "purumochi-server: " << error << "\n" << server_usage();
+    return 2;
+  }
+  if (config.help) {
+    std::cout << server_usage();
+    return 0;
+  }
+
+  std::mutex log_mutex;
+  std::ofstream log_file;
+  std::ostream* access = &std::cout;
+  if (config.access_log != "-") {
+    log_file.open(config.access_log, std::ios::app);
+    if (!log_file) {
+      std::cerr << "purumochi-server: cannot open the access log " << config.access_log << "\n";
+      return 1;
+    }
+    access = &log_file;
+  }
+  config.front.access_log = [&](const std::string& line) {
+    std::lock_guard lock(log_mutex);
+    *access << line << '\n' << std::flush;
+  };
+  config.front.warn = [](const std::string& line) { std::cerr << "purumochi-server: " << line << std::endl; };
+
+  try {
+    Database db(config.database, static_cast<std::size_t>(config.db_pool));
+    {
+      auto c = db.lease();
+      const int version = migrate(*c);
+      std::cerr << "purumochi-server: database schema at version " << version << std::endl;
+    }
+    if (config.migrate_only) return 0;
+    Api api(db, config.api);
+    HttpFront front(api, config.front);
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGPIPE, SIG_IGN);
+    front.start();
+    std::cerr << "purumochi-server: serving " << front.base_url() << " (date endpoint " << front.base_url()
+              << "/test.php, time zone " << config.api.time_zone << ")" << std::endl;
+    int ticks = 0;
+    while (!g_stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (++ticks % 600 == 0) {
+        try {
+          api.sweep();
+        } catch (const std::exception& e) {
+          std::cerr << "purumochi-server: sweep failed: " << e.what() << std::endl;
+        }
+      }
+    }
+    front.stop();
+    std::cerr << "purumochi-server: stopped" << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "purumochi-server: " << e.what() << std::endl;
+    return 1;
+  }
+  return 0;
+}

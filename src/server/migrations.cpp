@@ -1,0 +1,99 @@
+#include "server/migrations.h"
+
+#include <stdexcept>
+
+#include "server/database.h"
+
+namespace pm::server {
+
+namespace {
+
+// One step per entry, applied in order, each in its own transaction. Never
+// edit a step that has shipped; add the next one.
+constexpr const char* kSteps[] = {
+    // 1: accounts, sessions, log-in limits, boards.
+    R"sql(
+CREATE TABLE accounts (
+  id            bigserial PRIMARY KEY,
+  name          text NOT NULL,           -- as the player wrote it
+  name_key      text NOT NULL UNIQUE,    -- NFKC case-folded: what makes a name taken
+  password_hash text NOT NULL,           -- Argon2id, libsodium's string form
+  created_at    timestamptz NOT NULL DEFAULT now()
+);
+CREATE TABLE sessions (
+  token_hash  text PRIMARY KEY,          -- SHA-256 of the token, hex; the token itself is never stored
+  account_id  bigint NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  created_at  timestamptz NOT NULL DEFAULT now(),
+  expires_at  timestamptz NOT NULL
+);
+CREATE INDEX sessions_by_account ON sessions (account_id);
+CREATE INDEX sessions_by_expiry ON sessions (expires_at);
+-- Failed log-ins by name key, whether or not the account exists, so that a
+-- lock-out says nothing about which names are taken.
+CREATE TABLE login_failures (
+  name_key text NOT NULL,
+  at       timestamptz NOT NULL DEFAULT clock_timestamp()
+);
+CREATE INDEX login_failures_by_key ON login_failures (name_key, at);
+CREATE TABLE login_locks (
+  name_key     text PRIMARY KEY,
+  locked_until timestamptz NOT NULL
+);
+-- Log-in and sign-up attempts per client address and minute.
+CREATE TABLE address_hits (
+  address      text NOT NULL,
+  window_start timestamptz NOT NULL,
+  hits         integer NOT NULL,
+  PRIMARY KEY (address, window_start)
+);
+-- Who reached a score first: a sequence is ordered across every process.
+CREATE SEQUENCE score_order;
+CREATE TABLE scores (
+  board         integer NOT NULL,
+  account_id    bigint NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  score         double precision NOT NULL,
+  reached_at    timestamptz NOT NULL DEFAULT now(),
+  reached_order bigint NOT NULL DEFAULT nextval('score_order'),
+  PRIMARY KEY (board, account_id)
+);
+CREATE INDEX scores_by_rank ON scores (board, score DESC, reached_order);
+)sql",
+};
+
+constexpr long long kMigrationLock = 0x70757275;  // "puru": one id for every server process
+
+}  // namespace
+
+int latest_schema_version() { return static_cast<int>(std::size(kSteps)); }
+
+int migrate(Connection& c) {
+  c.exec("SELECT pg_advisory_lock($1)", {std::to_string(kMigrationLock)});
+  struct Unlock {
+    Connection& c;
+    ~Unlock() {
+      try {
+        c.exec("SELECT pg_advisory_unlock($1)", {std::to_string(kMigrationLock)});
+      } catch (...) {
+      }
+    }
+  } unlock{c};
+
+  c.exec(
+      "CREATE TABLE IF NOT EXISTS schema_migrations ("
+      " version integer PRIMARY KEY, applied_at timestamptz NOT NULL DEFAULT now())");
+  Rows at = c.exec("SELECT coalesce(max(version), 0) FROM schema_migrations");
+  int version = static_cast<int>(at.integer(0, 0));
+  if (version > latest_schema_version())
+    throw std::runtime_error("the database is at schema version " + std::to_string(version) +
+                             ", newer than this server's " + std::to_string(latest_schema_version()) +
+                             "; run a newer purumochi-server");
+  for (; version < latest_schema_version(); ++version) {
+    in_transaction(c, [&](Connection& t) {
+      t.exec_script(kSteps[version]);
+      t.exec("INSERT INTO schema_migrations (version) VALUES ($1)", {std::to_string(version + 1)});
+    });
+  }
+  return version;
+}
+
+}  // namespace pm::server
