@@ -142,10 +142,20 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
     settings_.access_log(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   });
 
+  // httplib listens with a backlog of 5: a burst of clients connecting at
+  // once would see refused or stalled connections. Listening again on the
+  // same socket raises it.
+  int listening = -1;
+  s.set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   port_ = settings_.port == 0 ? s.bind_to_any_port(settings_.address)
                               : (s.bind_to_port(settings_.address, settings_.port) ? settings_.port : -1);
   if (port_ <= 0)
     throw std::runtime_error("cannot listen on " + settings_.address + ":" + std::to_string(settings_.port));
+  s.set_socket_options(httplib::default_socket_options);  // the capture above is gone after this
+  if (listening >= 0) ::listen(listening, SOMAXCONN);
 }
 
 HttpFront::~HttpFront() { stop(); }

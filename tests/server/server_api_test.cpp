@@ -1,5 +1,6 @@
 // The API end to end: real HTTP, real PostgreSQL, real hashing.
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "server/migrations.h"
@@ -42,6 +43,8 @@ TEST_F(ServerApiTest, TwentyClientsSignUpOneNameAtOnceAndExactlyOneWins) {
   // Spellings of one name: case and width do not make another account.
   const std::string spellings[] = {"Purin", "purin", "PURIN", "ｐｕｒｉｎ", "Ｐｕｒｉｎ"};
   std::atomic<int> created{0}, taken{0}, other{0};
+  std::mutex mutex;
+  std::string others;
   std::vector<std::thread> clients;
   for (int i = 0; i < 20; ++i)
     clients.emplace_back([&, i] {
@@ -49,12 +52,16 @@ TEST_F(ServerApiTest, TwentyClientsSignUpOneNameAtOnceAndExactlyOneWins) {
       Reply r = c.sign_up(spellings[i % 5], kPassword);
       if (r.status == 201) ++created;
       else if (r.status == 409 && r.code() == "name_taken") ++taken;
-      else ++other;
+      else {
+        ++other;
+        std::lock_guard lock(mutex);
+        others += std::to_string(r.status) + " " + r.text + "\n";
+      }
     });
   for (auto& t : clients) t.join();
   EXPECT_EQ(created, 1);
   EXPECT_EQ(taken, 19);
-  EXPECT_EQ(other, 0);
+  EXPECT_EQ(other, 0) << others;
   auto c = server.db().lease();
   EXPECT_EQ(c->exec("SELECT count(*) FROM accounts").integer(0, 0), 1);
 }
