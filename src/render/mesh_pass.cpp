@@ -90,7 +90,7 @@ void main() {
   vec4 base = v_color;
   if (u_textured == 1 && v_pictured > 0.5) {
     vec4 t = texture(u_texture, v_uv);
-    base.rgb = mix(base.rgb, t.rgb, t.a);
+    base = vec4(mix(base.rgb, t.rgb, t.a), mix(base.a, 1.0, t.a));
   }
   if (v_material.w > 0.5) {  // unlit
     frag_color = base;

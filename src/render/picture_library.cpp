@@ -10,7 +10,7 @@ namespace pm {
 namespace {
 
 const pictures::Recipe* find_recipe(std::string_view name) {
-  for (auto recipes : {pictures::prize_recipes(), pictures::machine_recipes(), pictures::ui_recipes()})
+  for (auto recipes : {pictures::prize_recipes(), pictures::machine_recipes(), pictures::cabinet_recipes(), pictures::ui_recipes()})
     for (const pictures::Recipe& r : recipes)
       if (r.name == name) return &r;
   return nullptr;
@@ -64,7 +64,7 @@ const Picture& PictureLibrary::get(std::string_view name, Log& log) {
 
 std::vector<std::string> PictureLibrary::names() const {
   std::vector<std::string> out;
-  for (auto recipes : {pictures::prize_recipes(), pictures::machine_recipes(), pictures::ui_recipes()})
+  for (auto recipes : {pictures::prize_recipes(), pictures::machine_recipes(), pictures::cabinet_recipes(), pictures::ui_recipes()})
     for (const pictures::Recipe& r : recipes) out.emplace_back(r.name);
   std::sort(out.begin(), out.end());
   return out;

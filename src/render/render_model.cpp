@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "render/aim_spot.h"
+
 namespace pm {
 
 namespace {
@@ -48,6 +50,7 @@ void register_render_types(Registry& registry) {
   registry.add<Camera>();
   registry.add<Light>();
   registry.add<LineRenderer>();
+  registry.add<AimSpot>();
 }
 
 }  // namespace pm

@@ -1,0 +1,73 @@
+// Pictures the 3D machines wear: each marquee's sign (the machine's title in
+// the house lettering, on its own colours, so a glance tells the machines
+// apart), the faint streaks that make glass read as glass, and the legend of
+// prize ranks on the see-through machine.
+#include "content/picture_recipes.h"
+
+namespace pm::pictures {
+
+namespace {
+
+constexpr int kSignWidth = 512, kSignHeight = 96;
+
+struct Sign {
+  const char* title;
+  Color top, bottom, letters;
+};
+
+void paint_sign(Painter& p, const Sign& s) {
+  p.clear(s.bottom);
+  p.rect({0, 0}, {kSignWidth, kSignHeight}, 0, flat(vertical(0, lighter(s.top, 0.25f), kSignHeight, s.bottom)));
+  // A bright inner frame, as a lit sign box has.
+  p.rect({10, 10}, {kSignWidth - 20, kSignHeight - 20}, 18, {{}, rgb(0xffffff, 0.85f), 4});
+  p.text(s.title, {kSignWidth / 2.0f, kSignHeight / 2.0f + 2}, 50, {s.letters, kOutline, 6});
+  sparkle(p, {42, 30}, 10, rgb(0xffffff));
+  sparkle(p, {kSignWidth - 44, 64}, 9, rgb(0xfff6b0));
+}
+
+void marquee1(Painter& p) { paint_sign(p, {"ノーマル台", rgb(0xff8fb8), rgb(0xf0507e), kWhite}); }
+void marquee2(Painter& p) { paint_sign(p, {"レア台", rgb(0xc0a4ff), rgb(0x7a58d0), rgb(0xfff09a)}); }
+void marquee3(Painter& p) { paint_sign(p, {"S賞確定台", rgb(0xffd45a), rgb(0xf08a1c), kWhite}); }
+void marquee4(Painter& p) { paint_sign(p, {"丸見え台", rgb(0x8ae8c0), rgb(0x2fae7e), kWhite}); }
+void marquee5(Painter& p) { paint_sign(p, {"最強台", rgb(0x6a7ad0), rgb(0x283270), rgb(0xffe066)}); }
+
+// Two soft diagonal bands of light on a clear pane; the rest stays clear.
+void glass_sheen(Painter& p) {
+  p.clear(rgb(0xffffff, 0));
+  p.save();
+  p.translate({128, 128});
+  p.rotate(-28);
+  p.rect({-70, -200}, {26, 400}, 0, flat(rgb(0xffffff, 0.22f)));
+  p.rect({-30, -200}, {9, 400}, 0, flat(rgb(0xffffff, 0.16f)));
+  p.rect({60, -200}, {14, 400}, 0, flat(rgb(0xffffff, 0.10f)));
+  p.restore();
+}
+
+// The six ranks, lowest to highest, as the prizes' badges show them.
+void rank_legend(Painter& p) {
+  p.clear(rgb(0xffffff, 0));
+  p.rect({0, 0}, {512, 128}, 24, ink(rgb(0xfffaf2)));
+  p.text("ランク", {60, 64}, 30, flat(kOutline));
+  const char ranks[] = {'E', 'D', 'C', 'B', 'A', 'S'};
+  for (int i = 0; i < 6; ++i) {
+    p.save();
+    p.translate({118 + 64.f * static_cast<float>(i), 22});
+    p.scale(0.9f);
+    rank_badge(p, ranks[i]);
+    p.restore();
+    if (i < 5) p.text("<", {178 + 64.f * static_cast<float>(i), 64}, 22, flat(rgb(0x4a3450, 0.6f)));
+  }
+}
+
+const Recipe kCabinet[] = {
+    {"marquee1", kSignWidth, kSignHeight, marquee1}, {"marquee2", kSignWidth, kSignHeight, marquee2},
+    {"marquee3", kSignWidth, kSignHeight, marquee3}, {"marquee4", kSignWidth, kSignHeight, marquee4},
+    {"marquee5", kSignWidth, kSignHeight, marquee5}, {"glass_sheen", 256, 256, glass_sheen},
+    {"rank_legend", 512, 128, rank_legend},
+};
+
+}  // namespace
+
+std::span<const Recipe> cabinet_recipes() { return kCabinet; }
+
+}  // namespace pm::pictures
