@@ -1,0 +1,170 @@
+// The machines as a player sees them, drawn offscreen: from the side the
+// inside shows through the glass (prizes, not one wall colour), a box can
+// carry a prize's picture on its faces, and the aim spot lies under the claw.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "app/runtime.h"
+#include "engine/engine.h"
+#include "machine/no.h"
+#include "physics/physics.h"
+#include "render/offscreen.h"
+#include "render/render_model.h"
+#include "ui/engine_types.h"
+
+namespace pm {
+namespace {
+
+constexpr Vec2 kPixels{360, 640};  // half the reference canvas
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb at(const Picture& p, int x, int y) {
+  const auto* px = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
+  return {px[0], px[1], px[2]};
+}
+
+// How the pixels of a rectangle spread over colours, quantised to 8 levels a
+// channel: how many colours, and the share of the commonest.
+struct Spread {
+  std::size_t colours;
+  double commonest;
+};
+Spread spread(const Picture& p, int x0, int y0, int x1, int y1) {
+  std::map<int, int> counts;
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++n) {
+      const Rgb c = at(p, x, y);
+      ++counts[(c.r / 32) << 6 | (c.g / 32) << 3 | (c.b / 32)];
+    }
+  int most = 0;
+  for (auto& [colour, count] : counts) most = std::max(most, count);
+  return {counts.size(), n ? static_cast<double>(most) / n : 1};
+}
+
+class MachineLookTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    renderer_ = OffscreenRenderer::open(kPixels, log_, error).release();
+    if (!renderer_) FAIL() << "no offscreen rendering: " << error;
+  }
+  static void TearDownTestSuite() {
+    delete renderer_;
+    renderer_ = nullptr;
+  }
+
+  // A machine scene just loaded, its start panel out of the way.
+  std::unique_ptr<Engine> machine(const std::string& scene) {
+    app::RuntimeOptions options;
+    options.data_dir = data_.path();
+    auto engine = app::make_engine(options);
+    engine->set_screen_size({720, 1280});
+    engine->set_canvas_size({720, 1280});
+    EXPECT_EQ(app::boot(*engine), "");
+    EXPECT_EQ(engine->load_scene_now(scene), "");
+    for (int i = 0; i < 10; ++i) engine->run_frame(1.0f / 60);
+    if (GameObject* start = engine->find("StartPanel")) start->set_active(false);
+    return engine;
+  }
+
+  app::TempDir data_;
+  static Log log_;
+  static OffscreenRenderer* renderer_;
+};
+Log MachineLookTest::log_;
+OffscreenRenderer* MachineLookTest::renderer_ = nullptr;
+
+TEST_F(MachineLookTest, SideViewShowsThePrizesThroughTheGlass) {
+  // The lower middle of the machine, where the pile stands, seen from the
+  // side: an opaque side wall would make it one colour with some shading.
+  for (const char* scene : {"stage1_n", "stage4_n"}) {
+    auto engine = machine(scene);
+    ASSERT_NE(engine->find("ViewPivot"), nullptr);
+    for (Component* c : engine->components_of(*engine->registry().find("no")))
+      static_cast<machine::no*>(c)->taiyo = {0, -90, 0};
+    engine->run_frame(1.0f / 60);
+    const Picture p = renderer_->render(*engine);
+    const Spread pile = spread(p, 120, 300, 240, 380);
+    EXPECT_GE(pile.colours, 12u) << scene;
+    EXPECT_LT(pile.commonest, 0.5) << scene;
+  }
+}
+
+std::unique_ptr<Engine> test_scene(const std::string& name) {
+  Registry registry;
+  register_engine_types(registry);
+  EngineSetup setup;
+  setup.resources = PURUMOCHI_TEST_DIR "/data";
+  auto engine = std::make_unique<Engine>(std::move(registry), std::move(setup));
+  EXPECT_EQ(engine->load_scene_now(name), "");
+  engine->run_frame(1.0f / 60);
+  return engine;
+}
+
+TEST_F(MachineLookTest, BoxShowsItsPrizePictureUprightOnItsFace) {
+  auto engine = test_scene("look_box");
+  const Picture p = renderer_->render(*engine);
+  // The camera looks along +z from 9 units away: PictureBox (x 0.9) is on
+  // the right of the frame, PlainBox on the left; each face spans about
+  // 136 px around its middle, 88 px from the frame's.
+  const Spread pictured = spread(p, 245, 290, 305, 350), plain = spread(p, 55, 290, 115, 350);
+  EXPECT_GE(pictured.colours, 10u);
+  EXPECT_LT(pictured.commonest, 0.8);
+  EXPECT_LE(plain.colours, 3u);
+  // Upright and unmirrored: the card's golden S badge sits at its top left
+  // (the face spans x 200..350, y 245..395); elsewhere gold is a thin rim.
+  auto gold = [&p](int x0, int y0) {
+    int n = 0;
+    for (int y = y0; y < y0 + 40; ++y)
+      for (int x = x0; x < x0 + 40; ++x) {
+        const Rgb c = at(p, x, y);
+        n += c.r > 230 && c.g > 190 && c.b < 160;
+      }
+    return n;
+  };
+  const int badge = gold(210, 252);
+  EXPECT_GT(badge, 40);
+  EXPECT_GT(badge, 2 * gold(300, 252));
+  EXPECT_GT(badge, 2 * gold(210, 350));
+}
+
+TEST_F(MachineLookTest, AimSpotLiesUnderTheClawOnWhatIsBelow) {
+  auto engine = test_scene("aim_spot");
+  GameObject* claw = engine->find("Claw");
+  GameObject* spot = engine->find("Spot");
+  ASSERT_TRUE(claw && spot);
+  struct Case {
+    Vec3 claw;
+    Vec3 spot;
+  };
+  // On the ball's top, past its side onto the floor, through a trigger volume.
+  const Case cases[] = {{{1, 5, 0}, {1, 1.02f, 0}}, {{1.6f, 5, 0}, {1.6f, 0.02f, 0}}, {{-2, 5, 0}, {-2, 0.02f, 0}}};
+  for (const Case& c : cases) {
+    claw->set_position(c.claw);
+    engine->run_frame(1.0f / 60);
+    const Vec3 at = spot->position();
+    EXPECT_NEAR(at.x, c.spot.x, 1e-4f);
+    EXPECT_NEAR(at.y, c.spot.y, 1e-4f);
+    EXPECT_NEAR(at.z, c.spot.z, 1e-4f);
+  }
+  // In a machine: under the claw moved over the pile, on top of it.
+  auto machine_engine = machine("stage1_n");
+  GameObject* machine_claw = machine_engine->find("Claw");
+  ASSERT_NE(machine_claw, nullptr);
+  machine_claw->set_position({-0.5f, 7.315f, -0.5f});
+  machine_engine->run_frame(1.0f / 60);
+  const Vec3 below = machine_engine->find("AimSpot")->position();
+  EXPECT_NEAR(below.x, -0.5f, 1e-3f);
+  EXPECT_NEAR(below.z, -0.5f, 1e-3f);
+  EXPECT_GT(below.y, 0.1f) << "the pile, not the floor";
+  EXPECT_LT(below.y, 3.0f);
+}
+
+}  // namespace
+}  // namespace pm
