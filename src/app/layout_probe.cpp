@@ -80,10 +80,10 @@ std::vector<UiElement> LayoutProbe::controls() const {
   return out;
 }
 
-Box LayoutProbe::text_box(const Text& text, const Box& box) {
+Box LayoutProbe::text_box(const Text& text, const Box& box, float element_scale) {
   const float s = scale();
   TextStyle style;
-  style.pixel_size = std::max(1, static_cast<int>(std::lround(text.size * s)));
+  style.pixel_size = std::max(1, static_cast<int>(std::lround(text.size * element_scale * s)));
   style.fit = text.ellipsis ? TextFit::ellipsis : text.wrap ? TextFit::wrap : TextFit::none;
   style.width = style.fit != TextFit::none ? std::max(1, static_cast<int>(box.width() * s)) : 0;
   style.align = text.align;
@@ -120,11 +120,33 @@ std::vector<std::string> LayoutProbe::faults() {
         out.push_back(name + " " + pixels(c.box) + " overlaps " + shown_controls[j].object->path());
   }
 
-  // Texts: a control's label stays in its box; any text keeps to the safe area.
-  for (const UiElement& e : elements()) {
+  // Texts: a control's label stays in its box; any text keeps to the safe
+  // area; no control covers a text that is not its own.
+  const auto all = elements();
+  auto pressable = [&](const GameObject* control) {
+    for (const UiElement& c : shown_controls)
+      if (c.object == control) return true;
+    return false;
+  };
+  // Whether something drawn between `below` and `above` (exclusive) already
+  // hides the point: a dialog's backdrop over the screen behind it.
+  auto hidden_between = [&](std::size_t below, std::size_t above, Vec2 p) {
+    for (std::size_t k = below + 1; k < above && k < all.size(); ++k) {
+      const GameObject& o = *all[k].object;
+      if ((o.get<Panel>() || o.get<Image>()) && all[k].visible().contains(p)) return true;
+    }
+    return false;
+  };
+  auto index_of = [&](const GameObject* o) {
+    for (std::size_t k = 0; k < all.size(); ++k)
+      if (all[k].object == o) return k;
+    return all.size();
+  };
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const UiElement& e = all[i];
     const Text* text = e.object->get<Text>();
     if (!text || text->text.empty()) continue;
-    const Box drawn = text_box(*text, e.box);
+    const Box drawn = text_box(*text, e.box, e.scale);
     if (drawn.width() <= 0) continue;
     if (overlap_area(drawn, e.clip) <= 0) continue;  // scrolled out of its window, as it should be
     const std::string name = e.object->path();
@@ -137,6 +159,17 @@ std::vector<std::string> LayoutProbe::faults() {
       if (box_of(*control, control_box) && !inside(drawn, control_box, slack))
         out.push_back("label of " + control->path() + " " + pixels(drawn) + " sticks out of " +
                       pixels(control_box));
+    }
+    const GameObject* own = owning_control(*e.object);
+    if (own && !pressable(own)) continue;  // its control is out of reach: covered on purpose
+    for (const UiElement& c : shown_controls) {
+      if (c.object == own) continue;
+      const std::size_t at = index_of(c.object);
+      if (at <= i) continue;  // drawn beneath the text
+      const Box covered = drawn.intersect(c.visible());
+      if (covered.width() * covered.height() <= slack * slack) continue;
+      if (hidden_between(i, at, centre(covered))) continue;
+      out.push_back(c.object->path() + " covers the text of " + name);
     }
   }
   return out;

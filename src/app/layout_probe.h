@@ -33,7 +33,7 @@ class LayoutProbe {
   // Every shown control a pointer could press, topmost first.
   std::vector<UiElement> controls() const;
   // Where the glyphs of `text`, laid out in `box`, are drawn.
-  Box text_box(const Text& text, const Box& box);
+  Box text_box(const Text& text, const Box& box, float element_scale = 1);
   // Each fault of the screen as it is now, topmost control first.
   std::vector<std::string> faults();
 

@@ -1,5 +1,6 @@
 #include "machine/register.h"
 
+#include "machine/EmptyGrabBeat.h"
 #include "machine/Line.h"
 #include "machine/SABUN.h"
 #include "machine/aaaa.h"
@@ -10,6 +11,7 @@
 #include "machine/oya.h"
 #include "machine/oya2.h"
 #include "machine/run.h"
+#include "machine/WinFlourish.h"
 #include "machine/un.h"
 #include "engine/registry.h"
 
@@ -27,6 +29,8 @@ void register_types(Registry& registry) {
   registry.add<SABUN>();
   registry.add<Line>();
   registry.add<run>();
+  registry.add<WinFlourish>();
+  registry.add<EmptyGrabBeat>();
 }
 
 }  // namespace pm::machine

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kFamily = "M PLUS 1";
 
 struct Lookup {
-  FontFace regular, bold;
+  FontFace regular, bold, fallback;
   std::string error;
 };
 
@@ -58,7 +58,9 @@ Lookup look_up() {
   // Medium reads better than Regular on the game's coloured buttons.
   result.regular.file = match(config, "M PLUS 1:lang=ja:weight=medium", kFamily);
   result.bold.file = match(config, "M PLUS 1:lang=ja:weight=extrabold", kFamily);
-  if (result.regular.file.empty()) result.regular.file = match(config, "sans-serif:lang=ja", nullptr);
+  const std::filesystem::path system_face = match(config, "sans-serif:lang=ja", nullptr);
+  if (result.regular.file.empty()) result.regular.file = system_face;
+  if (system_face != result.regular.file) result.fallback.file = system_face;
   if (result.regular.file.empty())
     result.error = "no Japanese font found through fontconfig (install fonts-mplus or fonts-ipafont-gothic)";
   if (result.bold.file.empty() || result.bold.file == result.regular.file) {
@@ -69,14 +71,20 @@ Lookup look_up() {
   return result;
 }
 
+const Lookup& lookup() {
+  static std::once_flag once;
+  static Lookup found;
+  std::call_once(once, [] { found = look_up(); });
+  return found;
+}
+
 }  // namespace
 
 const FontFace& japanese_font(FontWeight weight, std::string* error) {
-  static std::once_flag once;
-  static Lookup lookup;
-  std::call_once(once, [] { lookup = look_up(); });
-  if (error) *error = lookup.error;
-  return weight == FontWeight::bold ? lookup.bold : lookup.regular;
+  if (error) *error = lookup().error;
+  return weight == FontWeight::bold ? lookup().bold : lookup().regular;
 }
+
+const FontFace& fallback_font() { return lookup().fallback; }
 
 }  // namespace pm

@@ -22,6 +22,10 @@ struct FontFace {
 // knows no face that covers Japanese. Looked up once per process.
 const FontFace& japanese_font(FontWeight weight, std::string* error = nullptr);
 
+// The face for glyphs the chosen family lacks (●, ★, ♥): the system's
+// Japanese sans-serif. Its file is empty when that is the chosen face itself.
+const FontFace& fallback_font();
+
 // The regular face's file (kept for callers that only draw one weight).
 inline const std::filesystem::path& japanese_font_file(std::string* error = nullptr) {
   return japanese_font(FontWeight::regular, error).file;

@@ -354,8 +354,8 @@ struct Renderer::Impl {
         set_clip(e.clip);
       }
       if (const Text* text = o.get<Text>())
-        draw_text(text->text, text->size, look(text->color), text->align, text->wrap, e.box, 0, text->bold,
-                  text->ellipsis);
+        draw_text(text->text, text->size * e.scale, look(text->color), text->align, text->wrap, e.box, 0,
+                  text->bold, text->ellipsis);
       if (&o == overlay.focused) {
         Quad ring;
         ring.box = {e.box.x0 - 4, e.box.y0 - 4, e.box.x1 + 4, e.box.y1 + 4};
@@ -402,7 +402,7 @@ struct Renderer::Impl {
     }
     std::string shown = input.secret ? std::string() : input.text;
     if (input.secret)
-      for (std::size_t i = 0; i < code_point_count(input.text); ++i) shown += "●";
+      for (std::size_t i = 0; i < code_point_count(input.text); ++i) shown += "•";
     const float padding = 16;
     // The text stays inside the field; while typing, a text longer than the
     // field slides left so that the caret and what is composed stay in view.

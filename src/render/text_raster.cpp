@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/utf8.h"
 #include "render/line_break.h"
 
 namespace pm {
 
 struct TextRaster::Font {
   TTF_Font* handle = nullptr;
+  TTF_Font* fallback = nullptr;  // for glyphs the face lacks; may be null
   ~Font() {
     if (handle) TTF_CloseFont(handle);
+    if (fallback) TTF_CloseFont(fallback);
   }
 };
 
@@ -58,8 +61,36 @@ TextRaster::Font* TextRaster::font(int pixel_size, FontWeight weight) {
       return nullptr;
     }
     if (!face.real_weight) TTF_SetFontStyle(slot->handle, TTF_STYLE_BOLD);
+    if (const FontFace& spare = fallback_font(); !spare.file.empty()) {
+      slot->fallback = TTF_OpenFont(spare.file.c_str(), pixel_size);
+      if (slot->fallback && weight == FontWeight::bold) TTF_SetFontStyle(slot->fallback, TTF_STYLE_BOLD);
+    }
   }
   return slot.get();
+}
+
+std::vector<TextRaster::Run> TextRaster::runs(const Font& f, const std::string& line) const {
+  std::vector<Run> out;
+  for (std::size_t at = 0; at < line.size();) {
+    std::size_t next = at + 1;
+    while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80) ++next;
+    const std::string piece = line.substr(at, next - at);
+    const auto cps = code_points(piece);
+    const char32_t c = cps.empty() ? U'?' : cps.front();
+    const bool spare = f.fallback && !TTF_GlyphIsProvided32(f.handle, static_cast<Uint32>(c)) &&
+                       TTF_GlyphIsProvided32(f.fallback, static_cast<Uint32>(c));
+    if (out.empty() || out.back().fallback != spare) out.push_back({"", spare});
+    out.back().text += piece;
+    at = next;
+  }
+  return out;
+}
+
+int TextRaster::run_width(const Font& f, const Run& run) const {
+  int w = 0, h = 0;
+  TTF_Font* face = run.fallback ? f.fallback : f.handle;
+  if (run.text.empty() || TTF_SizeUTF8(face, run.text.c_str(), &w, &h) != 0) return 0;
+  return w;
 }
 
 int TextRaster::line_height(const Font& f) const { return TTF_FontHeight(f.handle); }
@@ -71,8 +102,8 @@ int TextRaster::line_advance(int pixel_size) const {
 int TextRaster::line_width(const std::string& line, int pixel_size, FontWeight weight) {
   Font* f = font(pixel_size, weight);
   if (!f || line.empty()) return 0;
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(f->handle, line.c_str(), &w, &h) != 0) return 0;
+  int w = 0;
+  for (const Run& run : runs(*f, line)) w += run_width(*f, run);
   return w;
 }
 
@@ -119,21 +150,25 @@ Picture TextRaster::render(const std::string& text, const TextStyle& style) {
   const SDL_Color white{255, 255, 255, 255};
   int y = 0;
   for (const std::string& line : lines(text, style)) {
-    SDL_Surface* rendered = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f->handle, line.c_str(), white);
-    SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    if (rendered) SDL_FreeSurface(rendered);
-    if (rgba) {
-      const int w = std::min(rgba->w, out.width);
-      const int x = style.align == TextAlign::left    ? 0
-                    : style.align == TextAlign::right ? out.width - w
-                                                      : (out.width - w) / 2;
+    const int line_w = std::min(line_width(line, style.pixel_size, style.weight), out.width);
+    int x = style.align == TextAlign::left    ? 0
+            : style.align == TextAlign::right ? out.width - line_w
+                                              : (out.width - line_w) / 2;
+    for (const Run& run : runs(*f, line)) {
+      TTF_Font* face = run.fallback ? f->fallback : f->handle;
+      SDL_Surface* rendered = run.text.empty() ? nullptr : TTF_RenderUTF8_Blended(face, run.text.c_str(), white);
+      SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+      if (rendered) SDL_FreeSurface(rendered);
+      if (!rgba) continue;
+      const int w = std::min(rgba->w, out.width - x);
       SDL_LockSurface(rgba);
-      for (int row = 0; row < rgba->h && y + row < out.height; ++row)
+      for (int row = 0; w > 0 && row < rgba->h && y + row < out.height; ++row)
         std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(row) * rgba->pitch,
                     static_cast<std::size_t>(w) * 4,
                     out.rgba.data() + (static_cast<std::ptrdiff_t>(y + row) * out.width + x) * 4);
       SDL_UnlockSurface(rgba);
       SDL_FreeSurface(rgba);
+      x += run_width(*f, run);
     }
     y += line_advance(style.pixel_size);
   }

@@ -66,6 +66,14 @@ class TextRaster {
  private:
   struct Font;
   Font* font(int pixel_size, FontWeight weight);
+  // `line` cut into runs that one face can draw: the chosen face where it has
+  // the glyph, the fallback face where only that has it.
+  struct Run {
+    std::string text;
+    bool fallback = false;
+  };
+  std::vector<Run> runs(const Font& f, const std::string& line) const;
+  int run_width(const Font& f, const Run& run) const;
   int line_height(const Font& f) const;
   int line_advance(int pixel_size) const;
 

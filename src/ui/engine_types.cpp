@@ -9,6 +9,7 @@
 #include "physics/physics.h"
 #include "render/render_model.h"
 #include "ui/ui.h"
+#include "ui/ui_effects.h"
 
 namespace pm {
 
@@ -22,6 +23,8 @@ void register_engine_types(Registry& registry) {
   registry.add<TextInput>();
   registry.add<SceneLink>();
   registry.add<PanelSwitch>();
+  registry.add<ShowEffect>();
+  registry.add<Confetti>();
   register_render_types(registry);
   register_audio_types(registry);
   register_physics_types(registry);

@@ -70,17 +70,23 @@ Box place_rect(const Rect& rect, const Vec3& local_position, const Vec3& local_s
 namespace {
 // `clear`: where a top-level rectangle may lie (off the banner's strip), or
 // nullptr below the top level.
-void lay_out(GameObject& o, const Box& parent, Box clip, const Box* clear, std::vector<UiElement>& out) {
+void lay_out(GameObject& o, const Box& parent, Box clip, const Box* clear, Vec2 inherited,
+             std::vector<UiElement>& out) {
   if (!o.active_self() || o.removal_requested()) return;
   Box box = parent;
   if (const Rect* rect = o.get<Rect>()) {
-    box = place_rect(*rect, o.local_position(), o.local_scale(), parent);
+    // A scaled parent scales its children's sizes and offsets with it.
+    Rect scaled = *rect;
+    scaled.size = {rect->size.x * inherited.x, rect->size.y * inherited.y};
+    const Vec3 p = o.local_position();
+    box = place_rect(scaled, {p.x * inherited.x, p.y * inherited.y, p.z}, o.local_scale(), parent);
     if (clear && !rect->backdrop) box = box.intersect(*clear);
-    out.push_back({&o, rect, box, clip});
+    inherited = {inherited.x * o.local_scale().x, inherited.y * o.local_scale().y};
+    out.push_back({&o, rect, box, clip, std::abs(inherited.y)});
     if (rect->clip) clip = clip.intersect(box);
     clear = nullptr;
   }
-  for (GameObject* child : o.children()) lay_out(*child, box, clip, clear, out);
+  for (GameObject* child : o.children()) lay_out(*child, box, clip, clear, inherited, out);
 }
 
 // The nearest ancestor carrying a Rect, or nullptr for the canvas.
@@ -127,7 +133,7 @@ std::vector<UiElement> layout_ui(const Engine& engine, Vec2 canvas) {
     else clear.y1 = std::max(strip->y0, 0.f);
   }
   for (GameObject* o : engine.objects())
-    if (!o->parent()) lay_out(*o, whole, Box::everywhere(), &clear, out);
+    if (!o->parent()) lay_out(*o, whole, Box::everywhere(), &clear, {1, 1}, out);
   return out;
 }
 

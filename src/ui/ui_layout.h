@@ -58,6 +58,8 @@ struct UiElement {
   Box box;
   // Drawn and pressed only inside this box (its clipping ancestors').
   Box clip = Box::everywhere();
+  // Its own scale times its parents': texts are drawn that much larger.
+  float scale = 1;
   // The part of the box that can be seen and pressed.
   Box visible() const { return box.intersect(clip); }
 };
