@@ -22,7 +22,8 @@ struct Recipe {
 
 std::span<const Recipe> prize_recipes();    // the 30 prizes and "hatena2"
 std::span<const Recipe> machine_recipes();  // "stage1" .. "stage5"
-// What the 3D cabinets wear: "marquee1" .. "marquee5", "glass_sheen", "rank_legend".
+// What the 3D cabinets and prizes wear: "marquee1" .. "marquee5", "glass_sheen",
+// "rank_legend", and the rank stickers "rank_e" .. "rank_s".
 std::span<const Recipe> cabinet_recipes();
 std::span<const Recipe> ui_recipes();       // icons, buttons, coin, logo
 

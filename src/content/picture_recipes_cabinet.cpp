@@ -59,7 +59,18 @@ void rank_legend(Painter& p) {
   }
 }
 
+// A prize's rank on its own, for a sticker on the prize's box.
+template <char Rank>
+void rank_sticker(Painter& p) {
+  p.clear(rgb(0xffffff, 0));
+  p.translate({2, 2});
+  rank_badge(p, Rank);
+}
+
 const Recipe kCabinet[] = {
+    {"rank_e", 96, 96, rank_sticker<'E'>}, {"rank_d", 96, 96, rank_sticker<'D'>},
+    {"rank_c", 96, 96, rank_sticker<'C'>}, {"rank_b", 96, 96, rank_sticker<'B'>},
+    {"rank_a", 96, 96, rank_sticker<'A'>}, {"rank_s", 96, 96, rank_sticker<'S'>},
     {"marquee1", kSignWidth, kSignHeight, marquee1}, {"marquee2", kSignWidth, kSignHeight, marquee2},
     {"marquee3", kSignWidth, kSignHeight, marquee3}, {"marquee4", kSignWidth, kSignHeight, marquee4},
     {"marquee5", kSignWidth, kSignHeight, marquee5}, {"glass_sheen", 256, 256, glass_sheen},

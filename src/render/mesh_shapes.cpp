@@ -146,7 +146,8 @@ Mesh cylinder() {
 Mesh plane() {
   Builder out;
   const Vec3 n{0, 1, 0};
-  auto corner = [&](float x, float z) { return out.add({{x, 0, z}, n, {x + 0.5f, 0.5f - z}, 1}); };
+  // Read from above and in front (the far edge up), as a sticker on a prize's top is.
+  auto corner = [&](float x, float z) { return out.add({{x, 0, z}, n, {0.5f - x, z + 0.5f}, 1}); };
   out.quad(corner(-0.5f, -0.5f), corner(-0.5f, 0.5f), corner(0.5f, 0.5f), corner(0.5f, -0.5f));
   return out.take();
 }
