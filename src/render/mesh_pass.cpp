@@ -275,9 +275,11 @@ void MeshPass::add_runs(const std::vector<const MeshRenderer*>& list) {
   for (const MeshRenderer* m : list) {
     const GpuMesh* g = &mesh(m->shape, m->size);
     const std::string* picture = m->picture.empty() ? nullptr : &m->picture;
-    // A plane has one side of triangles, and a see-through shape shows its
-    // far side through its near one: both draw from either side.
-    const bool both_sides = m->shape == MeshShape::plane || m->color.a < 1;
+    // A plane has one side of triangles: it draws from either side. Other
+    // shapes, see-through ones too, show their outer faces only: each clear
+    // pane is a shape of its own, and a software rasteriser pays for every
+    // layer of glass it fills.
+    const bool both_sides = m->shape == MeshShape::plane;
     const std::size_t index = instances_.size();
     add_instance(*m);
     if (!runs_.empty()) {
