@@ -179,7 +179,7 @@ GameObject* Engine::append_and_awake(std::vector<std::shared_ptr<GameObject>> bu
   std::size_t end = objects_.size();
   for (std::size_t i = first_new; i < end; ++i)
     each_component(*objects_[i], [&, o = objects_[i].get()](Component& c) {
-      if (!o->removal_requested()) guarded(c.type().name + ".awake", [&] { c.awake(); });
+      if (!o->removal_requested()) guarded(c.type().name, ".awake", [&] { c.awake(); });
     });
   return first_new < end ? objects_[first_new].get() : nullptr;
 }
@@ -196,7 +196,7 @@ void Engine::run_frame(float dt) {
       // A start step may hide or remove its own object: the rest then wait.
       if (c.started_ || o->removal_requested() || !o->shown()) return;
       c.started_ = true;
-      guarded(c.type().name + ".start", [&] { c.start(); });
+      guarded(c.type().name, ".start", [&] { c.start(); });
     });
 
   physics_->advance(dt);
@@ -204,7 +204,7 @@ void Engine::run_frame(float dt) {
   for (GameObject* o : snapshot)
     each_component(*o, [&](Component& c) {
       if (c.started_ && !o->removal_requested() && o->shown())
-        guarded(c.type().name + ".update", [&] { c.update(dt); });
+        guarded(c.type().name, ".update", [&] { c.update(dt); });
     });
   tweens_.advance(dt);
 
@@ -242,7 +242,7 @@ void Engine::run_invocations() {
   });
   for (auto& i : due) {
     if (going(i.owner)) continue;
-    guarded(i.component->type().name + "." + i.op->name, [&] { i.op->call(*i.component); });
+    guarded(i.component->type().name, "." + i.op->name, [&] { i.op->call(*i.component); });
   }
 }
 
@@ -301,7 +301,7 @@ Component* Engine::add_component(GameObject& object, std::string_view type_name)
   const TypeInfo* type = registry_.find(type_name);
   if (!type) return nullptr;
   Component* c = object.add_component(type->create(), *type);
-  guarded(type->name + ".awake", [&] { c->awake(); });
+  guarded(type->name, ".awake", [&] { c->awake(); });
   return c;
 }
 
@@ -354,7 +354,7 @@ void Engine::start_routine(Component& owner, Routine routine) {
 void Engine::notify_shown(void (Component::*event)(), const char* name) {
   for (GameObject* o : objects())
     each_component(*o, [&](Component& c) {
-      if (!o->removal_requested() && o->shown()) guarded(c.type().name + name, [&] { (c.*event)(); });
+      if (!o->removal_requested() && o->shown()) guarded(c.type().name, name, [&] { (c.*event)(); });
     });
 }
 

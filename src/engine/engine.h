@@ -213,10 +213,16 @@ class Engine {
   // Runs component code; an exception is logged and counted, never thrown on.
   template <class F>
   void guarded(std::string_view what, F&& fn) {
+    guarded(what, {}, std::forward<F>(fn));
+  }
+  // The same for a name in two parts ("oya" ".update"), joined only when
+  // something is thrown: frame steps run this for every component.
+  template <class F>
+  void guarded(std::string_view what, std::string_view what_more, F&& fn) {
     try {
       fn();
     } catch (const std::exception& e) {
-      report_error(what, e.what());
+      report_error(std::string(what).append(what_more), e.what());
     }
   }
   // Errors raised by component code since the last call.

@@ -450,7 +450,7 @@ struct PhysicsWorld::Impl {
         if (to->removal_requested()) return;
         const char* what = p.trigger ? (begin ? ".on_trigger_enter" : ".on_trigger_exit")
                                      : (begin ? ".on_contact_begin" : ".on_contact_end");
-        engine.guarded(c.type().name + what, [&] {
+        engine.guarded(c.type().name, what, [&] {
           if (p.trigger) begin ? c.on_trigger_enter(contact) : c.on_trigger_exit(contact);
           else begin ? c.on_contact_begin(contact) : c.on_contact_end(contact);
         });
