@@ -9,19 +9,42 @@ namespace pm {
 
 namespace {
 constexpr const char* kPanelScene = "ranking_panel";
-}
+constexpr const char* kLoading = "読み込み中…";
+constexpr const char* kUnreachable = "ランキングを読み込めませんでした。通信できるところでもう一度お試しください";
 
-Leaderboard::Leaderboard(Engine& engine, std::filesystem::path file)
+std::string row_text(const RankingRow& row) {
+  const std::string score = format_number(static_cast<float>(row.score)) + "個";
+  if (row.name.empty()) {
+    CivilTime c = row.at.civil();
+    return std::to_string(row.rank) + "位  " + score + "  (" + std::to_string(c.year) + "/" + std::to_string(c.month) +
+           "/" + std::to_string(c.day) + ")";
+  }
+  return std::to_string(row.rank) + "位  " + row.name + "  " + score + (row.mine ? "  (あなた)" : "");
+}
+}  // namespace
+
+LocalLeaderboard::LocalLeaderboard(Engine& engine, std::filesystem::path file)
     : engine_(engine), scores_(std::move(file), &engine.log()) {}
 
-void Leaderboard::report_score_and_show(double score, int board) {
+void LocalLeaderboard::report_score_and_show(double score, int board) {
   scores_.submit(board, score, engine_.local_time());
+  show_ranking_panel(engine_, board);
+}
+
+void LocalLeaderboard::read_ranking(int board, std::size_t count, RankingDone done) {
+  Ranking ranking;
+  int rank = 0;
+  for (const Score& s : scores_.top(board, count)) ranking.rows.push_back({++rank, "", s.value, s.at, false});
+  done(ranking, "");
+}
+
+void show_ranking_panel(Engine& engine, int board) {
   GameObject* root = nullptr;
-  std::string error = engine_.add_scene(kPanelScene, &root);
+  std::string error = engine.add_scene(kPanelScene, &root);
   RankingPanel* panel = root ? root->get<RankingPanel>() : nullptr;
   if (!panel) {
-    engine_.log().write("leaderboard: the ranking cannot be shown: " +
-                        (error.empty() ? std::string(kPanelScene) + " has no RankingPanel at its top" : error));
+    engine.log().write("leaderboard: the ranking cannot be shown: " +
+                       (error.empty() ? std::string(kPanelScene) + " has no RankingPanel at its top" : error));
     return;
   }
   panel->board = board;
@@ -35,18 +58,49 @@ void RankingPanel::describe(TypeBuilder<RankingPanel>& t) {
 }
 
 void RankingPanel::start() {
-  auto best = engine().leaderboard().scores().top(board, rows.size());
+  if (empty_text) {
+    empty_says_ = empty_text->text;
+    empty_text->text = kLoading;
+    empty_text->object().set_active(true);
+  }
+  for (auto& row : rows)
+    if (row) row->text = "";
+  // The answer may come after the panel was closed.
+  std::weak_ptr<GameObject> self = object().weak_from_this();
+  engine().leaderboard().read_ranking(board, rows.size(), [this, self](const Ranking& ranking, const std::string& error) {
+    auto o = self.lock();
+    if (!o || o->removal_requested()) return;
+    fill(ranking, error);
+  });
+}
+
+void RankingPanel::fill(const Ranking& ranking, const std::string& error) {
+  if (!error.empty()) {
+    engine().log().write("leaderboard: the ranking could not be read: " + error);
+    if (empty_text) {
+      empty_text->text = kUnreachable;
+      empty_text->object().set_active(true);
+    }
+    return;
+  }
+  std::vector<RankingRow> shown(ranking.rows.begin(),
+                                ranking.rows.begin() + std::min(ranking.rows.size(), rows.size()));
+  // The player's own place outside the list takes the last row.
+  if (ranking.mine && !rows.empty() && ranking.mine->rank > static_cast<int>(rows.size())) {
+    if (shown.size() == rows.size()) shown.pop_back();
+    while (shown.size() + 1 < rows.size()) shown.push_back({});
+    RankingRow me = *ranking.mine;
+    me.mine = true;
+    shown.push_back(me);
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i]) continue;
-    if (i >= best.size()) {
-      rows[i]->text = "";
-      continue;
-    }
-    CivilTime c = best[i].at.civil();
-    rows[i]->text = std::to_string(i + 1) + "位  " + format_number(static_cast<float>(best[i].value)) + "個  (" +
-                    std::to_string(c.year) + "/" + std::to_string(c.month) + "/" + std::to_string(c.day) + ")";
+    rows[i]->text = i < shown.size() && shown[i].rank > 0 ? row_text(shown[i]) : "";
   }
-  if (empty_text) empty_text->object().set_active(best.empty());
+  if (empty_text) {
+    empty_text->text = empty_says_;
+    empty_text->object().set_active(ranking.rows.empty());
+  }
 }
 
 void RankingPanel::close() {

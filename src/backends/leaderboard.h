@@ -1,16 +1,22 @@
-// The leaderboard service, on a local stand-in: a score sent to a board is
-// kept in the player's data directory (LeaderboardStore), and the ranking is
-// shown as a panel over the current scene (scenes/ranking_panel.scene) that
-// lists the board's best scores. The game does not wait for it and reads
-// nothing back.
+// The leaderboard service behind one interface: the local stand-in keeps a
+// device's scores in its data directory (LeaderboardStore); the remote one
+// (remote_backends.h) sends them to the game server, where every device's
+// players share a board. Either way the ranking is shown as a panel over the
+// current scene (scenes/ranking_panel.scene) that lists the board's best
+// scores. The game does not wait for it and reads nothing back.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "engine/component.h"
 #include "backends/leaderboard_store.h"
+#include "engine/component.h"
+#include "engine/date_time.h"
 #include "engine/ref.h"
 #include "engine/registry.h"
 #include "ui/ui.h"
@@ -19,12 +25,44 @@ namespace pm {
 
 class Engine;
 
+struct RankingRow {
+  int rank = 0;
+  std::string name;  // the player's name; empty on the local board, which has one player
+  double score = 0;
+  DateTime at;
+  bool mine = false;
+};
+
+struct Ranking {
+  std::vector<RankingRow> rows;  // rank 1 first
+  std::optional<RankingRow> mine;  // the caller's own place, when the board knows the caller
+};
+
+// Called once: with the ranking, or with a non-empty error.
+using RankingDone = std::function<void(const Ranking& ranking, const std::string& error)>;
+
 class Leaderboard {
  public:
-  Leaderboard(Engine& engine, std::filesystem::path file);
-
+  virtual ~Leaderboard() = default;
   // Sends `score` to `board`, then shows that board's ranking.
-  void report_score_and_show(double score, int board);
+  virtual void report_score_and_show(double score, int board) = 0;
+  // The player's score on `board` now; a board that follows it sends it when
+  // it changes (the local board only takes scores sent by report_score_and_show).
+  virtual void keep_score(double score, int board) = 0;
+  // The best `count` scores of `board`. The local board answers at once,
+  // the remote one from poll().
+  virtual void read_ranking(int board, std::size_t count, RankingDone done) = 0;
+  // Main thread, once a frame.
+  virtual void poll() {}
+};
+
+class LocalLeaderboard final : public Leaderboard {
+ public:
+  LocalLeaderboard(Engine& engine, std::filesystem::path file);
+
+  void report_score_and_show(double score, int board) override;
+  void keep_score(double, int) override {}
+  void read_ranking(int board, std::size_t count, RankingDone done) override;
   LeaderboardStore& scores() { return scores_; }
 
  private:
@@ -32,7 +70,11 @@ class Leaderboard {
   LeaderboardStore scores_;
 };
 
-// The ranking panel: fills its rows with the best scores when it starts.
+// Adds the ranking panel over the current scene, showing `board`.
+void show_ranking_panel(Engine& engine, int board);
+
+// The ranking panel: asks for the best scores when it starts and fills its
+// rows when they come.
 class RankingPanel : public Component {
  public:
   static constexpr const char* kTypeName = "RankingPanel";
@@ -44,6 +86,10 @@ class RankingPanel : public Component {
   std::vector<Ref<Text>> rows;  // rank 1 first
   Ref<Text> empty_text;         // shown when the board has no score yet
   int board = 0;                // the board it shows, set when it opens
+
+ private:
+  void fill(const Ranking& ranking, const std::string& error);
+  std::string empty_says_;  // the authored text of empty_text
 };
 
 }  // namespace pm

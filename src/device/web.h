@@ -1,4 +1,5 @@
-// Web requests: a GET of a URL that completes in the background and is polled
+// Web requests: a GET of a URL (or any method with headers and a body, for
+// the game server's API) that completes in the background and is polled
 // from the frame, so no frame ever waits on the network.
 //
 //   auto request = engine.web().get(url);
@@ -20,6 +21,14 @@
 
 namespace pm {
 
+// A request with a method, headers and a body (a GET of a URL is the plain case).
+struct WebCall {
+  std::string method = "GET";
+  std::string url;
+  std::vector<std::string> headers;  // "Name: value"
+  std::string body;
+};
+
 class WebRequest {
  public:
   bool done() const { return done_; }
@@ -27,12 +36,17 @@ class WebRequest {
   const std::string& error() const { return error_; }
   const std::string& body() const { return body_; }
   const std::string& url() const { return url_; }
+  // The HTTP status of the reply; 0 when none came. A status outside 2xx is
+  // also an error ("HTTP 409"), and the body is the reply's, so a caller can
+  // read what the server said.
+  int status() const { return status_; }
 
   // Transports only.
   explicit WebRequest(std::string url) : url_(std::move(url)) {}
-  void complete(std::string error, std::string body) {
+  void complete(std::string error, std::string body, int status = 0) {
     error_ = std::move(error);
     body_ = std::move(body);
+    status_ = status;
     done_ = true;
   }
 
@@ -40,6 +54,7 @@ class WebRequest {
   std::string url_;
   std::string error_;
   std::string body_;
+  int status_ = 0;
   bool done_ = false;
 };
 
@@ -48,6 +63,8 @@ class WebTransport {
   virtual ~WebTransport() = default;
   // Starts a GET of `url`. It never completes inside this call.
   virtual std::shared_ptr<WebRequest> get(const std::string& url) = 0;
+  // Starts any request. It never completes inside this call either.
+  virtual std::shared_ptr<WebRequest> send(WebCall call) = 0;
   // Main thread, once a frame: completes the requests that have finished.
   virtual void poll() = 0;
 };
@@ -76,19 +93,26 @@ class ScriptedWeb : public WebTransport {
  public:
   void set_reply(std::string body);
   void set_error(std::string error);
+  // The reply's HTTP status (200 by default); outside 2xx it is also an error.
+  void set_status(int status) { status_ = status; }
   std::shared_ptr<WebRequest> get(const std::string& url) override;
+  std::shared_ptr<WebRequest> send(WebCall call) override;
   void poll() override;
   std::size_t requests_made() const { return made_; }
+  const std::vector<WebCall>& calls() const { return calls_; }
 
  private:
   struct Pending {
     std::shared_ptr<WebRequest> request;
     std::string error;
     std::string body;
+    int status;
     int polls_left;
   };
   std::string error_ = "no web reply set";
   std::string body_;
+  int status_ = 200;
+  std::vector<WebCall> calls_;
   std::vector<Pending> pending_;
   std::size_t made_ = 0;
 };

@@ -48,12 +48,20 @@ struct Result {
   std::uint64_t id;
   std::string error;
   std::string body;
+  int status = 0;
 };
 
 // One transfer, owned by the worker.
 struct Transfer {
   std::uint64_t id = 0;
   std::string url;
+  curl_slist* headers = nullptr;  // freed with the transfer
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() {
+    if (headers) curl_slist_free_all(headers);
+  }
   std::size_t max_body = 0;
   std::string body;
   bool too_long = false;
@@ -98,7 +106,10 @@ class CurlTransport : public WebTransport {
     for (auto& [id, request] : waiting_) request->complete("the web transport was closed", "");
   }
 
-  std::shared_ptr<WebRequest> get(const std::string& url) override {
+  std::shared_ptr<WebRequest> get(const std::string& url) override { return send({"GET", url, {}, ""}); }
+
+  std::shared_ptr<WebRequest> send(WebCall call) override {
+    const std::string url = call.url;
     auto request = std::make_shared<WebRequest>(url);
     const std::uint64_t id = next_id_++;
     waiting_.emplace(id, request);
@@ -108,7 +119,7 @@ class CurlTransport : public WebTransport {
     if (!refusal.empty()) {
       results_.push_back({id, std::move(refusal), ""});
     } else {
-      queued_.push_back({id, url});
+      queued_.push_back({id, std::move(call)});
       curl_multi_wakeup(multi_);
     }
     return request;
@@ -123,7 +134,7 @@ class CurlTransport : public WebTransport {
     for (auto& r : done) {
       auto it = waiting_.find(r.id);
       if (it == waiting_.end()) continue;
-      it->second->complete(std::move(r.error), std::move(r.body));
+      it->second->complete(std::move(r.error), std::move(r.body), r.status);
       waiting_.erase(it);
     }
   }
@@ -131,7 +142,7 @@ class CurlTransport : public WebTransport {
  private:
   struct Queued {
     std::uint64_t id;
-    std::string url;
+    WebCall call;
   };
 
   // Worker thread.
@@ -166,12 +177,12 @@ class CurlTransport : public WebTransport {
   void start(std::map<CURL*, Transfer>& running, Queued& q) {
     CURL* easy = curl_easy_init();
     if (!easy) {
-      deliver({q.id, "libcurl could not make a request for " + q.url, ""});
+      deliver({q.id, "libcurl could not make a request for " + q.call.url, ""});
       return;
     }
     Transfer& t = running[easy];
     t.id = q.id;
-    t.url = std::move(q.url);
+    t.url = std::move(q.call.url);
     t.max_body = limits_.max_body_bytes;
     curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
@@ -194,6 +205,14 @@ class CurlTransport : public WebTransport {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error_text);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "purumochi");
+    if (q.call.method != "GET") {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, q.call.method.c_str());  // copied by libcurl
+      // The body is copied too, so the call can go; an empty one still sends Content-Length: 0.
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(q.call.body.size()));
+      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, q.call.body.c_str());
+    }
+    for (const std::string& h : q.call.headers) t.headers = curl_slist_append(t.headers, h.c_str());
+    if (t.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
     if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
       deliver({q.id, "libcurl could not start the request for " + t.url, ""});
       curl_easy_cleanup(easy);
@@ -215,10 +234,10 @@ class CurlTransport : public WebTransport {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) {
-      deliver({t.id, "HTTP " + std::to_string(status), ""});
+      deliver({t.id, "HTTP " + std::to_string(status), std::move(t.body), static_cast<int>(status)});
       return;
     }
-    deliver({t.id, "", std::move(t.body)});
+    deliver({t.id, "", std::move(t.body), static_cast<int>(status)});
   }
 
   void deliver(Result r) {

@@ -14,9 +14,15 @@ void ScriptedWeb::set_error(std::string error) {
   body_.clear();
 }
 
-std::shared_ptr<WebRequest> ScriptedWeb::get(const std::string& url) {
-  auto request = std::make_shared<WebRequest>(url);
-  pending_.push_back({request, error_, body_, 2});
+std::shared_ptr<WebRequest> ScriptedWeb::get(const std::string& url) { return send({"GET", url, {}, ""}); }
+
+std::shared_ptr<WebRequest> ScriptedWeb::send(WebCall call) {
+  auto request = std::make_shared<WebRequest>(call.url);
+  std::string error = error_;
+  int status = error_.empty() ? status_ : 0;
+  if (error.empty() && (status < 200 || status > 299)) error = "HTTP " + std::to_string(status);
+  pending_.push_back({request, std::move(error), body_, status, 2});
+  calls_.push_back(std::move(call));
   ++made_;
   return request;
 }
@@ -24,7 +30,7 @@ std::shared_ptr<WebRequest> ScriptedWeb::get(const std::string& url) {
 void ScriptedWeb::poll() {
   std::erase_if(pending_, [](Pending& p) {
     if (--p.polls_left > 0) return false;
-    p.request->complete(std::move(p.error), std::move(p.body));
+    p.request->complete(std::move(p.error), std::move(p.body), p.status);
     return true;
   });
 }

@@ -8,6 +8,7 @@
 #include "backends/accounts.h"
 #include "backends/ad_network.h"
 #include "backends/leaderboard.h"
+#include "backends/remote_backends.h"
 #include "device/notifications.h"
 #include "physics/physics_world.h"
 #include "backends/review_flow.h"
@@ -50,7 +51,7 @@ Engine::Engine(Registry registry, EngineSetup setup)
   };
   notifications_ = std::make_unique<Notifications>(in_data_dir("notifications.json"), &log_);
   review_ = std::make_unique<ReviewFlow>(*this);
-  leaderboard_ = std::make_unique<Leaderboard>(*this, in_data_dir("leaderboard.json"));
+  leaderboard_ = std::make_unique<LocalLeaderboard>(*this, in_data_dir("leaderboard.json"));
 
   AdNetworkSetup ads;
   ads.load_latency = config_number("ad_load_latency", 1, 0, 600);
@@ -59,8 +60,22 @@ Engine::Engine(Registry registry, EngineSetup setup)
   ads.clock = [this] { return time_; };
   ads_ = std::make_unique<AdNetwork>(std::move(ads));
 
+  // A server address in backend_address puts accounts and the leaderboard on
+  // the game server; otherwise both stay on this device.
+  const std::string& backend = config_.get("backend_address");
   if (setup.accounts) {
     accounts_ = std::move(setup.accounts);
+  } else if (is_remote_address(backend)) {
+    RemoteSetup remote;
+    remote.address = backend;
+    remote.web = web_.get();
+    remote.store = store_.get();
+    remote.log = [this](const std::string& line) { log_.write(line); };
+    remote.clock = [this] { return time_; };
+    remote.show_ranking = [this](int board) { show_ranking_panel(*this, board); };
+    RemoteBackends backends = make_remote_backends(std::move(remote));
+    accounts_ = std::move(backends.accounts);
+    leaderboard_ = std::move(backends.leaderboard);
   } else {
     LocalAccountsSetup accounts;
     accounts.file = in_data_dir("accounts.sqlite3");
@@ -214,6 +229,7 @@ void Engine::run_frame(float dt) {
   review_->poll();
   ads_->poll();
   accounts_->poll();
+  leaderboard_->poll();
   run_routines();
 
   notifications_->deliver_due(local_time(), [this](const Notification& n) {

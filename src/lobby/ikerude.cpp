@@ -159,6 +159,9 @@ void ikerude::update(float dt) {
   if (timeleft <= 0) {
     timeleft = 1;
     save();
+    // A board on the game server follows the owned-prize total as it changes
+    // (wins, sales); the local board takes scores only from rankkopen.
+    engine().leaderboard().keep_score(static_cast<double>(owned_prize_total()), 0);
   }
 }
 

@@ -103,7 +103,8 @@ TEST_F(CurlWeb, BodiesStatusesAndTheSizeCap) {
 
   auto missing = fetch(*web, server.url("/nothing"));
   EXPECT_EQ(missing->error(), "HTTP 404");
-  EXPECT_EQ(missing->body(), "");
+  EXPECT_EQ(missing->status(), 404);
+  EXPECT_EQ(missing->body(), "not here");  // what the server said, for callers that read it
 
   auto fits = fetch(*web, server.url("/fits"));
   EXPECT_EQ(fits->error(), "");
