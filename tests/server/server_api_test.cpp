@@ -159,7 +159,7 @@ TEST_F(ServerApiTest, FailuresOutsideTheWindowDoNotLock) {
 TEST_F(ServerApiTest, PerAddressRateLimit) {
   ApiSettings settings = quick_settings();
   settings.address_limit_per_minute = 3;
-  FrontSettings front;
+  FrontSettings front = TestServer::any_port();
   front.trust_proxy = true;
   TestServer server(database_->conninfo(), settings, front);
   httplib::Client http("127.0.0.1", server.port());

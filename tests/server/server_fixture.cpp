@@ -44,7 +44,6 @@ TestServer::TestServer(const std::string& conninfo, ApiSettings api, FrontSettin
     migrate(*c);
   }
   api_ = std::make_unique<Api>(*db_, api);
-  front.port = 0;
   front_ = std::make_unique<HttpFront>(*api_, front);
   front_->start();
 }

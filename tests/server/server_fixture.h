@@ -31,10 +31,16 @@ class ScratchDatabase {
   std::string admin_, name_, conninfo_;
 };
 
-// One server process: its own pool, API and HTTP front, on a free port.
+// One server process: its own pool, API and HTTP front, on a free port
+// unless `front` names one.
 class TestServer {
  public:
-  explicit TestServer(const std::string& conninfo, ApiSettings api = {}, FrontSettings front = {});
+  explicit TestServer(const std::string& conninfo, ApiSettings api = {}, FrontSettings front = any_port());
+  static FrontSettings any_port() {
+    FrontSettings f;
+    f.port = 0;
+    return f;
+  }
   ~TestServer();
   std::string url() const { return front_->base_url(); }
   int port() const { return front_->port(); }
