@@ -53,7 +53,9 @@ class Device {
 
   // Presses a button of the account form and waits for its outcome text.
   std::string account_form(const std::string& name, const std::string& password, bool sign_up) {
-    if (engine_->active_scene() != "Loginsignin") EXPECT_EQ(engine_->load_scene_now("Loginsignin"), "");
+    if (engine_->active_scene() != "Loginsignin") {
+      EXPECT_EQ(engine_->load_scene_now("Loginsignin"), "");
+    }
     auto* form = engine_->find_component<services::Loginsignin>();
     if (!form) return "no form";
     form->UserName->text = name;
