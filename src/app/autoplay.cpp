@@ -1,7 +1,10 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,10 +12,13 @@
 #include "app/runtime.h"
 #include "data/catalogue.h"
 #include "data/coins.h"
+#include "engine/animator.h"
+#include "engine/random.h"
+#include "engine/text_format.h"
 #include "lobby/ikerude.h"
+#include "machine/imi.h"
 #include "machine/oya.h"
 #include "physics/physics.h"
-#include "engine/random.h"
 #include "ui/ui.h"
 
 namespace pm::app {
@@ -21,6 +27,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kLongestPlay = 60;  // seconds from paying to the start panel's return
+constexpr float kTravel = 1.8f;      // the claw moves over x and z from 1.8 down to -1.8
 
 // The cabinet's inside, and the chute's shaft below the floor (see machine_cabinet.part).
 bool in_cabinet(const Vec3& p) {
@@ -30,6 +37,7 @@ bool in_cabinet(const Vec3& p) {
 }
 // A body's centre below the floor's top, outside the chute's hole, has gone through it.
 bool sunk(const Vec3& p) { return p.y < -0.05f && !(p.x > 1.25f && p.z > 1.25f); }
+bool over_chute(const Vec3& p) { return p.x > 1.15f && p.z > 1.15f; }
 
 // The rig value a play is made with: what the right button's draw is told to
 // give on stages 1 to 4. Stage 5 draws nothing (its value is always 1), so a
@@ -38,6 +46,27 @@ int forced_roll(int stage, RigMode rig) {
   if (rig == RigMode::rigged) return 2;
   return stage == 1 ? 0 : 1;
 }
+
+const char* rig_name(RigMode r) { return r == RigMode::natural ? "natural" : r == RigMode::fair ? "fair" : "rigged"; }
+const char* target_name(TargetMode t) { return t == TargetMode::any ? "any" : t == TargetMode::prize ? "prize" : "top"; }
+std::string aim_name(const AutoplayOptions& o) {
+  if (o.aim == AimMode::exact) return "exact";
+  if (o.aim == AimMode::random) return "random";
+  return "noise:" + format_number(o.aim_sigma);
+}
+
+double quantile(std::vector<float> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  double at = q * static_cast<double>(v.size() - 1);
+  auto lo = static_cast<std::size_t>(at);
+  std::size_t hi = std::min(lo + 1, v.size() - 1);
+  return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
+}
+
+struct Body {
+  std::string name, tag;
+};
 
 class Player {
  public:
@@ -49,41 +78,51 @@ class Player {
     const data::Machine* machine = data::machine(options_.stage);
     if (!machine) {
       out_ << "autoplay: no stage " << options_.stage << "\n";
+      ++totals_.errors;
       return totals_;
     }
     scene_ = std::string(machine->scene);
     if (std::string e = boot(engine_); !e.empty()) {
       out_ << "autoplay: " << e << "\n";
+      ++totals_.errors;
       return totals_;
     }
     frames(2);
     // A purse for the whole session, paid from as a player pays.
     lobby::ikerude::money = static_cast<float>(options_.plays * machine->coins_per_play);
+    const int visit = std::max(options_.visit, 1);
     for (int play = 1; play <= options_.plays; ++play) {
-      if ((play - 1) % kPlaysPerVisit == 0) enter();
+      if ((play - 1) % visit == 0 && !enter()) break;
       one_play(play);
     }
     totals_.simulated_seconds = simulated_;
     totals_.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-    print_totals();
+    out_ << (options_.json ? format_totals_json(options_, totals_) : format_totals(options_, totals_)) << "\n";
     return totals_;
   }
 
  private:
-  void enter() {
+  bool enter() {
     if (std::string e = engine_.load_scene_now(scene_); !e.empty()) {
       out_ << "autoplay: " << e << "\n";
       ++totals_.errors;
-      return;
+      return false;
     }
+    applauded_ = false;
     frames(30);  // the machine opens and its pile settles
+    claw_ = engine_.find_component<machine::oya>();
+    return claw_ != nullptr;
   }
 
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
       engine_.run_frame(kFrame);
+      totals_.worst_frame_ms = std::max(
+          totals_.worst_frame_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       simulated_ += kFrame;
       check_bodies();
+      if (watching_) watch_catch();
       for (auto& e : engine_.take_errors()) {
         ++totals_.errors;
         out_ << "autoplay: " << e << "\n";
@@ -91,18 +130,26 @@ class Player {
     }
   }
 
+  // Loose bodies: dynamic, shown, not part of the claw.
+  bool loose(const GameObject& o) const {
+    if (o.removal_requested() || !o.shown()) return false;
+    const auto* rb = o.get<RigidBody>();
+    if (!rb || rb->kinematic || o.get<HingeJoint>()) return false;
+    return !(claw_ && o.parent() && &claw_->object() == o.parent());
+  }
+
   void check_bodies() {
     for (GameObject* o : engine_.objects()) {
       auto* rb = o->get<RigidBody>();
       if (!rb || rb->kinematic || o->removal_requested()) continue;
       Vec3 p = o->position();
-      std::string id = std::to_string(o->serial());
+      std::uint64_t id = o->serial();
       if (!is_finite(p)) {
-        if (flagged_.insert("n" + id).second) ++totals_.non_finite, report(*o, "has a non-finite position");
+        if (flagged_.insert({'n', id}).second) ++totals_.non_finite, report(*o, "has a non-finite position");
       } else if (!in_cabinet(p)) {
-        if (flagged_.insert("e" + id).second) ++totals_.escaped, report(*o, "left the cabinet");
+        if (flagged_.insert({'e', id}).second) ++totals_.escaped, report(*o, "left the cabinet");
       } else if (sunk(p)) {
-        if (flagged_.insert("s" + id).second) ++totals_.sunk, report(*o, "went through the floor");
+        if (flagged_.insert({'s', id}).second) ++totals_.sunk, report(*o, "went through the floor");
       }
     }
   }
@@ -111,6 +158,118 @@ class Player {
     Vec3 p = o.position();
     out_ << "autoplay: body " << o.name() << " " << what << " at " << p.x << "," << p.y << "," << p.z << "\n";
   }
+
+  // --- the catch: bodies carried up in the claw's arms
+
+  void watch_catch() {
+    const Animator* rig = claw_ ? claw_->uwa2.get() : nullptr;
+    GameObject* claw = claw_ ? claw_->uwa.get() : nullptr;
+    if (!rig || !claw) return;
+    const std::string& state = rig->state();
+    const bool carrying = state == "Lift" || state == "Rigged";
+    if (state == "Release" && !home_seen_) {
+      home_seen_ = true;
+      for (auto& [serial, height] : held_) carried_home_.insert(serial);
+      held_.clear();
+    }
+    if (!carrying) return;
+    const Vec3 c = claw->position();
+    std::set<std::uint64_t> now;
+    for (GameObject* o : engine_.objects()) {
+      if (!loose(*o)) continue;
+      const Vec3 p = o->position();
+      const float dx = p.x - c.x, dz = p.z - c.z;
+      if (dx * dx + dz * dz < 0.4f * 0.4f && p.y < c.y && p.y > c.y - 1.0f && p.y > 0.9f) {
+        held_[o->serial()] = p.y;
+        now.insert(o->serial());
+      }
+    }
+    for (auto it = held_.begin(); it != held_.end();) {
+      if (now.count(it->first)) {
+        ++it;
+        continue;
+      }
+      slips_this_play_.push_back(it->second);
+      it = held_.erase(it);
+    }
+  }
+
+  // --- choosing where to aim
+
+  // How easy a body looks to grab: room around it, and lying on top.
+  struct Candidate {
+    GameObject* object;
+    float score;
+    int rank;
+  };
+
+  int rank_of(const GameObject& o) const {
+    if (options_.stage == 3) return o.tag() == "S" ? 6 : 0;
+    auto r = data::rank_for_tag(o.tag());
+    return r ? static_cast<int>(*r) : 0;
+  }
+
+  std::vector<Candidate> candidates() {
+    std::vector<GameObject*> bodies;
+    for (GameObject* o : engine_.objects())
+      if (loose(*o)) bodies.push_back(o);
+    std::vector<Candidate> out;
+    for (GameObject* o : bodies) {
+      Vec3 p = o->position();
+      if (p.y > 1.2f || p.x < -2.0f || p.z < -2.0f || p.x > 2.0f || p.z > 2.0f || over_chute(p)) continue;
+      float room = 2;
+      for (GameObject* other : bodies) {
+        if (other == o) continue;
+        Vec3 q = other->position();
+        room = std::min(room, std::hypot(q.x - p.x, q.z - p.z));
+      }
+      // The barrier round the chute and the walls crowd the arms as much as a body.
+      if (p.x > 0.9f && p.z > 0.9f) room = std::min(room, std::max(1.25f - p.x, 1.25f - p.z) * 2);
+      room = std::min({room, (p.x + 2.4f) * 1.2f, (2.4f - p.x) * 1.2f, (p.z + 2.4f) * 1.2f, (2.4f - p.z) * 1.2f});
+      out.push_back({o, room + p.y, rank_of(*o)});
+    }
+    return out;
+  }
+
+  GameObject* choose_target() {
+    std::vector<Candidate> all = candidates();
+    std::vector<Candidate> pool;
+    if (options_.target == TargetMode::prize) {
+      for (const Candidate& c : all)
+        if (c.rank > 0) pool.push_back(c);
+    } else if (options_.target == TargetMode::top) {
+      int best = 0;
+      for (const Candidate& c : all) best = std::max(best, c.rank);
+      for (const Candidate& c : all)
+        if (c.rank == best) pool.push_back(c);
+    }
+    if (pool.empty()) pool = all;
+    if (pool.empty()) return nullptr;
+    // A player picks among the few that look easiest.
+    std::stable_sort(pool.begin(), pool.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    const int few = std::min<int>(3, static_cast<int>(pool.size()));
+    return pool[static_cast<std::size_t>(aim_.range(0, few - 1))].object;
+  }
+
+  float uniform() { return static_cast<float>(aim_.range(0, 1 << 24)) / static_cast<float>(1 << 24); }
+  float gaussian() {
+    // Box-Muller, on the player's own source.
+    float u = std::max(uniform(), 1e-7f), v = uniform();
+    return std::sqrt(-2 * std::log(u)) * std::cos(6.2831853f * v);
+  }
+
+  Vec3 aim_at(GameObject* target) {
+    if (options_.aim == AimMode::random || !target)
+      return {-kTravel + 2 * kTravel * uniform(), 0, -kTravel + 2 * kTravel * uniform()};
+    Vec3 p = target->position();
+    if (options_.aim == AimMode::noise) {
+      p.x += gaussian() * options_.aim_sigma;
+      p.z += gaussian() * options_.aim_sigma;
+    }
+    return p;
+  }
+
+  // --- the controls
 
   GameObject* named(const char* name) {
     GameObject* o = engine_.find(name);
@@ -130,61 +289,51 @@ class Player {
     press(control);
     release(control);
   }
-
-  // The bodies a player could aim at: at rest in the pile within the claw's reach.
-  GameObject* choose_target() {
-    std::vector<GameObject*> ranked, any;
-    for (GameObject* o : engine_.objects()) {
-      auto* rb = o->get<RigidBody>();
-      if (!rb || rb->kinematic || o->removal_requested() || !o->shown() || o->get<machine::oya>()) continue;
-      Vec3 p = o->position();
-      if (p.y > 1.0f || p.x < -2.0f || p.z < -2.0f || p.x > 1.8f || p.z > 1.8f) continue;
-      any.push_back(o);
-      if (data::rank_for_tag(o->tag())) ranked.push_back(o);
-    }
-    // Where the prizes can be seen (stages 3 and 4) a player aims at one.
-    bool visible = options_.stage == 3 || options_.stage == 4;
-    std::vector<GameObject*>& pool = visible && !ranked.empty() ? ranked : any;
-    if (pool.empty()) return nullptr;
-    return pool[static_cast<std::size_t>(aim_.range(0, static_cast<int>(pool.size()) - 1))];
-  }
-
-  std::set<std::string> bodies() {
-    std::set<std::string> out;
-    for (GameObject* o : engine_.objects())
-      if (o->get<RigidBody>() && !o->removal_requested()) out.insert(o->name() + "(" + o->tag() + ")");
-    return out;
-  }
-
   void hold(GameObject* button, int n) {
     press(button);
     frames(std::max(n, 1));
     release(button);
     frames(1);
   }
+  bool shown(const char* name) {
+    auto all = engine_.find_all(name);
+    return !all.empty() && all.front()->shown();
+  }
+
+  std::map<std::uint64_t, Body> bodies() {
+    std::map<std::uint64_t, Body> out;
+    for (GameObject* o : engine_.objects())
+      if (o->get<RigidBody>() && !o->removal_requested()) out[o->serial()] = {o->name(), o->tag()};
+    return out;
+  }
 
   void one_play(int number) {
     ++totals_.plays;
     GameObject* target = choose_target();
-    Vec3 aim = target ? target->position() : Vec3{0, 0, 0};
+    const Vec3 aim = aim_at(target);
     const std::string aimed_at = target ? target->name() : "-";  // the body may be gone by the end
-    std::set<std::string> before = bodies();
-    float coins_before = lobby::ikerude::money;
+    const auto before = bodies();
+    const float coins_before = lobby::ikerude::money;
+    held_.clear();
+    carried_home_.clear();
+    slips_this_play_.clear();
+    home_seen_ = false;
 
     click(named("PayButton"));
     frames(1);
-    bool natural = options_.rig == RigMode::natural;
+    const bool natural = options_.rig == RigMode::natural;
     if (!natural && options_.stage != 5) engine_.random().force(forced_roll(options_.stage, options_.rig));
-    // The claw sits at x 1.8 and moves one unit a second while a button is held.
-    int right = static_cast<int>(std::lround((1.8f - std::max(aim.x, -1.8f)) * 60));
-    int back = static_cast<int>(std::lround((1.8f - std::max(aim.z, -1.8f)) * 60));
+    // The claw sits at x and z 1.8 and moves one unit a second while a button is held.
+    const int right = static_cast<int>(std::lround((kTravel - std::clamp(aim.x, -kTravel, kTravel)) * 60));
+    const int back = static_cast<int>(std::lround((kTravel - std::clamp(aim.z, -kTravel, kTravel)) * 60));
     GameObject* right_button = named("RightButton");
     press(right_button);
     if (!natural && options_.stage == 5 && options_.rig == RigMode::rigged) machine::oya::atarikana = 2;
     frames(std::max(right, 1));
     release(right_button);
     frames(1);
-    int rig = machine::oya::atarikana;
+    const int rig = machine::oya::atarikana;
+    watching_ = true;
     hold(named("BackButton"), back);
 
     auto panels = engine_.find_all("StartPanel");  // hidden while the play runs
@@ -194,19 +343,42 @@ class Player {
       frames(6);
       waited += 6 * kFrame;
     }
-    if (waited >= kLongestPlay) ++totals_.stuck;
+    watching_ = false;
+    const bool unfinished = waited >= kLongestPlay;
+    if (unfinished) ++totals_.stuck;
 
-    std::set<std::string> after = bodies();
+    const auto after = bodies();
     std::string reached;
-    for (const std::string& b : before)
-      if (!after.count(b)) reached += (reached.empty() ? "" : " ") + b;
+    bool prize = false;
+    for (const auto& [serial, body] : before) {
+      if (after.count(serial)) continue;
+      reached += (reached.empty() ? "" : " ") + body.name + "(" + body.tag + ")";
+      ++totals_.bodies_delivered;
+      if (const data::Prize* won = data::prize_for_tag(options_.stage, body.tag, 1)) {
+        prize = true;
+        ++totals_.won[static_cast<std::size_t>(won->rank)];
+      }
+    }
     if (!reached.empty()) ++totals_.delivered;
+    if (prize) ++totals_.prize_plays;
+
+    std::string catch_text = "none";
+    if (!carried_home_.empty()) {
+      int in_chute = 0;
+      for (std::uint64_t serial : carried_home_) in_chute += after.count(serial) ? 0 : 1;
+      const int outside = static_cast<int>(carried_home_.size()) - in_chute;
+      totals_.carried_home += static_cast<int>(carried_home_.size());
+      totals_.carried_in_chute += in_chute;
+      totals_.released_outside += outside;
+      catch_text = "home, " + std::to_string(in_chute) + " in the chute" +
+                   (outside ? ", " + std::to_string(outside) + " outside" : "");
+    }
+    for (float h : slips_this_play_) {
+      totals_.slips.push_back(h);
+      catch_text = (catch_text == "none" ? "" : catch_text + "; ") + "slipped at " + format_number(std::round(h * 100) / 100);
+    }
 
     std::string panel = "none";
-    auto shown = [&](const char* name) {
-      auto all = engine_.find_all(name);
-      return !all.empty() && all.front()->shown();
-    };
     if (shown("WinPanel")) {
       ++totals_.win_panels;
       auto all = engine_.find_all("WinTitle");
@@ -220,27 +392,15 @@ class Player {
       click(named("MissClose"));
     }
     frames(1);
+    if (auto* sensor = engine_.find_component<machine::imi>(); sensor && sensor->no && !applauded_) {
+      applauded_ = true;
+      ++totals_.applause;
+    }
     if (!options_.quiet)
-      out_ << "play " << number << ": rig " << rig << ", aimed at " << aimed_at
-           << ", chute " << (reached.empty() ? "-" : reached) << ", panel " << panel << ", coins "
-           << data::coin_text(coins_before) << " -> " << data::coin_text(lobby::ikerude::money)
-           << (waited >= kLongestPlay ? ", did not end" : "") << "\n";
-  }
-
-  void print_totals() {
-    const AutoplayTotals& t = totals_;
-    auto pct = [&](int n) { return t.plays ? 100.0 * n / t.plays : 0.0; };
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "stage %d, %d plays, rig %s, seed %llu: a body reached the chute in %d (%.1f%%); win panels %d, miss "
-                  "panels %d; did not end %d; bodies out of the cabinet %d, through a floor %d, non-finite %d; "
-                  "errors %d; %.0f s simulated in %.1f s (%.0fx)\n",
-                  options_.stage, t.plays,
-                  options_.rig == RigMode::natural ? "natural" : options_.rig == RigMode::fair ? "fair" : "rigged",
-                  static_cast<unsigned long long>(options_.seed), t.delivered, pct(t.delivered), t.win_panels,
-                  t.miss_panels, t.stuck, t.escaped, t.sunk, t.non_finite, t.errors, simulated_, t.wall_seconds,
-                  t.wall_seconds > 0 ? simulated_ / t.wall_seconds : 0.0);
-    out_ << line;
+      out_ << "play " << number << ": rig " << rig << ", aimed at " << aimed_at << " (" << format_number(std::round(aim.x * 100) / 100)
+           << "," << format_number(std::round(aim.z * 100) / 100) << "), catch " << catch_text << ", chute "
+           << (reached.empty() ? "-" : reached) << ", panel " << panel << ", coins " << data::coin_text(coins_before)
+           << " -> " << data::coin_text(lobby::ikerude::money) << (unfinished ? ", did not end" : "") << "\n";
   }
 
   Engine& engine_;
@@ -248,12 +408,126 @@ class Player {
   std::ostream& out_;
   Random aim_;  // the player's own choices, apart from the game's draws
   std::string scene_;
+  machine::oya* claw_ = nullptr;
   AutoplayTotals totals_;
-  std::set<std::string> flagged_;
+  std::set<std::pair<char, std::uint64_t>> flagged_;
   double simulated_ = 0;
+  bool watching_ = false;
+  bool home_seen_ = false;
+  bool applauded_ = false;
+  std::map<std::uint64_t, float> held_;  // serial -> height when last seen in the arms
+  std::set<std::uint64_t> carried_home_;
+  std::vector<float> slips_this_play_;
 };
 
+std::string percent(int n, int of) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1f%%", of ? 100.0 * n / of : 0.0);
+  return b;
+}
+
 }  // namespace
+
+bool is_autoplay_option(const std::string& name) {
+  return name == "--stage" || name == "--plays" || name == "--seed" || name == "--rig" || name == "--aim" ||
+         name == "--target" || name == "--visit";
+}
+
+std::string parse_autoplay_option(const std::string& name, const std::string& value, AutoplayOptions& o) {
+  if (name == "--rig") {
+    if (value == "natural") o.rig = RigMode::natural;
+    else if (value == "fair") o.rig = RigMode::fair;
+    else if (value == "rigged") o.rig = RigMode::rigged;
+    else return "--rig expects natural, fair or rigged, got '" + value + "'";
+    return "";
+  }
+  if (name == "--aim") {
+    if (value == "exact") o.aim = AimMode::exact;
+    else if (value == "random") o.aim = AimMode::random;
+    else if (value.starts_with("noise:")) {
+      auto sigma = parse_float(value.substr(6));
+      if (!sigma || !std::isfinite(*sigma) || *sigma < 0 || *sigma > 10)
+        return "--aim noise:SIGMA expects SIGMA from 0 to 10 world units, got '" + value + "'";
+      o.aim = AimMode::noise;
+      o.aim_sigma = *sigma;
+    } else {
+      return "--aim expects exact, noise:SIGMA or random, got '" + value + "'";
+    }
+    return "";
+  }
+  if (name == "--target") {
+    if (value == "any") o.target = TargetMode::any;
+    else if (value == "prize") o.target = TargetMode::prize;
+    else if (value == "top") o.target = TargetMode::top;
+    else return "--target expects any, prize or top, got '" + value + "'";
+    return "";
+  }
+  auto n = parse_int(value);
+  if (name == "--stage") {
+    if (!n || *n < 1 || *n > 5) return "--stage expects 1 to 5, got '" + value + "'";
+    o.stage = *n;
+  } else if (name == "--plays") {
+    if (!n || *n < 1 || *n > 100000) return "--plays expects 1 to 100000, got '" + value + "'";
+    o.plays = *n;
+  } else if (name == "--visit") {
+    if (!n || *n < 1 || *n > 100000) return "--visit expects 1 to 100000 plays, got '" + value + "'";
+    o.visit = *n;
+  } else if (name == "--seed") {
+    if (!n || *n < 0) return "--seed expects a number of 0 or more, got '" + value + "'";
+    o.seed = static_cast<std::uint64_t>(*n);
+  } else {
+    return "unknown autoplay option " + name;
+  }
+  return "";
+}
+
+std::string format_totals(const AutoplayOptions& o, const AutoplayTotals& t) {
+  std::string won;
+  for (int r = 6; r >= 1; --r) {
+    if (!won.empty()) won += " ";
+    won += std::string(data::rank_tag(static_cast<data::Rank>(r))) + " " + std::to_string(t.won[static_cast<std::size_t>(r)]);
+  }
+  char slips[160];
+  std::snprintf(slips, sizeof slips, "slips %zu (heights min %.2f, quartiles %.2f %.2f %.2f, max %.2f)", t.slips.size(),
+                quantile(t.slips, 0), quantile(t.slips, 0.25), quantile(t.slips, 0.5), quantile(t.slips, 0.75),
+                quantile(t.slips, 1));
+  char tail[200];
+  std::snprintf(tail, sizeof tail, "%.0f s simulated in %.1f s (%.0fx), worst frame %.2f ms", t.simulated_seconds,
+                t.wall_seconds, t.wall_seconds > 0 ? t.simulated_seconds / t.wall_seconds : 0.0, t.worst_frame_ms);
+  return "stage " + std::to_string(o.stage) + ", " + std::to_string(t.plays) + " plays, rig " + rig_name(o.rig) +
+         ", aim " + aim_name(o) + ", target " + target_name(o.target) + ", visit " + std::to_string(o.visit) +
+         ", seed " + std::to_string(o.seed) + ": a prize won in " + std::to_string(t.prize_plays) + " (" +
+         percent(t.prize_plays, t.plays) + "), won " + won + "; a body reached the chute in " +
+         std::to_string(t.delivered) + " (" + percent(t.delivered, t.plays) + "), " + std::to_string(t.bodies_delivered) +
+         " bodies; win panels " + std::to_string(t.win_panels) + ", miss panels " + std::to_string(t.miss_panels) +
+         "; catches carried home " + std::to_string(t.carried_home) + ", in the chute " +
+         std::to_string(t.carried_in_chute) + " (" + percent(t.carried_in_chute, t.carried_home) + "), fell outside " +
+         std::to_string(t.released_outside) + "; " + slips + "; applause " + std::to_string(t.applause) +
+         "; did not end " + std::to_string(t.stuck) + "; bodies out of the cabinet " + std::to_string(t.escaped) +
+         ", through a floor " + std::to_string(t.sunk) + ", non-finite " + std::to_string(t.non_finite) + "; errors " +
+         std::to_string(t.errors) + "; " + tail;
+}
+
+std::string format_totals_json(const AutoplayOptions& o, const AutoplayTotals& t) {
+  char b[2048];
+  std::snprintf(
+      b, sizeof b,
+      "{\"stage\": %d, \"plays\": %d, \"rig\": \"%s\", \"aim\": \"%s\", \"target\": \"%s\", \"visit\": %d, "
+      "\"seed\": %llu, \"prize_plays\": %d, \"won\": {\"S\": %d, \"A\": %d, \"B\": %d, \"C\": %d, \"D\": %d, "
+      "\"E\": %d}, \"delivered_plays\": %d, \"bodies_delivered\": %d, \"win_panels\": %d, \"miss_panels\": %d, "
+      "\"carried_home\": %d, \"carried_home_in_chute\": %d, \"released_outside_chute\": %d, \"slips\": {\"count\": "
+      "%zu, \"min\": %.3f, \"q1\": %.3f, \"median\": %.3f, \"q3\": %.3f, \"max\": %.3f}, \"applause\": %d, "
+      "\"escapes\": %d, \"through_floor\": %d, \"non_finite\": %d, \"unfinished\": %d, \"errors\": %d, "
+      "\"simulated_s\": %.1f, \"wall_s\": %.2f, \"times_real_time\": %.1f, \"worst_frame_ms\": %.3f}",
+      o.stage, t.plays, rig_name(o.rig), aim_name(o).c_str(), target_name(o.target), o.visit,
+      static_cast<unsigned long long>(o.seed), t.prize_plays, t.won[6], t.won[5], t.won[4], t.won[3], t.won[2], t.won[1],
+      t.delivered, t.bodies_delivered, t.win_panels, t.miss_panels, t.carried_home, t.carried_in_chute,
+      t.released_outside, t.slips.size(), quantile(t.slips, 0), quantile(t.slips, 0.25), quantile(t.slips, 0.5),
+      quantile(t.slips, 0.75), quantile(t.slips, 1), t.applause, t.escaped, t.sunk, t.non_finite, t.stuck, t.errors,
+      t.simulated_seconds, t.wall_seconds, t.wall_seconds > 0 ? t.simulated_seconds / t.wall_seconds : 0.0,
+      t.worst_frame_ms);
+  return b;
+}
 
 AutoplayTotals autoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out) {
   return Player(engine, options, out).run();

@@ -23,7 +23,7 @@ int autoplay(Autoplay& a, std::ostream& out) {
   a.engine.runtime.seed = a.play.seed;
   auto engine = make_engine(a.engine.runtime);
   auto totals = app::autoplay(*engine, a.play, out);
-  return totals.errors || totals.escaped || totals.sunk || totals.non_finite ? 1 : 0;
+  return totals.errors || totals.escaped || totals.sunk || totals.non_finite || totals.stuck ? 1 : 0;
 }
 
 }  // namespace
@@ -46,7 +46,26 @@ CommandRun add_autoplay_command(CLI::App& cmd) {
             return kRigs.contains(v) ? std::string() : "expects natural, fair or rigged, got '" + v + "'";
           },
           "", ""));
+  // --aim and --target are read as autoplay itself reads them.
+  for (const char* name : {"--aim", "--target"}) {
+    const std::string option = name;
+    cmd.add_option_function<std::string>(
+           option, [a, option](const std::string& v) { parse_autoplay_option(option, v, a->play); },
+           option == "--aim" ? "exact (default), noise:SIGMA (a Gaussian error per axis, world units) or random"
+                             : "any (default), prize or top (the highest rank in reach)")
+        ->type_name(option == "--aim" ? "AIM" : "TARGET")
+        ->check(CLI::Validator(
+            [option](const std::string& v) {
+              AutoplayOptions scratch;
+              return parse_autoplay_option(option, v, scratch);
+            },
+            "", ""));
+  }
+  cmd.add_option("--visit", a->play.visit, "plays per visit before the machine is entered afresh (default 10)")
+      ->type_name("N")
+      ->check(whole_number(1, 100000));
   cmd.add_flag("--quiet", a->play.quiet, "print only the totals");
+  cmd.add_flag("--json", a->play.json, "print the totals as one JSON object");
   add_config_option(cmd, a->engine);
   add_resources_option(cmd, a->engine);
   add_verbose_option(cmd, a->engine);

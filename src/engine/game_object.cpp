@@ -51,12 +51,13 @@ std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + 
 
 void GameObject::set_local_angles(const Vec3& degrees) {
   local_angles_ = degrees;
+  angles_stale_ = false;
   local_rotation_ = Quat::from_euler(degrees);
 }
 
 void GameObject::set_local_rotation(const Quat& q) {
   local_rotation_ = q;
-  local_angles_ = q.to_euler();
+  angles_stale_ = true;
 }
 
 Vec3 GameObject::to_world(const Vec3& local) const {

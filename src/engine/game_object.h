@@ -45,8 +45,16 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   // --- transform (local values are relative to the parent)
   const Vec3& local_position() const { return local_position_; }
   void set_local_position(const Vec3& p) { local_position_ = p; }
-  // Euler angles in degrees, as set (see math.h for the convention).
-  const Vec3& local_angles() const { return local_angles_; }
+  // Euler angles in degrees, as set (see math.h for the convention); after a
+  // rotation was set as a quaternion (physics does, every step), worked out
+  // when first read.
+  const Vec3& local_angles() const {
+    if (angles_stale_) {
+      local_angles_ = local_rotation_.to_euler();
+      angles_stale_ = false;
+    }
+    return local_angles_;
+  }
   void set_local_angles(const Vec3& degrees);
   const Quat& local_rotation() const { return local_rotation_; }
   void set_local_rotation(const Quat& q);
@@ -94,7 +102,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Vec3 local_position_;
-  Vec3 local_angles_;
+  mutable Vec3 local_angles_;
+  mutable bool angles_stale_ = false;
   Quat local_rotation_;
   Vec3 local_scale_{1, 1, 1};
   std::vector<std::unique_ptr<Component>> components_;

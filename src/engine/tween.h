@@ -29,7 +29,9 @@ class Engine;
 
 enum class Ease { linear, in_quad, out_quad, in_out_quad, in_out_sine };
 std::span<const std::string_view> enum_names(Ease);
-inline constexpr Ease kDefaultEase = Ease::out_quad;
+// Moves start and end at rest, so whatever rides on a moved body (a claw's
+// catch) is carried, not flung.
+inline constexpr Ease kDefaultEase = Ease::in_out_sine;
 // t in 0..1 -> eased 0..1.
 float ease(Ease e, float t);
 

@@ -4,6 +4,8 @@
 #include "machine/Line.h"
 #include "machine/SABUN.h"
 #include "machine/aaaa.h"
+#include "machine/chute_gate.h"
+#include "machine/claw_arms.h"
 #include "machine/del.h"
 #include "machine/gui.h"
 #include "machine/imi.h"
@@ -31,6 +33,8 @@ void register_types(Registry& registry) {
   registry.add<run>();
   registry.add<WinFlourish>();
   registry.add<EmptyGrabBeat>();
+  registry.add<ClawArms>();
+  registry.add<ChuteGate>();
 }
 
 }  // namespace pm::machine

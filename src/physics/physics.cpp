@@ -33,16 +33,36 @@ void RigidBody::describe(TypeBuilder<RigidBody>& t) {
       .field("drag", &RigidBody::drag)
       .field("angular_drag", &RigidBody::angular_drag)
       .field("use_gravity", &RigidBody::use_gravity)
-      .field("continuous", &RigidBody::continuous);
+      .field("continuous", &RigidBody::continuous)
+      .field("linear_factor", &RigidBody::linear_factor)
+      .field("angular_factor", &RigidBody::angular_factor);
 }
 
 void RigidBody::awake() { engine().physics().add(*this); }
 
 RigidBody::~RigidBody() { object().engine().physics().remove(*this); }
 
+void HingeJoint::describe(TypeBuilder<HingeJoint>& t) {
+  t.field("body", &HingeJoint::body)
+      .field("pivot", &HingeJoint::pivot)
+      .field("axis", &HingeJoint::axis)
+      .field("low", &HingeJoint::low)
+      .field("high", &HingeJoint::high)
+      .field("target", &HingeJoint::target)
+      .field("torque", &HingeJoint::torque)
+      .field("speed", &HingeJoint::speed)
+      .field("share_contacts", &HingeJoint::share_contacts)
+      .state("angle", &HingeJoint::angle_);
+}
+
+void HingeJoint::awake() { engine().physics().add(*this); }
+
+HingeJoint::~HingeJoint() { object().engine().physics().remove(*this); }
+
 void register_physics_types(Registry& registry) {
   registry.add<Collider>();
   registry.add<RigidBody>();
+  registry.add<HingeJoint>();
 }
 
 }  // namespace pm

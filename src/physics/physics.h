@@ -8,6 +8,8 @@
 //   The Colliders on its object and on descendants without a RigidBody of
 //   their own form its one compound shape; animating those descendants
 //   (a claw's arms) reshapes the body.
+// - A HingeJoint on a body's object holds it to another body: it turns about
+//   one axis only, within limits, driven by a motor of capped torque.
 // - A Collider with no RigidBody on its object or above it is static scenery.
 // - A Collider with `trigger` set is a volume that reports enter and exit
 //   instead of pushing anything; it follows its object.
@@ -22,6 +24,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/ref.h"
 #include "engine/registry.h"
 
 namespace pm {
@@ -59,6 +62,10 @@ struct RigidBody : Component {
   bool use_gravity = true;
   // Continuous collision detection, for small fast bodies.
   bool continuous = false;
+  // How much of its motion physics gives the body along and about each world
+  // axis: 0 holds it (a claw on its cable falls straight down, upright).
+  Vec3 linear_factor{1, 1, 1};
+  Vec3 angular_factor{1, 1, 1};
 
   void awake() override;
   ~RigidBody() override;
@@ -72,6 +79,37 @@ struct RigidBody : Component {
   friend class PhysicsWorld;
   Vec3 velocity_;
   bool sleeping_ = false;
+};
+
+// A hinge from this object's body to the body of `body`, about `axis` through
+// `pivot` (both in this object's own axes). Angles are degrees from the pose
+// the two bodies had when the scene was built. The motor turns the hinge
+// towards `target` at up to `speed`, with at most `torque`: anything pushing
+// back harder stops it, and with torque 0 the hinge swings free. Code changes
+// target and torque between steps; the world takes them before each step.
+struct HingeJoint : Component {
+  static constexpr const char* kTypeName = "HingeJoint";
+  static void describe(TypeBuilder<HingeJoint>& t);
+
+  Ref<GameObject> body;  // the body it hangs from
+  Vec3 pivot;
+  Vec3 axis{0, 0, 1};
+  float low = -180, high = 180;  // limits
+  float target = 0;
+  float torque = 0;    // newton metres
+  float speed = 180;   // degrees per second
+  // Contacts of this body count as the other body's (a claw's arms are the claw).
+  bool share_contacts = false;
+
+  void awake() override;
+  ~HingeJoint() override;
+
+  // The hinge's angle after the last step.
+  float angle() const { return angle_; }
+
+ private:
+  friend class PhysicsWorld;
+  float angle_ = 0;
 };
 
 void register_physics_types(Registry& registry);

@@ -24,6 +24,8 @@ constexpr int kStaticMask = kDynamic;
 constexpr int kTriggerMask = kDynamic | kKinematic;
 
 const btVector3 kGravity(0, -9.81f, 0);
+// How quickly a hinge motor closes on its target: the way left in this many seconds.
+constexpr btScalar kMotorLag = 0.05f;
 
 btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -44,10 +46,6 @@ btScalar kept_after_drag(float drag) {
   return drag > 0 ? static_cast<btScalar>(1.0 / (1.0 + drag * PhysicsWorld::kStep)) : 1;
 }
 
-bool alive(const std::weak_ptr<GameObject>& w) {
-  auto o = w.lock();
-  return o && !o->removal_requested();
-}
 
 GameObject* body_owner(const Collider& c, RigidBody** rb) {
   for (GameObject* o = &c.object(); o; o = o->parent())
@@ -68,6 +66,9 @@ struct PhysicsWorld::Impl {
   struct Member {
     Collider* collider;
     btTransform local;  // relative to the actor's object, centre included
+    // The local transforms of the objects from the collider's up to the
+    // actor's, as last seen.
+    std::vector<std::pair<Vec3, Quat>> chain;
   };
 
   // One collision object of the world: a body with its compound, a static
@@ -75,7 +76,9 @@ struct PhysicsWorld::Impl {
   struct Actor {
     Kind kind;
     GameObject* owner;
-    std::weak_ptr<GameObject> owner_alive;
+    // Whose contacts these are: the owner, or for a jointed body that shares
+    // them, the body it hangs from.
+    GameObject* reports = nullptr;
     RigidBody* rb = nullptr;
     std::vector<Member> members;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -109,11 +112,25 @@ struct PhysicsWorld::Impl {
     bool shown = false;
   };
 
+  // Two objects in touch. The objects are held raw: an object's collider or
+  // body tells the world when it goes (forget), and pairs with it are dropped.
   struct Pair {
     std::uint64_t a, b;  // object serials, a < b
     bool trigger;
-    std::weak_ptr<GameObject> oa, ob;
+    GameObject* oa;
+    GameObject* ob;
     bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+  };
+  // A hinge as Bullet holds it, with the frames it was first made with, so a
+  // body made again (kinematic to dynamic) keeps the same zero angle.
+  struct Joint {
+    HingeJoint* joint;
+    std::unique_ptr<btHingeConstraint> constraint;
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    bool framed = false;
+    btTransform in_a = btTransform::getIdentity(), in_b = btTransform::getIdentity();
   };
   struct Injected {
     std::weak_ptr<GameObject> target, toucher;
@@ -135,6 +152,7 @@ struct PhysicsWorld::Impl {
   }
 
   void drop_world() {
+    for (Joint& j : joints) drop_constraint(j);
     for (auto& [key, actor] : actors)
       if (actor->object) world->removeCollisionObject(actor->object.get());
     actors.clear();
@@ -216,6 +234,8 @@ struct PhysicsWorld::Impl {
         velocity = b->getLinearVelocity();
         spin = b->getAngularVelocity();
         had_body = true;
+        for (Joint& j : joints)
+          if (j.a == b || j.b == b) drop_constraint(j);
       }
       world->removeCollisionObject(it->second->object.get());
       actors.erase(it);
@@ -231,12 +251,12 @@ struct PhysicsWorld::Impl {
     auto actor = std::make_unique<Actor>();
     actor->kind = key.second;
     actor->owner = owner;
-    actor->owner_alive = owner->weak_from_this();
+    actor->reports = owner;
     if (key.second == Kind::body) actor->rb = owner->get<RigidBody>();
     if (actor->kind == Kind::body && !(actor->rb && !owner->removal_requested() && owner->shown())) return;
 
     for (Collider* c : members) {
-      actor->members.push_back({c, relative(*owner, *c)});
+      actor->members.push_back({c, relative(*owner, *c), {}});
       actor->shapes.push_back(make_shape(*c));
     }
     btCollisionShape* shape = actor->shapes.front().get();
@@ -250,8 +270,10 @@ struct PhysicsWorld::Impl {
     }
     const Collider& material = *members.front();
     actor->last = transform_of(*owner);
-    actor->last_local_position = owner->local_position();
-    actor->last_local_rotation = owner->local_rotation();
+    remember_local(*actor);
+    for (Member& m : actor->members)
+      for (GameObject* o = &m.collider->object(); o && o != owner; o = o->parent())
+        m.chain.emplace_back(o->local_position(), o->local_rotation());
 
     if (actor->kind == Kind::body) {
       make_body(*actor, shape);
@@ -300,6 +322,8 @@ struct PhysicsWorld::Impl {
     }
     actor.drag = rb.drag;
     actor.angular_drag = rb.angular_drag;
+    body->setLinearFactor(bt(rb.linear_factor));
+    body->setAngularFactor(bt(rb.angular_factor));
     if (rb.continuous) {
       btVector3 lo, hi;
       shape->getAabb(btTransform::getIdentity(), lo, hi);
@@ -323,32 +347,55 @@ struct PhysicsWorld::Impl {
     }
     actor.drag = rb.drag;
     actor.angular_drag = rb.angular_drag;
+    btRigidBody* body = actor.body();
+    if (body->getLinearFactor() != bt(rb.linear_factor)) body->setLinearFactor(bt(rb.linear_factor));
+    if (body->getAngularFactor() != bt(rb.angular_factor)) body->setAngularFactor(bt(rb.angular_factor));
+  }
+
+  // Whether code moved the object since the world last placed or read it:
+  // its own local transform, compared without building the world one.
+  static bool moved_by_code(const Actor& actor) {
+    const GameObject& o = *actor.owner;
+    return !(o.local_position() == actor.last_local_position) ||
+           !same_rotation(o.local_rotation(), actor.last_local_rotation);
+  }
+  static void remember_local(Actor& actor) {
+    actor.last_local_position = actor.owner->local_position();
+    actor.last_local_rotation = actor.owner->local_rotation();
   }
 
   void sync_transforms() {
     for (auto& [key, actor_ptr] : actors) {
       Actor& actor = *actor_ptr;
-      if (!alive(actor.owner_alive)) continue;
-      if (actor.rb) sync_settings(actor);
-      btTransform now = transform_of(*actor.owner);
+      if (actor.owner->removal_requested()) continue;
       btRigidBody* body = actor.body();
+      if (body) sync_settings(actor);
       if (body && actor.kinematic) {
         // Kinematic bodies take the object's place every step, so Bullet sees their motion.
-        actor.motion->setWorldTransform(now);
+        actor.last = transform_of(*actor.owner);
+        actor.motion->setWorldTransform(actor.last);
       } else if (body) {
-        const GameObject& o = *actor.owner;
-        if (!(o.local_position() == actor.last_local_position) || !same_rotation(o.local_rotation(), actor.last_local_rotation)) {
+        // A dynamic body is placed only where code put it; when a parent
+        // moved, physics keeps it. A body at rest costs nothing here.
+        if (moved_by_code(actor)) {
+          btTransform now = transform_of(*actor.owner);
           body->setWorldTransform(now);
           body->setInterpolationWorldTransform(now);
           actor.motion->setWorldTransform(now);
           body->activate(true);
           world->updateSingleAabb(body);
+          actor.last = now;
+          remember_local(actor);
         }
-      } else if (!same(now, actor.last)) {
-        actor.object->setWorldTransform(now);
-        world->updateSingleAabb(actor.object.get());
+      } else if (actor.owner->parent() || moved_by_code(actor)) {
+        btTransform now = transform_of(*actor.owner);
+        if (!same(now, actor.last)) {
+          actor.object->setWorldTransform(now);
+          world->updateSingleAabb(actor.object.get());
+          actor.last = now;
+        }
+        remember_local(actor);
       }
-      actor.last = now;
       if (actor.compound) sync_members(actor);
     }
     if (!dirty.empty()) {
@@ -357,13 +404,27 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Animated parts of a compound (a claw's arms) reshape it.
+  // Animated parts of a compound reshape it. A member is looked at again only
+  // when an object between it and the body changed its local transform.
   void sync_members(Actor& actor) {
     bool changed = false;
     for (std::size_t i = 0; i < actor.members.size(); ++i) {
-      btTransform local = relative(*actor.owner, *actor.members[i].collider);
-      if (!same(local, actor.members[i].local)) {
-        actor.members[i].local = local;
+      Member& m = actor.members[i];
+      bool moved = false;
+      std::size_t at = 0;
+      for (GameObject* o = &m.collider->object(); o && o != actor.owner; o = o->parent(), ++at) {
+        if (at >= m.chain.size()) m.chain.resize(at + 1);
+        auto& [pos, rot] = m.chain[at];
+        if (!(o->local_position() == pos) || !same_rotation(o->local_rotation(), rot)) {
+          pos = o->local_position();
+          rot = o->local_rotation();
+          moved = true;
+        }
+      }
+      if (!moved) continue;
+      btTransform local = relative(*actor.owner, *m.collider);
+      if (!same(local, m.local)) {
+        m.local = local;
         actor.compound->updateChildTransform(static_cast<int>(i), local, false);
         changed = true;
       }
@@ -379,31 +440,111 @@ struct PhysicsWorld::Impl {
     for (auto& [key, actor_ptr] : actors) {
       Actor& actor = *actor_ptr;
       btRigidBody* body = actor.body();
-      if (!body || actor.kinematic || !alive(actor.owner_alive)) continue;
+      if (!body || actor.kinematic || actor.owner->removal_requested()) continue;
       bool sleeping = !body->isActive();
-      if (!sleeping) {
+      actor.rb->sleeping_ = sleeping;
+      if (sleeping) {
+        actor.rb->velocity_ = Vec3{};
+        // A sleeping body's object only needs writing when a parent carried it off.
+        if (!actor.owner->parent() || same(transform_of(*actor.owner), body->getWorldTransform())) continue;
+      } else {
         body->setLinearVelocity(body->getLinearVelocity() * kept_after_drag(actor.drag));
         body->setAngularVelocity(body->getAngularVelocity() * kept_after_drag(actor.angular_drag));
+        actor.rb->velocity_ = pm_vec(body->getLinearVelocity());
+        ++awake;
       }
-      actor.rb->sleeping_ = sleeping;
-      actor.rb->velocity_ = sleeping ? Vec3{} : pm_vec(body->getLinearVelocity());
-      awake += !sleeping;
       const btTransform& t = body->getWorldTransform();
-      // A sleeping body's object only needs writing when a parent carried it off.
-      if (sleeping && same(transform_of(*actor.owner), t)) continue;
       actor.owner->set_position(pm_vec(t.getOrigin()));
       actor.owner->set_rotation(pm_quat(t.getRotation()));
-      actor.last = transform_of(*actor.owner);
-      actor.last_local_position = actor.owner->local_position();
-      actor.last_local_rotation = actor.owner->local_rotation();
+      actor.last = t;
+      remember_local(actor);
     }
     stats_awake = awake;
   }
 
+  // --- hinges
+
+  void drop_constraint(Joint& j) {
+    if (j.constraint) world->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+  }
+
+  btRigidBody* body_of(const GameObject* o) const {
+    if (!o || o->removal_requested()) return nullptr;
+    auto it = actors.find({o->serial(), Kind::body});
+    return it == actors.end() ? nullptr : it->second->body();
+  }
+
+  void sync_joints() {
+    for (Joint& j : joints) {
+      HingeJoint& h = *j.joint;
+      GameObject* other = h.body.get();
+      btRigidBody* a = body_of(&h.object());
+      btRigidBody* b = body_of(other);
+      if (!a || !b || a == b) {
+        if (a) static_cast<Actor*>(a->getUserPointer())->reports = &h.object();
+        drop_constraint(j);
+        continue;
+      }
+      if (a != j.a || b != j.b) make_constraint(j, a, b);
+      auto* ra = static_cast<Actor*>(a->getUserPointer());
+      ra->reports = h.share_contacts ? other : ra->owner;
+      const btScalar target = h.target * SIMD_RADS_PER_DEG;
+      const btScalar top = std::fabs(h.speed) * SIMD_RADS_PER_DEG;
+      // Proportional to the way left, so the arm arrives instead of overshooting.
+      btScalar velocity = std::clamp((target - hinge_angle(j)) / kMotorLag, -top, top);
+      j.constraint->enableAngularMotor(h.torque > 0, -velocity, std::max(h.torque, 0.0f) * PhysicsWorld::kStep);
+    }
+  }
+
+  // `a` is the jointed body, `b` the one it hangs from. Bullet measures the
+  // angle of its second body against its first, so b goes first.
+  void make_constraint(Joint& j, btRigidBody* a, btRigidBody* b) {
+    drop_constraint(j);
+    HingeJoint& h = *j.joint;
+    if (!j.framed) {
+      // The hinge's z axis along `axis`, at the pivot; the same place seen from
+      // the other body in the pose the scene was built with.
+      Vec3 s = h.object().scale();
+      btVector3 axis = bt(h.axis);
+      if (axis.length2() < 1e-12f) axis = btVector3(0, 0, 1);
+      axis.normalize();
+      j.in_a = btTransform(shortestArcQuat(btVector3(0, 0, 1), axis),
+                           btVector3(h.pivot.x * s.x, h.pivot.y * s.y, h.pivot.z * s.z));
+      j.in_b = b->getWorldTransform().inverse() * a->getWorldTransform() * j.in_a;
+      j.framed = true;
+    }
+    j.constraint = std::make_unique<btHingeConstraint>(*b, *a, j.in_b, j.in_a);
+    j.constraint->setLimit(-h.high * SIMD_RADS_PER_DEG, -h.low * SIMD_RADS_PER_DEG, 0.9f, 0.3f, 1.0f);
+    // Jointed bodies never sleep: the body they hang from may move without waking them.
+    a->setActivationState(DISABLE_DEACTIVATION);
+    // Bodies hung from the same one (a claw's arms) pass through each other.
+    for (const Joint& other : joints)
+      if (other.constraint && other.b == b && other.a != a) {
+        a->setIgnoreCollisionCheck(other.a, true);
+        other.a->setIgnoreCollisionCheck(a, true);
+      }
+    world->addConstraint(j.constraint.get(), true);
+    j.a = a;
+    j.b = b;
+  }
+
+  // Bullet turns its hinge the other way round from our rotations (a turn
+  // of +x towards +y about z is positive here).
+  static btScalar hinge_angle(Joint& j) { return -j.constraint->getHingeAngle(); }
+
+  void read_joints() {
+    for (Joint& j : joints)
+      if (j.constraint) j.joint->angle_ = hinge_angle(j) * SIMD_DEGS_PER_RAD;
+  }
+
   // --- contacts and triggers
 
-  std::vector<Pair> touching_now() {
-    std::vector<Pair> out;
+  // The pairs in touch after this step, into `now` (kept between steps, so
+  // finding them allocates nothing once it has grown).
+  void touching_now() {
+    now.clear();
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -411,7 +552,8 @@ struct PhysicsWorld::Impl {
       if (points == 0) continue;
       auto* a = static_cast<Actor*>(m->getBody0()->getUserPointer());
       auto* b = static_cast<Actor*>(m->getBody1()->getUserPointer());
-      if (!a || !b || a == b || !alive(a->owner_alive) || !alive(b->owner_alive)) continue;
+      if (!a || !b || a->reports == b->reports) continue;
+      if (a->reports->removal_requested() || b->reports->removal_requested()) continue;
       bool trigger = a->kind == Kind::trigger || b->kind == Kind::trigger;
       if (trigger) {
         // A volume holds a body only while they overlap, not when they merely come close.
@@ -419,7 +561,7 @@ struct PhysicsWorld::Impl {
         for (int p = 0; p < points && !overlap; ++p) overlap = m->getContactPoint(p).getDistance() <= 0;
         if (!overlap) continue;
       }
-      add_pair(out, a->owner, b->owner, trigger);
+      add_pair(now, a->reports, b->reports, trigger);
     }
     for (auto it = injected.begin(); it != injected.end();) {
       auto t = it->target.lock(), o = it->toucher.lock();
@@ -427,25 +569,30 @@ struct PhysicsWorld::Impl {
         it = injected.erase(it);
         continue;
       }
-      add_pair(out, t.get(), o.get(), it->trigger);
+      add_pair(now, t.get(), o.get(), it->trigger);
       ++it;
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end(), [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
-              out.end());
-    return out;
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
   }
 
   static void add_pair(std::vector<Pair>& out, GameObject* x, GameObject* y, bool trigger) {
     if (x->serial() > y->serial()) std::swap(x, y);
-    out.push_back({x->serial(), y->serial(), trigger, x->weak_from_this(), y->weak_from_this()});
+    out.push_back({x->serial(), y->serial(), trigger, x, y});
+  }
+
+  // An object's collider or body is going with it: pairs with it end unheard.
+  void forget(std::uint64_t serial) {
+    std::erase_if(touching, [&](const Pair& p) { return p.a == serial || p.b == serial; });
+    std::erase_if(now, [&](const Pair& p) { return p.a == serial || p.b == serial; });
+    std::erase_if(begun, [&](const Pair& p) { return p.a == serial || p.b == serial; });
+    std::erase_if(ended, [&](const Pair& p) { return p.a == serial || p.b == serial; });
   }
 
   void deliver(const Pair& p, bool begin) {
-    auto a = p.oa.lock(), b = p.ob.lock();
-    auto send = [&](const std::shared_ptr<GameObject>& to, const std::shared_ptr<GameObject>& other) {
-      if (!to || to->removal_requested() || !other) return;
-      Contact contact{other.get(), other->tag()};
+    auto send = [&](GameObject* to, GameObject* other) {
+      if (to->removal_requested()) return;
+      Contact contact{other, other->tag()};
       each_component(*to, [&](Component& c) {
         if (to->removal_requested()) return;
         const char* what = p.trigger ? (begin ? ".on_trigger_enter" : ".on_trigger_exit")
@@ -456,25 +603,29 @@ struct PhysicsWorld::Impl {
         });
       });
     };
-    send(a, b);
-    send(b, a);
+    send(p.oa, p.ob);
+    send(p.ob, p.oa);
   }
 
   void dispatch_events() {
-    std::vector<Pair> now = touching_now();
-    std::vector<Pair> ended, begun;
+    touching_now();
+    ended.clear();
+    begun.clear();
     std::set_difference(touching.begin(), touching.end(), now.begin(), now.end(), std::back_inserter(ended));
     std::set_difference(now.begin(), now.end(), touching.begin(), touching.end(), std::back_inserter(begun));
-    touching = std::move(now);
-    for (const Pair& p : ended) deliver(p, false);
-    for (const Pair& p : begun) deliver(p, true);
+    std::swap(touching, now);
+    // Handlers may remove objects (forget drops their pairs from these lists as they go).
+    for (std::size_t i = 0; i < ended.size(); ++i) deliver(ended[i], false);
+    for (std::size_t i = 0; i < begun.size(); ++i) deliver(begun[i], true);
   }
 
   void step() {
     sync_membership();
     sync_transforms();
+    sync_joints();
     world->stepSimulation(kStep, 0, kStep);
     write_back();
+    read_joints();
     ++steps;
     dispatch_events();
   }
@@ -490,8 +641,9 @@ struct PhysicsWorld::Impl {
   std::vector<BodyRecord> bodies;
   std::map<Key, std::unique_ptr<Actor>> actors;
   std::set<Key> dirty;
-  std::vector<Pair> touching;
+  std::vector<Pair> touching, now, begun, ended;
   std::vector<Injected> injected;
+  std::vector<Joint> joints;  // registration order
   double accumulated = 0;
   std::uint64_t steps = 0;
   int stats_awake = 0;
@@ -526,6 +678,7 @@ void PhysicsWorld::reset() {
   w.drop_world();
   w.make_world();
   w.touching.clear();
+  w.now.clear();
   w.injected.clear();
   w.dirty.clear();
   w.accumulated = 0;
@@ -552,6 +705,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
 void PhysicsWorld::add(Collider& c) { impl_->colliders.push_back({&c}); }
 
 void PhysicsWorld::remove(Collider& c) {
+  impl_->forget(c.object().serial());
   auto& list = impl_->colliders;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->collider == &c) {
@@ -564,10 +718,26 @@ void PhysicsWorld::remove(Collider& c) {
 void PhysicsWorld::add(RigidBody& b) { impl_->bodies.push_back({&b}); }
 
 void PhysicsWorld::remove(RigidBody& b) {
+  impl_->forget(b.object().serial());
   auto& list = impl_->bodies;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->rb == &b) {
       impl_->dirty.insert({b.object().serial(), Impl::Kind::body});
+      list.erase(it);
+      return;
+    }
+}
+
+void PhysicsWorld::add(HingeJoint& j) {
+  impl_->joints.emplace_back();
+  impl_->joints.back().joint = &j;
+}
+
+void PhysicsWorld::remove(HingeJoint& j) {
+  auto& list = impl_->joints;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->joint == &j) {
+      impl_->drop_constraint(*it);
       list.erase(it);
       return;
     }

@@ -26,6 +26,7 @@ class Engine;
 class GameObject;
 struct Collider;
 struct RigidBody;
+struct HingeJoint;
 
 class PhysicsWorld {
  public:
@@ -60,6 +61,8 @@ class PhysicsWorld {
   void remove(Collider& c);
   void add(RigidBody& b);
   void remove(RigidBody& b);
+  void add(HingeJoint& j);
+  void remove(HingeJoint& j);
 
  private:
   struct Impl;

@@ -52,17 +52,21 @@ TEST(Ease, EveryCurveRunsFromZeroToOneThroughItsMidpoints) {
     EXPECT_FLOAT_EQ(ease(c.e, 1), 1);
     EXPECT_FLOAT_EQ(ease(c.e, 2), 1);  // clamped
   }
-  EXPECT_EQ(kDefaultEase, Ease::out_quad);
+  // Moves start and stop at rest: a claw lifting a catch must not fling it.
+  EXPECT_EQ(kDefaultEase, Ease::in_out_sine);
 }
 
 TEST_F(TweenTest, MoveEasesOutAndLandsOnTheTargetExactlyAtTheDuration) {
   GameObject& o = make("o", {0, 1, 0});
   int completed = 0;
   Vec3 seen_at_completion;
-  tweens().move(o, {10, 1, -4}, 1.5f, Space::world, [&] {
-    ++completed;
-    seen_at_completion = o.position();
-  });
+  tweens().move(
+      o, {10, 1, -4}, 1.5f, Space::world,
+      [&] {
+        ++completed;
+        seen_at_completion = o.position();
+      },
+      Ease::out_quad);
   frames(45, 1.0f / 60);  // halfway in time: out-quad is three quarters of the way
   EXPECT_TRUE(near(o.position(), {7.5f, 1, -3}));
   EXPECT_EQ(completed, 0);
