@@ -3,6 +3,8 @@
 // moved by code, hidden objects leaving the world, and exact repeats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,6 +135,74 @@ TEST(PhysicsRepeat, TheSameSceneAndStepsGiveBitIdenticalResults) {
   std::vector<float> a = simulate(), b = simulate();
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A bar hinged to a post: its motor holds it against gravity when strong
+// enough and gives way when not, whatever the post is made of.
+class HingeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine_ = test::make_engine<Probe>();
+    ASSERT_EQ(engine_->load_scene_now("physics_hinge"), "");
+  }
+  GameObject& o(std::string_view name) { return *engine_->find_all(name).front(); }
+  HingeJoint& hinge() { return *o("Arm").get<HingeJoint>(); }
+  void run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_->run_frame(kFrame);
+  }
+  std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(HingeTest, TheMotorTurnsToItsTargetOnlyWithTorqueToSpare) {
+  // The bar's weight pulls with about 5.9 N m at the hinge when level, less as it sags.
+  struct Case {
+    float torque, target;
+    float low, high;  // where the angle ends up
+  };
+  const Case cases[] = {
+      {10, 0, -3, 3},
+      {10, 30, 27, 33},
+      {10, -20, -23, -17},
+      {3, 0, -65, -40},   // too weak: it sags until its weight pulls no harder than the motor
+      {0, 0, -81, -60},   // no motor: it hangs free
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("torque " + std::to_string(c.torque) + " target " + std::to_string(c.target));
+    SetUp();
+    hinge().torque = c.torque;
+    hinge().target = c.target;
+    run(2);
+    EXPECT_GE(hinge().angle(), c.low);
+    EXPECT_LE(hinge().angle(), c.high);
+    // A positive angle turns the bar's far end up, as a rotation about z would.
+    float expected_y = 3 + 1.1f * std::sin(hinge().angle() * 3.14159265f / 180);
+    EXPECT_NEAR(o("End").position().y, expected_y, 0.03f);
+    EXPECT_NEAR(o("End").position().x, 1.1f * std::cos(hinge().angle() * 3.14159265f / 180), 0.03f);
+  }
+}
+
+TEST_F(HingeTest, AJointedBodysContactsAreTheBodysItHangsFrom) {
+  run(1.5f);
+  auto& events = o("Post").get<Probe>()->events;
+  EXPECT_EQ(std::count(events.begin(), events.end(), "begin Ball/Untagged"), 1);
+  // The post and its own bar never count as touching.
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.find("Arm") != std::string::npos; }), 0);
+}
+
+TEST_F(HingeTest, ThePostMadeDynamicKeepsTheHingesAngle) {
+  hinge().target = 30;
+  run(1);
+  ASSERT_NEAR(hinge().angle(), 30, 3);
+  // Remade as a dynamic body held in place by its factors: the hinge is made
+  // again, with the same zero, and the post stays put.
+  o("Post").get<RigidBody>()->kinematic = false;
+  run(1);
+  EXPECT_NEAR(hinge().angle(), 30, 5);
+  EXPECT_TRUE(test::near(o("Post").position(), {0, 3, 0}, 1e-3f));
 }
 
 }  // namespace
