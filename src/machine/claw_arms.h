@@ -46,7 +46,7 @@ class ClawArms : public Component {
   // The grip gives way this long after the rigged state begins: a uniform
   // draw between the two, in seconds.
   float slip_earliest = 0.3f;
-  float slip_latest = 7;
+  float slip_latest = 4.5f;
 
   // Own state.
   float slip_in = -1;  // seconds until the grip gives way; below 0 when none is due
