@@ -153,15 +153,16 @@ TEST_F(MachineLookTest, AimSpotLiesUnderTheClawOnWhatIsBelow) {
     EXPECT_NEAR(at.y, c.spot.y, 1e-4f);
     EXPECT_NEAR(at.z, c.spot.z, 1e-4f);
   }
-  // In a machine: under the claw moved over the pile, on top of it.
+  // In a machine: under the claw moved over a capsule of the pile, on top of it.
   auto machine_engine = machine("stage1_n");
   GameObject* machine_claw = machine_engine->find("Claw");
   ASSERT_NE(machine_claw, nullptr);
-  machine_claw->set_position({-0.5f, 7.315f, -0.5f});
+  const Vec3 capsule = machine_engine->find("ball1")->position();
+  machine_claw->set_position({capsule.x, 7.315f, capsule.z});
   machine_engine->run_frame(1.0f / 60);
   const Vec3 below = machine_engine->find("AimSpot")->position();
-  EXPECT_NEAR(below.x, -0.5f, 1e-3f);
-  EXPECT_NEAR(below.z, -0.5f, 1e-3f);
+  EXPECT_NEAR(below.x, capsule.x, 1e-3f);
+  EXPECT_NEAR(below.z, capsule.z, 1e-3f);
   EXPECT_GT(below.y, 0.1f) << "the pile, not the floor";
   EXPECT_LT(below.y, 3.0f);
 }
