@@ -164,6 +164,8 @@ std::vector<std::string> LayoutProbe::faults() {
     if (own && !pressable(own)) continue;  // its control is out of reach: covered on purpose
     for (const UiElement& c : shown_controls) {
       if (c.object == own) continue;
+      // An invisible control laid over a text (the review's stars) hides nothing.
+      if (!c.object->get<Panel>() && !c.object->get<Image>()) continue;
       const std::size_t at = index_of(c.object);
       if (at <= i) continue;  // drawn beneath the text
       const Box covered = drawn.intersect(c.visible());

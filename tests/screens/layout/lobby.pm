@@ -34,3 +34,12 @@ network none
 wait 1.2
 expect layout faults none
 network lan
+click ReviewButton
+expect layout faults none
+click StorePageNo
+# The review flow's own dialog.
+call ikerude.fun
+wait 0.5
+expect layout faults none
+click ReviewLater
+frame 2

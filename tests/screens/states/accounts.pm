@@ -1,0 +1,5 @@
+load Loginsignin
+frame 2
+type UserNameInput とてもながいなまえのプレイヤーさんですよろしくおねがいします
+type PassWordInput abcdefghijklmnopq
+frame

@@ -1,0 +1,2 @@
+load a
+frame 2

@@ -1,0 +1,2 @@
+load b
+frame 2

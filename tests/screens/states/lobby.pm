@@ -1,0 +1,3 @@
+# The lobby as a returning player sees it, the notice closed.
+click NoticeClose
+frame

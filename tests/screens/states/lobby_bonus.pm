@@ -1,0 +1,3 @@
+click NoticeClose
+call ikerude.boopen
+frame

@@ -1,0 +1,3 @@
+click NoticeClose
+click HowToButton
+frame

@@ -1,0 +1,2 @@
+# The notice panel that greets a returning player.
+frame

@@ -1,0 +1,3 @@
+click NoticeClose
+network none
+wait 1.2

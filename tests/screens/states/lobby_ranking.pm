@@ -1,0 +1,3 @@
+click NoticeClose
+click RankingButton
+frame 2

@@ -1,0 +1,4 @@
+load stage2_n
+frame 2
+click AddCoinsButton
+frame

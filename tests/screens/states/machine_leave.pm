@@ -1,0 +1,4 @@
+load stage5_n
+frame 2
+click HomeButton
+frame

@@ -1,0 +1,4 @@
+load stage1_n
+frame 2
+touch @del hazure
+frame 6

@@ -1,0 +1,4 @@
+load stage3_n
+frame 2
+click PayButton
+frame

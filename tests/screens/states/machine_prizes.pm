@@ -1,0 +1,4 @@
+load stage4_n
+frame 2
+call gui.kei
+frame

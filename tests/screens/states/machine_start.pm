@@ -1,0 +1,2 @@
+load stage1_n
+frame 2

@@ -1,0 +1,2 @@
+load seiri
+frame 2

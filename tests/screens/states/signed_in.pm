@@ -1,0 +1,2 @@
+load LogOut
+frame 2
