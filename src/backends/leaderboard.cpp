@@ -95,10 +95,7 @@ void RankingPanel::fill(const Ranking& ranking, const std::string& error) {
   }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i]) continue;
-    const bool filled = i < shown.size() && shown[i].rank > 0;
-    // A row no score fills is not shown at all.
-    rows[i]->object().set_active(filled);
-    rows[i]->text = filled ? row_text(shown[i]) : "";
+    rows[i]->text = i < shown.size() && shown[i].rank > 0 ? row_text(shown[i]) : "";
   }
   if (empty_text) {
     empty_text->text = empty_says_;
