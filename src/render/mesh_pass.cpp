@@ -11,9 +11,9 @@ namespace pm {
 
 namespace {
 
-// Diffuse, ambient and rim light are worked out per vertex, where a software
-// rasteriser pays least; the highlight, which would swim across the few
-// vertices of a low-poly shape, per fragment, and only for shiny materials.
+// All lighting is worked out per vertex (diffuse, ambient, highlight, rim,
+// sheen); each fragment only mixes in its picture and applies it. A software
+// rasteriser pays for every fragment, and the shapes are small and smooth.
 const char* const kVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -37,54 +37,49 @@ uniform vec3 u_light_color[3];
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform vec3 u_rim;
-out vec3 v_world;
-out vec3 v_normal;
 out vec2 v_uv;
 out float v_pictured;
-out vec3 v_diffuse;
-out vec3 v_rim;
-out float v_grazing;
+out vec3 v_light;     // what the base colour is multiplied by
+out vec3 v_added;     // light added on top: highlight, rim, sheen, glow
+out float v_opacity;  // what a highlight or sheen adds to a see-through surface
 flat out vec4 v_color;
-flat out vec3 v_emissive;
-flat out vec4 v_material;
+flat out float v_unlit;
 void main() {
-  v_world = i_model0 * a_position.x + i_model1 * a_position.y + i_model2 * a_position.z + i_model3;
+  vec3 world = i_model0 * a_position.x + i_model1 * a_position.y + i_model2 * a_position.z + i_model3;
   vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
-  vec3 to_eye = normalize(u_eye - v_world);
-  if (dot(n, to_eye) < 0.0) n = -n;  // two-sided: planes seen from below, glass from inside
+  vec3 to_eye = normalize(u_eye - world);
+  if (dot(n, to_eye) < 0.0) n = -n;  // two-sided: planes seen from below
+  float specular = i_material.x, shininess = i_material.y, sheen = i_material.z;
   vec3 diffuse = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-  for (int i = 0; i < u_light_count; ++i) diffuse += u_light_color[i] * max(dot(n, -u_light_dir[i]), 0.0);
+  vec3 highlight = vec3(0.0);
+  for (int i = 0; i < u_light_count; ++i) {
+    diffuse += u_light_color[i] * max(dot(n, -u_light_dir[i]), 0.0);
+    highlight += u_light_color[i] * pow(max(dot(n, normalize(to_eye - u_light_dir[i])), 0.0), shininess);
+  }
   float grazing = 1.0 - max(dot(n, to_eye), 0.0);
-  v_diffuse = diffuse;
-  v_rim = u_rim * (grazing * grazing * grazing);
-  v_grazing = grazing;
-  v_normal = n;
+  float edge = sheen * grazing * grazing;
+  highlight *= specular;
+  v_light = diffuse;
+  v_added = highlight + u_rim * (grazing * grazing * grazing) + vec3(edge) + i_emissive;
+  v_opacity = max(highlight.r, max(highlight.g, highlight.b)) + edge;
   v_uv = a_uv;
   v_pictured = a_pictured;
   v_color = i_color;
-  v_emissive = i_emissive;
-  v_material = i_material;
-  gl_Position = u_view_projection * vec4(v_world, 1.0);
+  v_unlit = i_material.w;
+  gl_Position = u_view_projection * vec4(world, 1.0);
 }
 )";
 
 const char* const kFragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
 in vec2 v_uv;
 in float v_pictured;
-in vec3 v_diffuse;
-in vec3 v_rim;
-in float v_grazing;
+in vec3 v_light;
+in vec3 v_added;
+in float v_opacity;
 flat in vec4 v_color;
-flat in vec3 v_emissive;
-flat in vec4 v_material;
+flat in float v_unlit;
 uniform int u_textured;
 uniform sampler2D u_texture;
-uniform int u_light_count;
-uniform vec3 u_light_dir[3];
-uniform vec3 u_light_color[3];
-uniform vec3 u_eye;
 out vec4 frag_color;
 void main() {
   vec4 base = v_color;
@@ -92,30 +87,11 @@ void main() {
     vec4 t = texture(u_texture, v_uv);
     base = vec4(mix(base.rgb, t.rgb, t.a), mix(base.a, 1.0, t.a));
   }
-  if (v_material.w > 0.5) {  // unlit
+  if (v_unlit > 0.5) {
     frag_color = base;
     return;
   }
-  vec3 rgb = base.rgb * v_diffuse + v_rim + v_emissive;
-  float alpha = base.a;
-  float specular = v_material.x;
-  if (specular > 0.0) {
-    vec3 n = normalize(v_normal);
-    vec3 to_eye = normalize(u_eye - v_world);
-    vec3 highlight = vec3(0.0);
-    for (int i = 0; i < u_light_count; ++i) {
-      vec3 halfway = normalize(to_eye - u_light_dir[i]);
-      highlight += u_light_color[i] * pow(max(dot(n, halfway), 0.0), v_material.y);
-    }
-    rgb += highlight * specular;
-    alpha = min(1.0, alpha + specular * max(highlight.r, max(highlight.g, highlight.b)) * (1.0 - alpha));
-  }
-  if (v_material.z > 0.0) {  // sheen
-    float edge = v_material.z * v_grazing * v_grazing;
-    rgb += vec3(edge);
-    alpha = min(1.0, alpha + edge);
-  }
-  frag_color = vec4(rgb, alpha);
+  frag_color = vec4(base.rgb * v_light + v_added, min(1.0, base.a + v_opacity * (1.0 - base.a)));
 }
 )";
 
@@ -253,6 +229,28 @@ void MeshPass::set_lights(Engine& engine) {
   gl::Uniform3f(u_rim_, rim.r, rim.g, rim.b);
 }
 
+// Widens the covered pixels by the unit box under `model` (every built-in
+// shape fits it); anything reaching behind the camera covers the frame.
+void MeshPass::cover(const Mat4& model, Vec2 pixels) {
+  if (everywhere_) return;
+  const Mat4 to_clip = view_projection_ * model;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 p{i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f};
+    const float x = to_clip.at(0, 0) * p.x + to_clip.at(0, 1) * p.y + to_clip.at(0, 2) * p.z + to_clip.at(0, 3);
+    const float y = to_clip.at(1, 0) * p.x + to_clip.at(1, 1) * p.y + to_clip.at(1, 2) * p.z + to_clip.at(1, 3);
+    const float w = to_clip.at(3, 0) * p.x + to_clip.at(3, 1) * p.y + to_clip.at(3, 2) * p.z + to_clip.at(3, 3);
+    if (w <= 1e-4f) {
+      everywhere_ = true;
+      return;
+    }
+    const float sx = (x / w * 0.5f + 0.5f) * pixels.x, sy = (y / w * 0.5f + 0.5f) * pixels.y;
+    lo_x_ = std::min(lo_x_, sx);
+    lo_y_ = std::min(lo_y_, sy);
+    hi_x_ = std::max(hi_x_, sx);
+    hi_y_ = std::max(hi_y_, sy);
+  }
+}
+
 void MeshPass::add_instance(const MeshRenderer& m) {
   const GameObject& o = m.object();
   const Quat q = o.rotation();
@@ -263,6 +261,7 @@ void MeshPass::add_instance(const MeshRenderer& m) {
   // Normals go through the inverse transpose: rotation times the inverse scale.
   const Vec3 nx = ax * (1 / nonzero(scale.x)), ny = ay * (1 / nonzero(scale.y)), nz = az * (1 / nonzero(scale.z));
   const Vec3 mx = ax * scale.x, my = ay * scale.y, mz = az * scale.z;
+  cover(Mat4::trs(t, q, scale), pixels_);
   instances_.push_back({{mx.x, mx.y, mx.z, my.x, my.y, my.z, mz.x, mz.y, mz.z, t.x, t.y, t.z},
                         {nx.x, nx.y, nx.z, ny.x, ny.y, ny.z, nz.x, nz.y, nz.z},
                         {m.color.r, m.color.g, m.color.b, m.color.a},
@@ -326,11 +325,18 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
       break;
     }
   if (!camera) {
+    background_ = {0.2f, 0.2f, 0.22f, 1};
+    covered_ = {};
     gl::ClearColor(0.2f, 0.2f, 0.22f, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return false;
   }
   const Color bg = camera->background;
+  background_ = bg;
+  pixels_ = pixels;
+  everywhere_ = false;
+  lo_x_ = lo_y_ = 1e9f;
+  hi_x_ = hi_y_ = -1e9f;
   gl::ClearColor(bg.r, bg.g, bg.b, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (meshes_.size() > 256) {  // pathological: capsule sizes changing every frame
@@ -375,10 +381,22 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
       lines.push_back(static_cast<const LineRenderer*>(c));
   const std::size_t first_line = instances_.size();
   for (const LineRenderer* line : lines) {
+    for (const Vec3& p : line->points) {
+      const Vec3 w = line->world_space ? p : line->object().to_world(p);
+      cover(Mat4::trs(w, {}, {2 * line->width, 2 * line->width, 2 * line->width}), pixels);
+    }
     const Color& c = line->color;
     instances_.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {c.r, c.g, c.b, c.a},
                           {0, 0, 0}, {0, 1, 0, 1}});
   }
+
+  // Two pixels more on every side for the smoothing around the edges.
+  if (everywhere_) covered_ = {0, 0, static_cast<int>(pixels.x), static_cast<int>(pixels.y)};
+  else if (hi_x_ < lo_x_) covered_ = {};
+  else
+    covered_ = {std::max(0, static_cast<int>(std::floor(lo_x_)) - 2), std::max(0, static_cast<int>(std::floor(lo_y_)) - 2),
+                std::min(static_cast<int>(pixels.x), static_cast<int>(std::ceil(hi_x_)) + 2),
+                std::min(static_cast<int>(pixels.y), static_cast<int>(std::ceil(hi_y_)) + 2)};
 
   gl::BindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),

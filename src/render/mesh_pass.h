@@ -47,6 +47,13 @@ class MeshPass {
   const Mat4& view_projection() const { return view_projection_; }
   // Instanced draw calls in the last frame (lines included).
   int draw_calls() const { return draw_calls_; }
+  // The pixels the last frame's meshes and lines may cover, as x0, y0, x1, y1
+  // from the bottom left; outside them the frame is the background alone.
+  struct Bounds {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  const Bounds& covered() const { return covered_; }
+  Color background() const { return background_; }
 
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -76,6 +83,7 @@ class MeshPass {
   void draw_runs(std::size_t from, std::size_t to, const PictureTexture& picture_texture);
   void bind_instances(std::size_t first);
   void add_line(const LineRenderer& line, std::vector<float>& vertices);
+  void cover(const Mat4& model, Vec2 pixels);
 
   gl::Program program_;
   GLint u_view_projection_ = -1, u_textured_ = -1, u_texture_ = -1, u_light_count_ = -1, u_light_dir_ = -1,
@@ -88,6 +96,11 @@ class MeshPass {
   Mat4 view_projection_;
   Vec3 eye_;
   int draw_calls_ = 0;
+  Bounds covered_;
+  Vec2 pixels_;
+  Color background_;
+  float lo_x_ = 0, lo_y_ = 0, hi_x_ = 0, hi_y_ = 0;
+  bool everywhere_ = false;
 };
 
 }  // namespace pm

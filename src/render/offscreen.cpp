@@ -12,67 +12,33 @@
 
 namespace pm {
 
-namespace {
-// Multisampling smooths every edge as a phone's screen does; the frame is
-// drawn into a multisampled framebuffer and resolved into a plain one that
-// is read back.
-constexpr GLint kSamples = 4;
-}  // namespace
-
 struct OffscreenRenderer::Parts {
   std::unique_ptr<Window> window;
   PictureLibrary pictures;
   std::unique_ptr<Renderer> renderer;
-  GLuint framebuffer = 0, colour = 0, depth = 0;  // multisampled, drawn into
-  GLuint resolved = 0, resolved_colour = 0;       // one sample a pixel, read back
+  GLuint framebuffer = 0, colour = 0;
   GLsizei width = 0, height = 0;
   ~Parts() {
     if (framebuffer) {
       gl::DeleteFramebuffers(1, &framebuffer);
       gl::DeleteRenderbuffers(1, &colour);
-      gl::DeleteRenderbuffers(1, &depth);
-    }
-    if (resolved) {
-      gl::DeleteFramebuffers(1, &resolved);
-      gl::DeleteRenderbuffers(1, &resolved_colour);
     }
     renderer.reset();  // GL objects go before their context
   }
-  bool make_framebuffers(std::string& error) {
-    GLint max_samples = 0;
-    gl::GetIntegerv(GL_MAX_SAMPLES, &max_samples);
-    const GLsizei samples = std::min(kSamples, max_samples);
+  // The picture's framebuffer: colour only, the renderer keeps its own depth
+  // buffer for the scene.
+  bool make_framebuffer(std::string& error) {
     gl::GenFramebuffers(1, &framebuffer);
     gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl::GenRenderbuffers(1, &colour);
     gl::BindRenderbuffer(GL_RENDERBUFFER, colour);
-    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    gl::GenRenderbuffers(1, &depth);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
-    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       error = "the offscreen framebuffer is not complete";
       return false;
     }
-    gl::GenFramebuffers(1, &resolved);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, resolved);
-    gl::GenRenderbuffers(1, &resolved_colour);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, resolved_colour);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved_colour);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      error = "the offscreen resolve framebuffer is not complete";
-      return false;
-    }
     return true;
-  }
-  void resolve() {
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
-    gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, resolved);
   }
 };
 
@@ -96,7 +62,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::open(Vec2 pixels, Log& log
   if (!p.renderer) return nullptr;
   p.width = static_cast<GLsizei>(pixels.x);
   p.height = static_cast<GLsizei>(pixels.y);
-  if (!p.make_framebuffers(error)) return nullptr;
+  if (!p.make_framebuffer(error)) return nullptr;
   return r;
 }
 
@@ -113,7 +79,6 @@ std::unique_ptr<RenderFloor> OffscreenRenderer::make_floor(Engine& engine, std::
 void OffscreenRenderer::render_floor(RenderFloor& floor) {
   gl::BindFramebuffer(GL_FRAMEBUFFER, parts_->framebuffer);
   floor.draw();
-  parts_->resolve();
 }
 
 Picture OffscreenRenderer::render(Engine& engine, bool read_back) {
@@ -124,7 +89,6 @@ Picture OffscreenRenderer::render(Engine& engine, bool read_back) {
   const CanvasView view = screen.x == pixels_.x && screen.y == pixels_.y ? canvas_view(engine)
                                                                          : CanvasView::for_window(pixels_);
   p.renderer->draw(engine, layout_ui(engine, view.size), view, pixels_, {});
-  p.resolve();
   Picture out;
   if (!read_back) return out;
   out.width = static_cast<int>(pixels_.x);

@@ -11,6 +11,7 @@
 #include "render/gl_functions.h"
 #include "render/gl_program.h"
 #include "render/mesh_pass.h"
+#include "render/scene_target.h"
 #include "engine/mat4.h"
 #include "render/picture_library.h"
 #include "render/render_model.h"
@@ -123,6 +124,7 @@ struct Renderer::Impl {
   PictureLibrary& pictures;
   TextRaster text;
   MeshPass meshes;
+  SceneTarget target;
   gl::Program ui_program, ui_plain_program;
   UiUniforms ui{}, plain{};
   const gl::Program* bound = nullptr;  // the UI program in use
@@ -151,6 +153,7 @@ struct Renderer::Impl {
     const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
     const bool es = version && std::strstr(version, "OpenGL ES");
     if (!meshes.init(es, error)) return false;
+    if (!target.init(es, error)) return false;
     if (!ui_program.build(kUiVertex, kUiFragment, {"a_corner"}, es, error)) return false;
     if (!ui_plain_program.build(kUiVertex, kUiPlainFragment, {"a_corner"}, es, error)) return false;
     ui = ui_uniforms(ui_program);
@@ -551,7 +554,13 @@ void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const Canv
   ++r.frame;
   r.canvas = view;
   gl::Viewport(0, 0, static_cast<GLsizei>(pixels.x), static_cast<GLsizei>(pixels.y));
+  // The scene goes through its own target to be smoothed; the UI is drawn
+  // straight into the caller's framebuffer over it.
+  GLint out = 0;
+  gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
+  r.target.begin(pixels);
   r.meshes.draw(engine, pixels, [&r](const std::string& name) { return r.picture_texture(name).id; });
+  r.target.finish(static_cast<GLuint>(out), r.meshes.covered(), r.meshes.background());
   r.draw_ui(ui, overlay);
   r.draw_ads(engine.ads().screen());
   if (r.frame % 60 == 0) r.forget_idle_textures();

@@ -88,27 +88,19 @@ std::unique_ptr<Window> Window::open(const WindowSetup& setup, std::string& erro
     error = "no display server answered (video driver " + driver_name + ")";
     return nullptr;
   }
+  // The renderer draws the scene into its own target with its own depth
+  // buffer; the window's framebuffer needs colour only.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= setup.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
-  // The window's own frames are multisampled (offscreen frames multisample in
-  // their own framebuffer). Some drivers offer no multisampled window: smooth
-  // edges are worth having, not worth failing for.
-  for (int samples : {setup.offscreen ? 0 : 4, 0}) {
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    w->handles_->window = SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                           static_cast<int>(setup.size.x), static_cast<int>(setup.size.y), flags);
-    if (w->handles_->window) w->handles_->context = make_context(w->handles_->window);
-    if (w->handles_->context || samples == 0) break;
-    if (w->handles_->window) SDL_DestroyWindow(w->handles_->window);
-    w->handles_->window = nullptr;
-  }
+  w->handles_->window = SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         static_cast<int>(setup.size.x), static_cast<int>(setup.size.y), flags);
   if (!w->handles_->window) {
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
   }
+  w->handles_->context = make_context(w->handles_->window);
   if (!w->handles_->context) {
     error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
     return nullptr;

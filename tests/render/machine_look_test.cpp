@@ -1,6 +1,7 @@
 // The machines as a player sees them, drawn offscreen: from the side the
 // inside shows through the glass (prizes, not one wall colour), a box can
-// carry a prize's picture on its faces, and the aim spot lies under the claw.
+// carry a prize's picture on its faces, slanted edges are smoothed, and the
+// aim spot lies under the claw.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -132,6 +133,26 @@ TEST_F(MachineLookTest, BoxShowsItsPrizePictureUprightOnItsFace) {
   EXPECT_GT(badge, 40);
   EXPECT_GT(badge, 2 * gold(300, 252));
   EXPECT_GT(badge, 2 * gold(210, 350));
+}
+
+TEST_F(MachineLookTest, SlantedEdgesAreSmoothedNotStairStepped) {
+  // Across a slanted edge of a white shape on black, a smoothed frame has
+  // pixels between the two; a stair-stepped one jumps from black to white.
+  auto engine = test_scene("tilted_edge");
+  const Picture p = renderer_->render(*engine);
+  int between = 0, edges = 0;
+  for (int y = 200; y < 440; ++y) {
+    bool seen_edge = false;
+    for (int x = 0; x < p.width; ++x) {
+      const int v = at(p, x, y).g;
+      if (v > 40 && v < 215) ++between;
+      if (v >= 215) seen_edge = true;
+    }
+    edges += seen_edge;
+  }
+  ASSERT_GT(edges, 200) << "the box is not in view";
+  // Two slanted edges cross each row; smoothing leaves at least one blended pixel on each.
+  EXPECT_GT(between, 2 * edges * 3 / 4);
 }
 
 TEST_F(MachineLookTest, AimSpotLiesUnderTheClawOnWhatIsBelow) {

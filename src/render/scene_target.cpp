@@ -1,0 +1,121 @@
+#include "render/scene_target.h"
+
+namespace pm {
+
+namespace {
+
+// One triangle that covers the frame, from the vertex number alone.
+const char* const kVertex = R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+uniform vec2 u_texel;
+out vec4 frag_color;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  // The pixel and its four diagonal neighbours, unfiltered: cheaper to fetch.
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(u_scene, 0) - 1;
+  vec3 m = texelFetch(u_scene, at, 0).rgb;
+  vec3 nw = texelFetch(u_scene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb;
+  vec3 ne = texelFetch(u_scene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb;
+  vec3 sw = texelFetch(u_scene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb;
+  vec3 se = texelFetch(u_scene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb;
+  float l_m = luma(m), l_nw = luma(nw), l_ne = luma(ne), l_sw = luma(sw), l_se = luma(se);
+  float l_min = min(l_m, min(min(l_nw, l_ne), min(l_sw, l_se)));
+  float l_max = max(l_m, max(max(l_nw, l_ne), max(l_sw, l_se)));
+  // Flat areas, most of the frame, keep their pixel.
+  if (l_max - l_min < max(0.04, l_max * 0.125)) {
+    frag_color = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((l_nw + l_ne) - (l_sw + l_se)), (l_nw + l_sw) - (l_ne + l_se));
+  float reduce = max((l_nw + l_ne + l_sw + l_se) * (0.25 / 8.0), 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
+  vec3 a = 0.5 * (texture(u_scene, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                  texture(u_scene, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(u_scene, v_uv - dir * 0.5).rgb + texture(u_scene, v_uv + dir * 0.5).rgb);
+  float l_b = luma(b);
+  frag_color = vec4((l_b < l_min || l_b > l_max) ? a : b, 1.0);
+}
+)";
+
+}  // namespace
+
+SceneTarget::~SceneTarget() {
+  drop();
+  if (vao_) gl::DeleteVertexArrays(1, &vao_);
+}
+
+void SceneTarget::drop() {
+  if (framebuffer_) gl::DeleteFramebuffers(1, &framebuffer_);
+  if (colour_) gl::DeleteTextures(1, &colour_);
+  if (depth_) gl::DeleteRenderbuffers(1, &depth_);
+  framebuffer_ = colour_ = depth_ = 0;
+  width_ = height_ = 0;
+}
+
+bool SceneTarget::init(bool es, std::string& error) {
+  if (!program_.build(kVertex, kFragment, {}, es, error)) return false;
+  u_scene_ = program_.uniform("u_scene");
+  u_texel_ = program_.uniform("u_texel");
+  gl::GenVertexArrays(1, &vao_);
+  return true;
+}
+
+void SceneTarget::begin(Vec2 pixels) {
+  const auto w = static_cast<GLsizei>(pixels.x), h = static_cast<GLsizei>(pixels.y);
+  if (w != width_ || h != height_) {
+    drop();
+    width_ = w;
+    height_ = h;
+    gl::GenTextures(1, &colour_);
+    gl::BindTexture(GL_TEXTURE_2D, colour_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::GenRenderbuffers(1, &depth_);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    gl::GenFramebuffers(1, &framebuffer_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+void SceneTarget::finish(GLuint framebuffer, const MeshPass::Bounds& covered, const Color& background) {
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  // Outside what the meshes cover the scene is its background: a clear is
+  // all that needs; the smoothing pass runs over the covered pixels only.
+  gl::ClearColor(background.r, background.g, background.b, 1);
+  gl::Clear(GL_COLOR_BUFFER_BIT);
+  if (covered.x1 <= covered.x0 || covered.y1 <= covered.y0) return;
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(covered.x0, covered.y0, covered.x1 - covered.x0, covered.y1 - covered.y0);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_BLEND);
+  gl::Disable(GL_CULL_FACE);
+  program_.use();
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, colour_);
+  gl::Uniform1i(u_scene_, 0);
+  gl::Uniform2f(u_texel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+  gl::BindVertexArray(vao_);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  gl::Disable(GL_SCISSOR_TEST);
+}
+
+}  // namespace pm
