@@ -26,14 +26,14 @@ std::uint64_t launch_seed() {
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-int run_demo(const EngineOptions& options, std::ostream& out) {
+int run_demo(const EngineOptions& options, std::ostream& out, std::ostream& err) {
   std::optional<TempDir> temp;
   RuntimeOptions runtime = options.runtime;
   runtime.data_dir = data_dir_or_temporary(options, temp);
   runtime.seed = launch_seed();
   auto engine = make_engine(runtime);
   out << "settings store: " << engine->store().path().string() << (temp ? " (temporary)" : "") << "\n";
-  return run_headless_session(*engine, out);
+  return run_headless_session(*engine, out, err);
 }
 
 struct Play {
@@ -59,7 +59,7 @@ int play(Play& p, std::ostream& out, std::ostream& err) {
     if (status != kNoWindow) return status;
   }
   out << "purumochi: no display (" << why << "); running the headless demo instead.\n";
-  return run_demo(p.engine, out);
+  return run_demo(p.engine, out, err);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ CommandRun add_play_command(CLI::App& app) {
 CommandRun add_demo_command(CLI::App& cmd) {
   auto options = std::make_shared<EngineOptions>();
   add_engine_options(cmd, *options, kDemoDataDir);
-  return [options](std::ostream& out, std::ostream&) { return run_demo(*options, out); };
+  return [options](std::ostream& out, std::ostream& err) { return run_demo(*options, out, err); };
 }
 
 }  // namespace pm::app

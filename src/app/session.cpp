@@ -26,9 +26,9 @@ int owned_kinds(const data::Tally& tally) {
 }
 }  // namespace
 
-int run_headless_session(Engine& engine, std::ostream& out) {
+int run_headless_session(Engine& engine, std::ostream& out, std::ostream& err) {
   if (std::string e = boot(engine); !e.empty()) {
-    out << "purumochi: " << e << "\n";
+    err << "purumochi: " << e << "\n";
     return 1;
   }
   run_seconds(engine, 1);
@@ -46,7 +46,7 @@ int run_headless_session(Engine& engine, std::ostream& out) {
   run_seconds(engine, 1);
   out << "back in \"" << engine.active_scene() << "\": " << data::coin_readout(lobby::ikerude::money) << "\n";
   auto errors = engine.take_errors();
-  for (auto& e : errors) out << "purumochi: " << e << "\n";
+  for (auto& e : errors) err << "purumochi: " << e << "\n";
   return errors.empty() ? 0 : 1;
 }
 

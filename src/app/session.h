@@ -9,8 +9,9 @@
 namespace pm::app {
 
 // Boots into the lobby, visits every machine and comes back, printing what a
-// player would see. Returns a process exit status.
-int run_headless_session(Engine& engine, std::ostream& out);
+// player would see to `out` and what went wrong to `err`. Returns a process
+// exit status.
+int run_headless_session(Engine& engine, std::ostream& out, std::ostream& err);
 
 // Builds every scene under resources/scenes on a throwaway store; prints one
 // line per scene. Returns 0 when all build.

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export HOME=$work/home
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
-mkdir -p "$HOME" empty
+mkdir -p "$HOME" empty no-lobby/scenes
 printf '# a settings file\nad_fill_rate = banana\n' > bad.conf
 : > empty.pm
 
@@ -38,6 +38,7 @@ rows=(
   "1|err|^purumochi demo: /nonexistent/x.conf: config file not found\$|demo --config=/nonexistent/x.conf"
   "1|err|^purumochi demo: bad.conf:2: ad_fill_rate = 'banana' is not a number from 0 to 1\$|demo --config bad.conf"
   "2|err|^purumochi demo: unexpected argument 'extra'\$|demo extra"
+  "1|err|^purumochi: no scene 'saisyo'|demo --resources=no-lobby"
 
   "0|out|^run scenario scripts|drive -h"
   "0|out|^run scenario scripts|drive --help"
