@@ -9,7 +9,7 @@
 #include "app/autoplay.h"
 #include "app/runtime.h"
 #include "bench_util.h"
-#include "lobby/ikerude.h"
+#include "data/coins.h"
 #include "ui/ui.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::unique_ptr<pm::Engine> machine_engine(pm::app::TempDir& dir) {
   auto engine = pm::app::make_engine(options);
   if (!pm::app::boot(*engine).empty() || !engine->load_scene_now("stage1_n").empty()) return nullptr;
   for (int i = 0; i < 30; ++i) engine->run_frame(kFrame);
-  pm::lobby::ikerude::money = 1e6f;
+  pm::data::Coins::set(1e6);
   return engine;
 }
 

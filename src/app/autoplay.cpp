@@ -15,7 +15,6 @@
 #include "engine/animator.h"
 #include "engine/random.h"
 #include "engine/text_format.h"
-#include "lobby/ikerude.h"
 #include "machine/imi.h"
 #include "machine/oya.h"
 #include "physics/physics.h"
@@ -89,7 +88,7 @@ class Player {
     }
     frames(2);
     // A purse for the whole session, paid from as a player pays.
-    lobby::ikerude::money = static_cast<float>(options_.plays * machine->coins_per_play);
+    data::Coins::set(options_.plays * machine->coins_per_play);
     const int visit = std::max(options_.visit, 1);
     for (int play = 1; play <= options_.plays; ++play) {
       if ((play - 1) % visit == 0 && !enter()) break;
@@ -313,7 +312,7 @@ class Player {
     const Vec3 aim = aim_at(target);
     const std::string aimed_at = target ? target->name() : "-";  // the body may be gone by the end
     const auto before = bodies();
-    const float coins_before = lobby::ikerude::money;
+    const double coins_before = data::Coins::balance();
     held_.clear();
     carried_home_.clear();
     slips_this_play_.clear();
@@ -400,7 +399,7 @@ class Player {
       out_ << "play " << number << ": rig " << rig << ", aimed at " << aimed_at << " (" << format_number(std::round(aim.x * 100) / 100)
            << "," << format_number(std::round(aim.z * 100) / 100) << "), catch " << catch_text << ", chute "
            << (reached.empty() ? "-" : reached) << ", panel " << panel << ", coins " << data::coin_text(coins_before)
-           << " -> " << data::coin_text(lobby::ikerude::money) << (unfinished ? ", did not end" : "") << "\n";
+           << " -> " << data::coin_text(data::Coins::balance()) << (unfinished ? ", did not end" : "") << "\n";
   }
 
   Engine& engine_;

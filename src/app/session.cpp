@@ -7,7 +7,6 @@
 #include "data/coins.h"
 #include "data/dosimo.h"
 #include "engine/scene_file.h"
-#include "lobby/ikerude.h"
 #include "ui/ui.h"
 
 namespace pm::app {
@@ -33,7 +32,7 @@ int run_headless_session(Engine& engine, std::ostream& out, std::ostream& err) {
   }
   run_seconds(engine, 1);
   auto* holder = engine.find_component<data::dosimo>();
-  out << "lobby \"" << engine.active_scene() << "\": " << data::coin_readout(lobby::ikerude::money);
+  out << "lobby \"" << engine.active_scene() << "\": " << data::coin_readout(data::Coins::balance());
   if (holder) out << ", prizes won " << owned_kinds(holder->gomi) << " of " << data::kCatalogueSlots;
   out << "\n";
   for (int stage = 1; stage <= data::kStageCount; ++stage) {
@@ -44,7 +43,7 @@ int run_headless_session(Engine& engine, std::ostream& out, std::ostream& err) {
   }
   engine.request_scene(kFirstScene);
   run_seconds(engine, 1);
-  out << "back in \"" << engine.active_scene() << "\": " << data::coin_readout(lobby::ikerude::money) << "\n";
+  out << "back in \"" << engine.active_scene() << "\": " << data::coin_readout(data::Coins::balance()) << "\n";
   auto errors = engine.take_errors();
   for (auto& e : errors) err << "purumochi: " << e << "\n";
   return errors.empty() ? 0 : 1;

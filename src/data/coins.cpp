@@ -1,5 +1,6 @@
 #include "data/coins.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "data/keys.h"
@@ -10,6 +11,8 @@
 namespace pm::data {
 namespace {
 
+constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+
 // A damaged store can hold anything; keep the log line short, cut at a UTF-8 boundary.
 std::string quoted_prefix(std::string_view text) {
   constexpr std::size_t kMax = 64;
@@ -19,26 +22,57 @@ std::string quoted_prefix(std::string_view text) {
   return std::string(text.substr(0, n)) + "...";
 }
 
+// Only the plain whole-number form this game writes takes the exact path;
+// exponent and fraction texts of earlier versions keep their float reading.
+std::optional<double> exact_whole(std::string_view text) {
+  const std::string_view digits = text.substr(text.starts_with('-') ? 1 : 0);
+  if (digits.empty() || digits.size() > 16) return std::nullopt;
+  for (char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (ec != std::errc() || end != text.data() + text.size() || std::fabs(value) > kExactLimit) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
-std::string coin_text(float balance) { return pm::format_number(balance); }
+std::string coin_text(double balance) { return pm::format_number(balance); }
 
-std::optional<float> read_coin_text(std::string_view text, Log* log) {
+std::optional<double> read_coin_text(std::string_view text, Log* log) {
   if (text.empty()) return std::nullopt;  // first run: nothing stored yet
+  if (std::optional<double> whole = exact_whole(text)) return whole;
   // parse_float also takes exponent texts ("1E+07"), which an earlier version stored.
   std::optional<float> value = pm::parse_float(text);
-  if (value && std::isfinite(*value)) return value;
+  if (value && std::isfinite(*value)) return static_cast<double>(*value);
   if (log != nullptr) log->write("coin text '" + quoted_prefix(text) + "' is not a finite number; ignored");
   return std::nullopt;
 }
 
-std::string coin_readout(float balance) { return "コイン:" + coin_text(balance); }
+std::string coin_readout(double balance) { return "コイン:" + coin_text(balance); }
 
-void stage_coins(SettingsStore& store, float balance) { store.set_text(keys::kMoney, coin_text(balance)); }
+void Coins::stage(SettingsStore& store) { store.set_text(keys::kMoney, coin_text(balance_)); }
 
-void store_coins(Engine& engine, float balance) {
-  stage_coins(engine.store(), balance);
+void Coins::store(Engine& engine) {
+  stage(engine.store());
   engine.save_store();
+}
+
+void Coins::add(Engine& engine, double amount) {
+  balance_ += amount;
+  store(engine);
+}
+
+void Coins::add_staged(SettingsStore& store, double amount) {
+  balance_ += amount;
+  stage(store);
+}
+
+bool Coins::spend(Engine& engine, double cost) {
+  const bool paid = balance_ >= cost;
+  if (paid) balance_ -= cost;
+  store(engine);
+  return paid;
 }
 
 }  // namespace pm::data

@@ -89,6 +89,7 @@ Notifications::Notifications(std::filesystem::path file, Log* log, DamagedFile d
     file_.clear();
     stuck_ = true;
   }
+  if (result == JsonLoad::loaded) written_ = schedule_signature();
 }
 
 void Notifications::register_channel(const NotificationChannel& channel) {
@@ -141,13 +142,28 @@ void Notifications::flush() {
   if (dirty_) write();
 }
 
+// Rescheduling the same reminders (every launch's daily check) only changes
+// when they were scheduled: not worth a durable rewrite of the file.
+std::string Notifications::schedule_signature() const {
+  json doc = {{"channels", json::array()}, {"notifications", json::array()}};
+  for (const auto& c : channels_) doc["channels"].push_back(channel_json(c));
+  for (const auto& n : items_) {
+    json item = notification_json(n);
+    item.erase("scheduled_at");
+    doc["notifications"].push_back(std::move(item));
+  }
+  return doc.dump();
+}
+
 void Notifications::write() {
   dirty_ = false;
   if (file_.empty()) return;
+  std::string signature = schedule_signature();
+  if (signature == written_) return;
   json doc = {{"format", kFormat}, {"channels", json::array()}, {"notifications", json::array()}};
   for (const auto& c : channels_) doc["channels"].push_back(channel_json(c));
   for (const auto& n : items_) doc["notifications"].push_back(notification_json(n));
-  write_json_file(file_, kWhat, log_, doc);
+  if (write_json_file(file_, kWhat, log_, doc)) written_ = std::move(signature);
 }
 
 }  // namespace pm

@@ -83,12 +83,15 @@ class Notifications {
 
  private:
   void write();
+  // The schedule as the file holds it, apart from when each was scheduled.
+  std::string schedule_signature() const;
   std::filesystem::path file_;
   Log* log_;
   std::vector<NotificationChannel> channels_;
   std::vector<Notification> items_;
   bool dirty_ = false;
   bool stuck_ = false;
+  std::string written_;  // schedule_signature() of the file's contents
 };
 
 }  // namespace pm

@@ -108,6 +108,7 @@ std::string parse_field(Args args, std::vector<Binding>& out, BuildContext& ctx)
 
 std::string format_value(int v) { return std::to_string(v); }
 std::string format_value(float v) { return format_number(v); }
+std::string format_value(double v) { return format_number(v); }
 std::string format_value(bool v) { return v ? "true" : "false"; }
 std::string format_value(const std::string& v) { return v; }
 std::string format_value(const Vec2& v) { return format_number(v.x) + "," + format_number(v.y); }

@@ -59,6 +59,7 @@ std::string parse_field(Args args, TimeSpan& out, BuildContext&);  // seconds
 
 std::string format_value(int v);
 std::string format_value(float v);
+std::string format_value(double v);
 std::string format_value(bool v);
 std::string format_value(const std::string& v);
 std::string format_value(const Vec2& v);

@@ -14,6 +14,15 @@ std::string format_number(float value) {
   return std::string(buffer, end);
 }
 
+std::string format_number(double value) {
+  const auto narrow = static_cast<float>(value);
+  if (static_cast<double>(narrow) == value || std::isnan(value)) return format_number(narrow);
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (ec != std::errc()) return value > 0 ? "inf" : "-inf";
+  return std::string(buffer, end);
+}
+
 std::optional<float> parse_float(std::string_view text) {
   if (text.empty()) return std::nullopt;
   float value = 0;

@@ -165,13 +165,13 @@ void col::sell(int position) {
   kans2();
   // The lowered tally and the balance it paid go into one save: a crash can
   // lose neither the prize nor its coins alone.
-  data::stage_coins(engine().store(), ikerude::money);
+  data::Coins::stage(engine().store());
   playerScript->save2();
 }
 
 void col::pay(int position) {
   const data::Prize* prize = data::prize_for_slot((playerScript->matumoto - 1) * data::kPrizesPerStage + position);
-  if (prize) ikerude::money += static_cast<float>(prize->sale_price);
+  if (prize) data::Coins::add_staged(engine().store(), prize->sale_price);
 }
 
 void col::click() { bota->play_one_shot(bot); }

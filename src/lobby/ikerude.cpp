@@ -45,7 +45,8 @@ std::array<ikerude::Card, 3> ikerude::cards() {
 }
 
 void ikerude::describe(TypeBuilder<ikerude>& t) {
-  t.global("money", &ikerude::money, 0.0f)
+  data::Coins::describe_global(t);
+  t
       .global("kou", &ikerude::kou, false)
       .field("playerScript", &ikerude::playerScript)
       .field("bota", &ikerude::bota)
@@ -122,11 +123,11 @@ void ikerude::start() {
   for (Ref<GameObject>* panel : {&dai, &option, &motimono, &porisi, &rate2, &ad}) (*panel)->set_active(false);
 
   SettingsStore& store = engine().store();
-  std::optional<float> stored = data::read_coin_text(store.get_text(keys::kMoney, ""), &engine().log());
+  std::optional<double> stored = data::read_coin_text(store.get_text(keys::kMoney, ""), &engine().log());
   if (!stored) {
-    money = 20;  // a first run; the first periodic save stores it
+    data::Coins::set(20);  // a first run; the first periodic save stores it
   } else {
-    money = *stored;
+    data::Coins::set(*stored);
     if (!kou) {
       togint = store.get_int(keys::kTog, 0);
       ad->set_active(togint == 0);
@@ -154,7 +155,7 @@ void ikerude::start() {
 }
 
 void ikerude::update(float dt) {
-  kane->text = data::coin_readout(money);
+  kane->text = data::coin_readout(data::Coins::balance());
   timeleft -= dt;
   if (timeleft <= 0) {
     timeleft = 1;
@@ -173,7 +174,7 @@ void ikerude::on_pause() {
   if (started()) save();
 }
 
-void ikerude::save() { data::store_coins(engine(), money); }
+void ikerude::save() { data::Coins::store(engine()); }
 
 // ---------------------------------------------------------------- stage selector
 
@@ -235,20 +236,9 @@ void ikerude::click() { bota->play_one_shot(bot); }
 
 // ---------------------------------------------------------------- coins
 
-void ikerude::pluscoin() {
-  money += 5;
-  save();
-}
-
-void ikerude::plus() {
-  money += 3;
-  save();
-}
-
-void ikerude::plus2() {
-  money += 5;
-  save();
-}
+void ikerude::pluscoin() { data::Coins::add(engine(), 5); }
+void ikerude::plus() { data::Coins::add(engine(), 3); }
+void ikerude::plus2() { data::Coins::add(engine(), 5); }
 
 // ---------------------------------------------------------------- panels
 
@@ -277,11 +267,10 @@ void ikerude::boopen() { bonus->set_active(true); }
 
 void ikerude::boclose() {
   bonus->set_active(false);
-  money += kDailyBonus;
   // The bonus is no longer owed: that and the new balance go into one save,
   // so a crash can neither lose the coins nor grant them twice.
   engine().store().set_int(keys::kBonusDue, 0);
-  save();
+  data::Coins::add(engine(), kDailyBonus);
 }
 
 void ikerude::boclose2() { bonus->set_active(false); }

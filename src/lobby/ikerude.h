@@ -1,4 +1,4 @@
-// The lobby controller. It owns the process-wide coin balance: it reads it from
+// The lobby controller. It sets the process-wide coin balance (data/coins) from
 // "MONEY" when the lobby starts (20 on a first run), shows it every frame, and
 // stores it once a second and after each of its own changes. It runs the stage
 // selector (a strip of three cards sliding over the five machines), enters the
@@ -26,8 +26,6 @@ class ikerude : public Component {
   static constexpr const char* kTypeName = "ikerude";
   static void describe(TypeBuilder<ikerude>& t);
 
-  // The coin balance, for the whole run of the app; 0 until the lobby first starts.
-  static inline float money = 0;
   // The notice panel was closed during this run.
   static inline bool kou = false;
 

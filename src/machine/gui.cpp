@@ -3,14 +3,12 @@
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "data/keys.h"
-#include "lobby/ikerude.h"
 #include "engine/scene_refs.h"
 #include "machine/tally_entry.h"
 #include "engine/engine.h"
 
 namespace pm::machine {
 
-using lobby::ikerude;
 
 void gui::describe(TypeBuilder<gui>& t) {
   t.field("kane", &gui::kane)
@@ -55,7 +53,7 @@ void gui::start() {
 }
 
 void gui::update(float) {
-  kane->text = data::coin_readout(ikerude::money);
+  kane->text = data::coin_readout(data::Coins::balance());
   show_prize_on_display();
 }
 
@@ -80,21 +78,16 @@ void gui::show_prize_on_display() {
 
 void gui::kesi() {
   const data::Machine* m = data::machine_for_scene(engine().active_scene());
-  const float cost = static_cast<float>(m ? m->coins_per_play : 1);
-  if (ikerude::money >= cost) {
-    ikerude::money -= cost;
+  if (data::Coins::spend(engine(), m ? m->coins_per_play : 1)) {
     bota->play_one_shot(piko);
     first->set_active(false);
   } else {
     bota->play_one_shot(bot);
     shop->set_active(true);
   }
-  save();
 }
 
-void gui::save() {
-  data::store_coins(engine(), ikerude::money);
-}
+void gui::save() { data::Coins::store(engine()); }
 
 void gui::modo() { first->set_active(true); }
 
@@ -129,8 +122,7 @@ void gui::suberu2() { bota->play_one_shot(pure1); }
 void gui::suberu3() { bota->play_one_shot(pure2); }
 
 void gui::makemoney() {
-  ikerude::money += 3;
-  save();
+  data::Coins::add(engine(), 3);
 }
 
 }  // namespace pm::machine

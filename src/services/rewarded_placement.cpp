@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "data/coins.h"
-#include "lobby/ikerude.h"
 #include "engine/engine.h"
 #include "services/guarded_handler.h"
 
@@ -54,8 +53,7 @@ void RewardedPlacement::HandleUserEarnedReward(const AdReward& reward) {
   std::ostringstream line;
   line << "HandleRewardedAdRewarded event received for " << reward.amount << " " << reward.type;
   engine().log().write(line.str());
-  lobby::ikerude::money += coins_;
-  data::store_coins(engine(), lobby::ikerude::money);
+  data::Coins::add(engine(), coins_);
 }
 
 // The new ad replaces the one that was shown.

@@ -147,15 +147,25 @@ std::int32_t SettingsStore::get_int(std::string_view key, std::int32_t fallback)
   return fallback;
 }
 
+// A write that leaves the file as it is stages nothing (and takes back an
+// earlier staged change of the key), so a save of unchanged values commits nothing.
+void SettingsStore::stage(std::string_view key, std::optional<StoredValue> value) {
+  auto c = committed_.find(key);
+  const bool unchanged = c == committed_.end() ? !value : value && *value == c->second;
+  if (unchanged) {
+    if (auto s = staged_.find(key); s != staged_.end()) staged_.erase(s);
+    return;
+  }
+  staged_.insert_or_assign(std::string(key), std::move(value));
+}
+
 void SettingsStore::set_text(std::string_view key, std::string_view value) {
-  staged_.insert_or_assign(std::string(key), StoredValue{std::string(value)});
+  stage(key, StoredValue{std::string(value)});
 }
 
-void SettingsStore::set_int(std::string_view key, std::int32_t value) {
-  staged_.insert_or_assign(std::string(key), StoredValue{value});
-}
+void SettingsStore::set_int(std::string_view key, std::int32_t value) { stage(key, StoredValue{value}); }
 
-void SettingsStore::remove(std::string_view key) { staged_.insert_or_assign(std::string(key), std::nullopt); }
+void SettingsStore::remove(std::string_view key) { stage(key, std::nullopt); }
 
 bool SettingsStore::save(std::string* error) {
   if (staged_.empty()) return true;
@@ -199,6 +209,7 @@ bool SettingsStore::save(std::string* error) {
       committed_.erase(key);
   }
   staged_.clear();
+  ++commits_;
   return true;
 }
 

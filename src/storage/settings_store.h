@@ -49,6 +49,8 @@ class SettingsStore {
   // `error` (naming the file) and keeps the staged writes for the next save.
   bool save(std::string* error = nullptr);
   bool has_unsaved() const { return !staged_.empty(); }
+  // Transactions committed since the store was opened (each one durable: fsync).
+  std::uint64_t commits() const { return commits_; }
 
   // What the file holds as of the last completed save (absent: nullopt).
   std::optional<StoredValue> committed(std::string_view key) const;
@@ -58,12 +60,14 @@ class SettingsStore {
  private:
   SettingsStore(std::filesystem::path path, sqlite3* db);
   const StoredValue* current(std::string_view key) const;
+  void stage(std::string_view key, std::optional<StoredValue> value);
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
   std::map<std::string, StoredValue, std::less<>> committed_;
   // A staged entry without a value is a staged removal.
   std::map<std::string, std::optional<StoredValue>, std::less<>> staged_;
+  std::uint64_t commits_ = 0;
 };
 
 }  // namespace pm

@@ -13,7 +13,7 @@
 #include "data/keys.h"
 #include "data/ransu.h"
 #include "data/tally.h"
-#include "lobby/ikerude.h"
+#include "data/coins.h"
 #include "machine/del.h"
 #include "machine/gui.h"
 #include "machine/imi.h"
@@ -26,7 +26,7 @@ class MachineSceneTest : public ::testing::Test {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override { fresh(); }
-  void TearDown() override { lobby::ikerude::money = 0; }
+  void TearDown() override { data::Coins::set(0); }
 
   // A new engine on a new, empty store, coins 0: for each case of a table.
   void fresh() {
@@ -34,7 +34,7 @@ class MachineSceneTest : public ::testing::Test {
     dir_ = std::make_unique<app::TempDir>();
     engine_ = make_engine<data::ransu, machine::del, machine::imi, machine::gui>(
         kTestResources, SettingsStore::open(dir_->path() / "store.sqlite3"));
-    lobby::ikerude::money = 0;
+    data::Coins::set(0);
   }
 
   Engine& e() { return *engine_; }
