@@ -5,11 +5,11 @@ call gui.makemoney
 click PayButton
 frame 2
 random next 1
-# Over the middle of the pile: right for 1.6 s, back for 1.9 s.
+# Over the middle of the pile: right for 2.8 s, back for 1.9 s.
 press RightButton
-wait 1.6
+wait 2.8
 release RightButton
 press BackButton
 wait 1.9
 release BackButton
-wait 5.5
+wait 6.6
