@@ -14,8 +14,8 @@
 #include "engine/engine.h"
 
 namespace pm {
-class Button;
-class Toggle;
+struct Button;
+struct Toggle;
 }  // namespace pm
 
 namespace pm::app {

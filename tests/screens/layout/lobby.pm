@@ -4,6 +4,9 @@
 # The notice panel greets a returning player; then the lobby itself.
 expect layout faults none
 click NoticeClose
+expect shown RatePanel true
+expect layout faults none
+click RateDontKnow
 expect layout faults none
 
 # The lobby's panels.
