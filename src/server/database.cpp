@@ -27,6 +27,8 @@ Connection::Connection(const std::string& conninfo) : handle_(std::make_unique<H
   handle_->conn = PQconnectdb(conninfo.c_str());
   if (PQstatus(handle_->conn) != CONNECTION_OK)
     throw DbError("cannot connect to PostgreSQL: " + one_line(PQerrorMessage(handle_->conn)), "");
+  // NOTICEs ("already exists, skipping") are not for the operator's terminal.
+  PQsetNoticeProcessor(handle_->conn, [](void*, const char*) {}, nullptr);
 }
 
 Connection::~Connection() = default;

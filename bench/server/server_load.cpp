@@ -1,0 +1,259 @@
+// The game server under load: N concurrent clients for S seconds against P
+// purumochi-server processes on one PostgreSQL database, mixing log-ins,
+// score submissions and board reads. Prints requests per second per
+// endpoint, p50/p99 latency, errors, scores lost or duplicated (checked in
+// the database afterwards), and log-ins per second against the hash-cost
+// floor (cores / one Argon2id hash's time). Not a test: run it by hand with
+// scripts/server-load, which starts and removes a PostgreSQL cluster.
+//
+//   server_load --conninfo CONNINFO --server PATH [--clients 200] [--seconds 60]
+//               [--processes 2] [--think-ms 20]
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/database.h"
+#include "server/secrets.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using pm::server::Connection;
+
+struct Options {
+  std::string conninfo, server;
+  int clients = 200, seconds = 60, processes = 2, think_ms = 20;
+};
+
+struct Samples {
+  std::mutex mutex;
+  std::map<std::string, std::vector<double>> ms;  // per endpoint
+  std::map<std::string, int> errors;
+  void add(const std::string& endpoint, double took, bool ok) {
+    std::lock_guard lock(mutex);
+    ms[endpoint].push_back(took);
+    if (!ok) ++errors[endpoint];
+  }
+};
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
+}
+
+pid_t spawn_server(const Options& o, const std::string& conninfo, int port) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    const std::string p = std::to_string(port);
+    execl(o.server.c_str(), o.server.c_str(), "--database", conninfo.c_str(), "--port", p.c_str(), "--threads", "160",
+          "--db-pool", "24", "--address-limit", "1000000", "--access-log", "/dev/null", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+bool wait_healthy(int port) {
+  httplib::Client c("127.0.0.1", port);
+  for (int i = 0; i < 200; ++i) {
+    if (auto r = c.Get("/healthz"); r && r->status == 200) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// A port nothing listens on now (the socket is closed again before the server takes it).
+int free_port() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string k = argv[i], v = argv[i + 1];
+    if (k == "--conninfo") o.conninfo = v;
+    else if (k == "--server") o.server = v;
+    else if (k == "--clients") o.clients = std::stoi(v);
+    else if (k == "--seconds") o.seconds = std::stoi(v);
+    else if (k == "--processes") o.processes = std::stoi(v);
+    else if (k == "--think-ms") o.think_ms = std::stoi(v);
+  }
+  if (o.conninfo.empty() || o.server.empty()) {
+    std::fprintf(stderr, "usage: server_load --conninfo CONNINFO --server PATH [--clients N] [--seconds S] "
+                         "[--processes P] [--think-ms MS]\n");
+    return 2;
+  }
+
+  // The hash-cost floor: how many log-ins a second the cores could check at best.
+  pm::server::init_secrets();
+  std::vector<double> hash_ms;
+  for (int i = 0; i < 7; ++i) {
+    auto t0 = Clock::now();
+    pm::server::hash_password("load test password");
+    hash_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  const double one_hash = percentile(hash_ms, 0.5);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+
+  const std::string db = "load_" + std::to_string(getpid());
+  {
+    Connection admin(o.conninfo);
+    admin.exec("CREATE DATABASE " + db);
+  }
+  std::string conninfo = o.conninfo;
+  conninfo.replace(conninfo.find("dbname=postgres"), 15, "dbname=" + db);
+
+  std::vector<int> ports;
+  std::vector<pid_t> servers;
+  for (int p = 0; p < o.processes; ++p) {
+    ports.push_back(free_port());
+    servers.push_back(spawn_server(o, conninfo, ports.back()));
+    if (p == 0) wait_healthy(ports[0]);  // the first migrates the schema
+  }
+  for (int port : ports)
+    if (!wait_healthy(port)) {
+      std::fprintf(stderr, "server on port %d did not start\n", port);
+      return 1;
+    }
+
+  // Accounts first (sign-ups are not part of the mix).
+  const std::string password = "load test password";
+  {
+    std::vector<std::thread> t;
+    for (int w = 0; w < 16; ++w)
+      t.emplace_back([&, w] {
+        httplib::Client c("127.0.0.1", ports[w % ports.size()]);
+        for (int i = w; i < o.clients; i += 16) {
+          nlohmann::json body = {{"name", "player" + std::to_string(i)}, {"password", password}};
+          c.Post("/v1/accounts", body.dump(), "application/json");
+        }
+      });
+    for (auto& th : t) th.join();
+  }
+
+  std::fprintf(stderr, "server_load: %d accounts made; running\n", o.clients);
+  Samples samples;
+  std::vector<double> acknowledged(o.clients, -1);  // the best score each player's server took
+  std::atomic<bool> stop{false};
+  std::atomic<long> transport_errors{0};
+  std::vector<std::thread> clients;
+  const auto started = Clock::now();
+  for (int i = 0; i < o.clients; ++i)
+    clients.emplace_back([&, i] {
+      httplib::Client c("127.0.0.1", ports[i % ports.size()]);
+      c.set_keep_alive(true);
+      c.set_read_timeout(30, 0);
+      std::mt19937 rng(i);
+      const std::string name = "player" + std::to_string(i);
+      std::string token;
+      double score = 0;
+      auto timed = [&](const std::string& endpoint, auto&& call) {
+        auto t0 = Clock::now();
+        httplib::Result r = call();
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const bool ok = r && r->status >= 200 && r->status < 300;
+        if (!r) ++transport_errors;
+        samples.add(endpoint, took, ok);
+        return r;
+      };
+      auto log_in = [&] {
+        nlohmann::json body = {{"name", name}, {"password", password}};
+        auto r = timed("POST /v1/sessions", [&] { return c.Post("/v1/sessions", body.dump(), "application/json"); });
+        if (r && r->status == 200) token = nlohmann::json::parse(r->body).value("token", "");
+      };
+      log_in();
+      while (!stop) {
+        const int pick = static_cast<int>(rng() % 100);
+        httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+        if (pick < 10) {
+          log_in();
+        } else if (pick < 55) {
+          const double next = score + 1;
+          nlohmann::json body = {{"score", next}};
+          auto r = timed("POST /v1/boards/0/scores",
+                         [&] { return c.Post("/v1/boards/0/scores", auth, body.dump(), "application/json"); });
+          if (r && r->status == 200) {
+            score = next;
+            acknowledged[i] = next;
+          }
+        } else {
+          timed("GET /v1/boards/0", [&] { return c.Get("/v1/boards/0?top=10", auth); });
+        }
+        if (o.think_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(rng() % (2 * o.think_ms + 1)));
+      }
+    });
+  std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
+  stop = true;
+  for (auto& t : clients) t.join();
+  std::fprintf(stderr, "server_load: clients stopped\n");
+  const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+
+  for (pid_t pid : servers) kill(pid, SIGTERM);
+  for (pid_t pid : servers) waitpid(pid, nullptr, 0);
+
+  // Against the database: one row per player, holding the best score the server acknowledged.
+  long lost = 0, duplicated = 0, extra = 0;
+  {
+    Connection c(conninfo);
+    auto rows = c.exec(
+        "SELECT a.name, s.score FROM scores s JOIN accounts a ON a.id = s.account_id WHERE s.board = 0");
+    std::map<std::string, std::vector<double>> by_name;
+    for (std::size_t r = 0; r < rows.size(); ++r) by_name[rows.text(r, 0)].push_back(rows.number(r, 1));
+    for (int i = 0; i < o.clients; ++i) {
+      auto it = by_name.find("player" + std::to_string(i));
+      const std::size_t n = it == by_name.end() ? 0 : it->second.size();
+      if (n > 1) duplicated += static_cast<long>(n - 1);
+      if (acknowledged[i] < 0) continue;
+      if (n == 0 || it->second[0] < acknowledged[i]) ++lost;
+      if (n >= 1 && it->second[0] > acknowledged[i]) ++extra;  // taken but its reply lost: not a loss
+    }
+  }
+  {
+    Connection admin(o.conninfo);
+    admin.exec("DROP DATABASE " + db + " WITH (FORCE)");
+  }
+
+  std::printf("server load: %d clients, %d s, %d server processes, one database, think time 0-%d ms\n", o.clients,
+              o.seconds, o.processes, 2 * o.think_ms);
+  std::printf("%-28s %9s %9s %9s %9s %7s\n", "endpoint", "requests", "req/s", "p50 ms", "p99 ms", "errors");
+  long total_errors = 0;
+  for (auto& [endpoint, ms] : samples.ms) {
+    const int errors = samples.errors[endpoint];
+    total_errors += errors;
+    std::printf("%-28s %9zu %9.1f %9.2f %9.2f %7d\n", endpoint.c_str(), ms.size(), ms.size() / wall,
+                percentile(ms, 0.5), percentile(ms, 0.99), errors);
+  }
+  const double log_ins = samples.ms["POST /v1/sessions"].size() / wall;
+  const double floor = cores * 1000.0 / one_hash;
+  std::printf("errors: %ld (no reply: %ld)\n", total_errors, transport_errors.load());
+  std::printf("scores lost: %ld, duplicated: %ld (taken with the reply lost: %ld)\n", lost, duplicated, extra);
+  std::printf("log-ins: %.1f/s; hash-cost floor %.1f/s (%u cores / %.1f ms a hash) = %.0f%% of the floor\n", log_ins,
+              floor, cores, one_hash, 100 * log_ins / floor);
+  return total_errors == 0 && lost == 0 && duplicated == 0 ? 0 : 1;
+}
