@@ -3,7 +3,8 @@
 // score submissions and board reads. Prints requests per second per
 // endpoint, p50/p99 latency, errors, scores lost or duplicated (checked in
 // the database afterwards), and log-ins per second against the hash-cost
-// floor (cores / one Argon2id hash's time). Not a test: run it by hand with
+// floor (cores / one Argon2id hash's time). Each client has an address of its
+// own (X-Forwarded-For, the servers trusting it as behind a proxy), as players do. Not a test: run it by hand with
 // scripts/server-load, which starts and removes a PostgreSQL cluster.
 //
 //   server_load --conninfo CONNINFO --server PATH [--clients 200] [--seconds 60]
@@ -63,7 +64,7 @@ pid_t spawn_server(const Options& o, const std::string& conninfo, int port) {
   if (pid == 0) {
     const std::string p = std::to_string(port);
     execl(o.server.c_str(), o.server.c_str(), "--database", conninfo.c_str(), "--port", p.c_str(), "--threads", "160",
-          "--db-pool", "24", "--address-limit", "1000000", "--access-log", "/dev/null", static_cast<char*>(nullptr));
+          "--db-pool", "64", "--address-limit", "1000000", "--trust-proxy", "true", "--access-log", "/dev/null", static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -120,6 +121,26 @@ int main(int argc, char** argv) {
   }
   const double one_hash = percentile(hash_ms, 0.5);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  // What the machine gives right now with every core hashing (a shared
+  // machine gives less than the cores / one hash formula).
+  double parallel_rate = 0;
+  {
+    std::atomic<long> hashes{0};
+    std::atomic<bool> done{false};
+    std::vector<std::thread> t;
+    const auto t0 = Clock::now();
+    for (unsigned c = 0; c < cores; ++c)
+      t.emplace_back([&] {
+        while (!done) {
+          pm::server::hash_password("load test password");
+          ++hashes;
+        }
+      });
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    done = true;
+    for (auto& th : t) th.join();
+    parallel_rate = hashes / std::chrono::duration<double>(Clock::now() - t0).count();
+  }
 
   const std::string db = "load_" + std::to_string(getpid());
   {
@@ -168,6 +189,9 @@ int main(int argc, char** argv) {
     clients.emplace_back([&, i] {
       httplib::Client c("127.0.0.1", ports[i % ports.size()]);
       c.set_keep_alive(true);
+      c.set_tcp_nodelay(true);  // as libcurl, the game's client, does
+      // Players come from addresses of their own (as a proxy in front reports them).
+      c.set_default_headers({{"X-Forwarded-For", "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1)}});
       c.set_read_timeout(30, 0);
       std::mt19937 rng(i);
       const std::string name = "player" + std::to_string(i);
@@ -255,5 +279,7 @@ int main(int argc, char** argv) {
   std::printf("scores lost: %ld, duplicated: %ld (taken with the reply lost: %ld)\n", lost, duplicated, extra);
   std::printf("log-ins: %.1f/s; hash-cost floor %.1f/s (%u cores / %.1f ms a hash) = %.0f%% of the floor\n", log_ins,
               floor, cores, one_hash, 100 * log_ins / floor);
+  std::printf("hashes this machine managed just before, every core hashing: %.1f/s (log-ins = %.0f%% of that)\n",
+              parallel_rate, 100 * log_ins / parallel_rate);
   return total_errors == 0 && lost == 0 && duplicated == 0 ? 0 : 1;
 }

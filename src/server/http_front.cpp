@@ -94,6 +94,9 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
   s.set_write_timeout(10, 0);
   s.set_keep_alive_max_count(1000);
   s.set_keep_alive_timeout(5);
+  // httplib writes a reply's head and body apart: without this, Nagle's wait
+  // for the client's delayed ACK adds 40 ms to every reply.
+  s.set_tcp_nodelay(true);
 
   // One handler for every path and method: the API routes by itself. (A
   // pre-routing handler would run before the body is read.)
