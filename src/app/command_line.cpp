@@ -16,8 +16,7 @@ constexpr const char* kVersion = "purumochi " PURUMOCHI_VERSION;
 // "purumochi" or "purumochi COMMAND": the deepest command the parse reached.
 std::string command_path(const CLI::App& app) {
   std::string path = app.get_name();
-  const CLI::App* at = &app;
-  while (!at->get_subcommands().empty()) {
+  for (const CLI::App* at = &app; !at->get_subcommands().empty();) {
     at = at->get_subcommands().front();
     path += " " + at->get_name();
   }
@@ -33,11 +32,15 @@ std::string message_of(const CLI::ParseError& e) {
   return m;
 }
 
-// CLI11 lists the arguments it did not expect backwards; name the first one as typed.
-std::string unexpected(const CLI::App& app, int argc, const char* const* argv) {
+const CLI::App& deepest(const CLI::App& app) {
   const CLI::App* at = &app;
   while (!at->get_subcommands().empty()) at = at->get_subcommands().front();
-  const std::vector<std::string> left = at->remaining();
+  return *at;
+}
+
+// CLI11 lists the arguments it did not expect backwards; name the first one as typed.
+std::string unexpected(const CLI::App& app, int argc, const char* const* argv) {
+  const std::vector<std::string> left = deepest(app).remaining();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const std::string name = arg.substr(0, arg.find('='));
@@ -66,9 +69,10 @@ int run_command_line(int argc, const char* const* argv, std::ostream& out, std::
   CLI::App app("A crane game: five prize machines, a collection book and a daily bonus.\n"
                "Without a command it plays in a window (the headless demo where there is no display).",
                "purumochi");
+  app.set_help_flag("-h,--help", "print this help and exit");
   app.set_version_flag("--version", kVersion, "print the version and exit");
+  app.get_formatter()->label("SUBCOMMAND", "COMMAND");
   app.require_subcommand(0, 1);
-  app.footer("Every command answers --help with its own options.");
   CommandRun play = add_play_command(app);
 
   struct Chosen {
@@ -78,9 +82,12 @@ int run_command_line(int argc, const char* const* argv, std::ostream& out, std::
   std::vector<Chosen> subcommands;
   for (const Command& c : commands()) {
     CLI::App* sub = app.add_subcommand(c.name, c.summary);
+    sub->group("Commands");
     sub->set_version_flag("--version", kVersion, "print the version and exit");
     subcommands.push_back({sub, c.add(*sub)});
   }
+
+  app.footer("Every command answers --help with its own options.");
 
   if (argc > 1 && argv[1][0] != '-' && !is_command(argv[1]))
     return usage_error(err, "purumochi", std::string("unknown command '") + argv[1] + "'");
@@ -96,9 +103,9 @@ int run_command_line(int argc, const char* const* argv, std::ostream& out, std::
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << "\n";
     return 0;
-  } catch (const CLI::ExtrasError&) {
-    return usage_error(err, command_path(app), unexpected(app, argc, argv));
   } catch (const CLI::ParseError& e) {
+    // An argument nobody expected says more than what it left missing.
+    if (!deepest(app).remaining().empty()) return usage_error(err, command_path(app), unexpected(app, argc, argv));
     return usage_error(err, command_path(app), message_of(e));
   }
 

@@ -88,6 +88,18 @@ rows=(
   "0|none||notifications --deliver-due --data-dir=$work/empty"
 )
 
+# Every command the help lists, so a new one is held to the same rules.
+commands=$("$game" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
+[ -n "$commands" ] || { echo "FAIL no commands in purumochi --help"; exit 1; }
+for c in $commands; do
+  rows+=(
+    "0|out|.|$c -h"
+    "0|out|.|$c --help"
+    "0|out|$version|$c --version"
+    "2|err|^purumochi $c: unknown option --no-such-option\$|$c --no-such-option"
+  )
+done
+
 failures=0
 for row in "${rows[@]}"; do
   IFS='|' read -r want_status stream pattern args <<<"$row"
@@ -103,6 +115,12 @@ for row in "${rows[@]}"; do
   esac
   if [ -z "$problem" ] && [ -n "$pattern" ] && ! grep -qE -- "$pattern" <<<"$first"; then
     problem="first line on std$stream: '$first'"
+  fi
+  command=""
+  [[ "${argv[0]}" == -* ]] || command=" ${argv[0]}"
+  if [ -z "$problem" ] && [[ " $args " == *" -h "* || " $args " == *" --help "* ]] &&
+    ! grep -qE "^Usage: purumochi$command( |\$)" out.txt; then
+    problem="help without its own usage line: $(grep '^Usage' out.txt)"
   fi
   # Help, version and quiet successes say nothing on stderr; usage errors nothing on stdout.
   if [ -z "$problem" ] && [ "$want_status" = 0 ] && [ -s err.txt ]; then
