@@ -8,7 +8,7 @@
 // scripts/server-load, which starts and removes a PostgreSQL cluster.
 //
 //   server_load --conninfo CONNINFO --server PATH [--clients 200] [--seconds 60]
-//               [--processes 2] [--think-ms 20]
+//               [--processes 2] [--think-ms 20] [--login-share 10]
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -40,6 +40,7 @@ using pm::server::Connection;
 struct Options {
   std::string conninfo, server;
   int clients = 200, seconds = 60, processes = 2, think_ms = 20;
+  int login_share = 10;  // per cent of requests that are log-ins; the rest split between submits and reads
 };
 
 struct Samples {
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     else if (k == "--seconds") o.seconds = std::stoi(v);
     else if (k == "--processes") o.processes = std::stoi(v);
     else if (k == "--think-ms") o.think_ms = std::stoi(v);
+    else if (k == "--login-share") o.login_share = std::stoi(v);
   }
   if (o.conninfo.empty() || o.server.empty()) {
     std::fprintf(stderr, "usage: server_load --conninfo CONNINFO --server PATH [--clients N] [--seconds S] "
@@ -215,9 +217,9 @@ int main(int argc, char** argv) {
       while (!stop) {
         const int pick = static_cast<int>(rng() % 100);
         httplib::Headers auth = {{"Authorization", "Bearer " + token}};
-        if (pick < 10) {
+        if (pick < o.login_share) {
           log_in();
-        } else if (pick < 55) {
+        } else if (pick < o.login_share + (100 - o.login_share) / 2) {
           const double next = score + 1;
           nlohmann::json body = {{"score", next}};
           auto r = timed("POST /v1/boards/0/scores",
@@ -263,8 +265,8 @@ int main(int argc, char** argv) {
     admin.exec("DROP DATABASE " + db + " WITH (FORCE)");
   }
 
-  std::printf("server load: %d clients, %d s, %d server processes, one database, think time 0-%d ms\n", o.clients,
-              o.seconds, o.processes, 2 * o.think_ms);
+  std::printf("server load: %d clients, %d s, %d server processes, one database, think time 0-%d ms, %d%% log-ins\n",
+              o.clients, o.seconds, o.processes, 2 * o.think_ms, o.login_share);
   std::printf("%-28s %9s %9s %9s %9s %7s\n", "endpoint", "requests", "req/s", "p50 ms", "p99 ms", "errors");
   long total_errors = 0;
   for (auto& [endpoint, ms] : samples.ms) {
