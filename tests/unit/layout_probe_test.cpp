@@ -1,0 +1,119 @@
+// The layout check that every screen test relies on: each kind of fault it
+// must find, on a small screen built in code, and a clean screen found clean.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/layout_probe.h"
+#include "backends/ad_network.h"
+#include "test_engine.h"
+#include "ui/ui.h"
+#include "ui/ui_layout.h"
+
+namespace pm {
+namespace {
+
+class LayoutProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine_ = test::make_engine();
+    engine_->set_screen_size({720, 1280});
+    engine_->set_canvas_size(canvas_view(*engine_).size);
+    canvas_ = engine_->create_object("Canvas");
+    auto* r = static_cast<Rect*>(engine_->add_component(*canvas_, "Rect"));
+    r->anchor_min = {0, 0};
+    r->anchor_max = {1, 1};
+    r->size = {0, 0};
+  }
+
+  // A button of `size` whose bottom-left corner is at `at` on the canvas.
+  GameObject* button(const char* name, Vec2 at, Vec2 size, const char* label = nullptr, GameObject* parent = nullptr) {
+    GameObject* o = engine_->create_object(name);
+    auto* r = static_cast<Rect*>(engine_->add_component(*o, "Rect"));
+    r->anchor_min = r->anchor_max = {0, 0};
+    r->pivot = {0, 0};
+    r->size = size;
+    o->set_local_position({at.x, at.y, 0});
+    engine_->add_component(*o, "Panel");
+    engine_->add_component(*o, "Button");
+    o->set_parent(parent ? parent : canvas_, false);
+    if (label) {
+      GameObject* l = engine_->create_object(std::string(name) + "Label");
+      auto* lr = static_cast<Rect*>(engine_->add_component(*l, "Rect"));
+      lr->anchor_min = {0, 0};
+      lr->anchor_max = {1, 1};
+      lr->size = {0, 0};
+      auto* t = static_cast<Text*>(engine_->add_component(*l, "Text"));
+      t->text = label;
+      t->wrap = false;
+      l->set_parent(o, false);
+    }
+    return o;
+  }
+
+  std::string faults() {
+    app::LayoutProbe probe(*engine_);
+    std::string out;
+    for (const std::string& f : probe.faults()) out += f + "\n";
+    return out;
+  }
+
+  std::unique_ptr<Engine> engine_;
+  GameObject* canvas_ = nullptr;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(LayoutProbeTest, AScreenLaidOutWellHasNoFaults) {
+  button("Play", {200, 600}, {320, 100}, "あそぶ");
+  button("Book", {200, 400}, {320, 100}, "コレクション");
+  EXPECT_EQ(faults(), "");
+}
+
+TEST_F(LayoutProbeTest, FindsEachKindOfFault) {
+  button("Left", {100, 600}, {300, 100});
+  button("Right", {350, 600}, {300, 100});  // on Left
+  button("Narrow", {300, 300}, {60, 80}, "とてもながいラベル");
+  button("Edge", {650, 900}, {120, 80});  // past the right edge
+  const std::string f = faults();
+  EXPECT_TRUE(has(f, "Canvas/Left")) << f;
+  EXPECT_TRUE(has(f, "overlaps")) << f;
+  EXPECT_TRUE(has(f, "label of Canvas/Narrow")) << f;
+  EXPECT_TRUE(has(f, "Canvas/Edge 650,900,120,80 leaves the safe area")) << f;
+}
+
+TEST_F(LayoutProbeTest, TheBannerAndTheNotchAreOffLimits) {
+  // A control placed low stays clear: its top-level parent is cut back
+  // above the banner. One hung from the top of a screen with a notch is not.
+  button("Low", {200, 20}, {320, 80});
+  button("Top", {200, 1220}, {320, 60});
+  engine_->set_safe_area({0, 0, 720, 1200});
+  engine_->set_canvas_size(canvas_view(*engine_).size);
+  auto banner = engine_->ads().create_banner(
+      "unit", engine_->ads().anchored_adaptive_banner_size(AdOrientation::portrait, 720), AdPosition::bottom);
+  banner->load();
+  const std::string f = faults();
+  EXPECT_FALSE(has(f, "Canvas/Low")) << f;
+  EXPECT_TRUE(has(f, "Canvas/Top")) << f;
+
+  // A backdrop may reach under the banner; a control in it may not.
+  canvas_->get<Rect>()->backdrop = true;
+  const std::string g = faults();
+  EXPECT_TRUE(has(g, "Canvas/Low") && has(g, "lies under the banner")) << g;
+}
+
+TEST_F(LayoutProbeTest, AControlDrawnOverATextCoversIt) {
+  GameObject* count = engine_->create_object("Count");
+  auto* r = static_cast<Rect*>(engine_->add_component(*count, "Rect"));
+  r->anchor_min = r->anchor_max = {0, 0};
+  r->pivot = {0, 0};
+  r->size = {200, 60};
+  count->set_local_position({100, 500, 0});
+  static_cast<Text*>(engine_->add_component(*count, "Text"))->text = "所持数 12";
+  count->set_parent(canvas_, false);
+  button("Arrow", {180, 480}, {80, 100});
+  EXPECT_TRUE(has(faults(), "Canvas/Arrow covers the text of Canvas/Count"));
+}
+
+}  // namespace
+}  // namespace pm
