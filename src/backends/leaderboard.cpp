@@ -12,6 +12,17 @@ constexpr const char* kPanelScene = "ranking_panel";
 constexpr const char* kLoading = "読み込み中…";
 constexpr const char* kUnreachable = "ランキングを読み込めませんでした。通信できるところでもう一度お試しください";
 
+// Names are up to 64 bytes: a long one is cut so the score still fits the row.
+std::string shown_name(const std::string& name) {
+  constexpr std::size_t kMaxShown = 10;
+  std::size_t points = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;  // inside a code point
+    if (++points > kMaxShown) return name.substr(0, i) + "…";
+  }
+  return name;
+}
+
 std::string row_text(const RankingRow& row) {
   const std::string score = format_number(static_cast<float>(row.score)) + "個";
   if (row.name.empty()) {
@@ -19,7 +30,7 @@ std::string row_text(const RankingRow& row) {
     return std::to_string(row.rank) + "位  " + score + "  (" + std::to_string(c.year) + "/" + std::to_string(c.month) +
            "/" + std::to_string(c.day) + ")";
   }
-  return std::to_string(row.rank) + "位  " + row.name + "  " + score + (row.mine ? "  (あなた)" : "");
+  return std::to_string(row.rank) + "位  " + shown_name(row.name) + "  " + score + (row.mine ? "  (あなた)" : "");
 }
 }  // namespace
 
