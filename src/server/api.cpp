@@ -51,6 +51,14 @@ std::optional<int> board_number(const std::string& text) {
 
 }  // namespace
 
+namespace {
+// Thrown when no hash worker came free in time: the request is answered 503
+// at once rather than after the client has given up.
+struct HashQueueFull : std::runtime_error {
+  HashQueueFull() : std::runtime_error("every password hash worker stayed busy") {}
+};
+}  // namespace
+
 ApiReply json_reply(int status, const nlohmann::json& body) {
   ApiReply reply;
   reply.status = status;
@@ -105,6 +113,11 @@ ApiReply Api::handle(const ApiRequest& request) {
                                      : "internal");
     reply.error_code += std::string(" (") + e.what() + ")";
     return reply;
+  } catch (const HashQueueFull& e) {
+    ApiReply reply = error_reply("unavailable");
+    reply.error_code += std::string(" (") + e.what() + ")";
+    reply.headers.emplace_back("Retry-After", "5");
+    return reply;
   } catch (const std::exception& e) {
     ApiReply reply = error_reply("internal");
     reply.error_code += std::string(" (") + e.what() + ")";
@@ -157,7 +170,7 @@ ApiReply Api::health() {
 }
 
 std::string Api::hash_limited(const std::string& password) {
-  hashing_->acquire();
+  if (!hashing_->try_acquire_for(settings_.hash_wait)) throw HashQueueFull();
   struct Release {
     std::counting_semaphore<>& s;
     ~Release() { s.release(); }
@@ -166,7 +179,7 @@ std::string Api::hash_limited(const std::string& password) {
 }
 
 bool Api::verify_limited(const std::string& hash, const std::string& password) {
-  hashing_->acquire();
+  if (!hashing_->try_acquire_for(settings_.hash_wait)) throw HashQueueFull();
   struct Release {
     std::counting_semaphore<>& s;
     ~Release() { s.release(); }

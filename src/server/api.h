@@ -52,6 +52,9 @@ struct ApiSettings {
   std::chrono::seconds lock_out{15 * 60};
   // Password hashes computed at once (each takes 19 MiB and tens of ms); 0: one per core.
   int hash_workers = 0;
+  // How long a log-in or sign-up waits for a hash worker before it is
+  // answered 503 (well inside a client's time limit).
+  std::chrono::milliseconds hash_wait{5000};
   std::string time_zone = "Asia/Tokyo";
 };
 

@@ -173,6 +173,29 @@ TEST_F(ServerApiTest, PerAddressRateLimit) {
   EXPECT_EQ(attempt("203.0.113.2"), 401);  // another address has its own count
 }
 
+TEST_F(ServerApiTest, ABusyHashQueueAnswersAtOnceRatherThanLate) {
+  ApiSettings settings = quick_settings();
+  settings.hash_workers = 1;
+  settings.hash_wait = std::chrono::milliseconds(1);
+  TestServer server(database_->conninfo(), settings);
+  std::atomic<int> created{0}, busy{0}, other{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 12; ++i)
+    clients.emplace_back([&, i] {
+      Client c(server.port());
+      Reply r = c.sign_up("busy" + std::to_string(i), kPassword);
+      if (r.status == 201) ++created;
+      else if (r.status == 503 && r.code() == "unavailable") ++busy;
+      else ++other;
+    });
+  for (auto& t : clients) t.join();
+  EXPECT_GE(created, 1);
+  EXPECT_GE(busy, 1);  // twelve at once on one worker cannot all get it within a millisecond
+  EXPECT_EQ(other, 0);
+  auto db = server.db().lease();
+  EXPECT_EQ(db->exec("SELECT count(*) FROM accounts").integer(0, 0), created.load());
+}
+
 TEST_F(ServerApiTest, ForgedExpiredAndLoggedOutTokensAreRefused) {
   TestServer server(database_->conninfo(), quick_settings());
   Client c(server.port());
