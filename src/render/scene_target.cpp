@@ -17,7 +17,6 @@ void main() {
 const char* const kFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
-uniform vec2 u_texel;
 out vec4 frag_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
@@ -37,15 +36,11 @@ void main() {
     frag_color = vec4(m, 1.0);
     return;
   }
-  vec2 dir = vec2(-((l_nw + l_ne) - (l_sw + l_se)), (l_nw + l_sw) - (l_ne + l_se));
-  float reduce = max((l_nw + l_ne + l_sw + l_se) * (0.25 / 8.0), 1.0 / 128.0);
-  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
-  vec3 a = 0.5 * (texture(u_scene, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                  texture(u_scene, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-  vec3 b = a * 0.5 + 0.25 * (texture(u_scene, v_uv - dir * 0.5).rgb + texture(u_scene, v_uv + dir * 0.5).rgb);
-  float l_b = luma(b);
-  frag_color = vec4((l_b < l_min || l_b > l_max) ? a : b, 1.0);
+  // Along the edge: the pixel blended with the two diagonal neighbours
+  // that lie most nearly on its line.
+  float d1 = abs(l_nw - l_se), d2 = abs(l_ne - l_sw);
+  vec3 along = d1 < d2 ? (nw + se) : (ne + sw);
+  frag_color = vec4(m * 0.5 + along * 0.25, 1.0);
 }
 )";
 
@@ -67,7 +62,6 @@ void SceneTarget::drop() {
 bool SceneTarget::init(bool es, std::string& error) {
   if (!program_.build(kVertex, kFragment, {}, es, error)) return false;
   u_scene_ = program_.uniform("u_scene");
-  u_texel_ = program_.uniform("u_texel");
   gl::GenVertexArrays(1, &vao_);
   return true;
 }
@@ -112,7 +106,6 @@ void SceneTarget::finish(GLuint framebuffer, const MeshPass::Bounds& covered, co
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, colour_);
   gl::Uniform1i(u_scene_, 0);
-  gl::Uniform2f(u_texel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
   gl::BindVertexArray(vao_);
   gl::DrawArrays(GL_TRIANGLES, 0, 3);
   gl::Disable(GL_SCISSOR_TEST);
