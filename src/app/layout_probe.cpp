@@ -167,7 +167,12 @@ std::vector<std::string> LayoutProbe::faults() {
       // An invisible control laid over a text (the review's stars) hides nothing.
       if (!c.object->get<Panel>() && !c.object->get<Image>()) continue;
       const std::size_t at = index_of(c.object);
-      if (at <= i) continue;  // drawn beneath the text
+      if (at < i) {  // drawn beneath: the text lies over a control it is no part of
+        const Box over = drawn.intersect(c.box);
+        if (over.width() * over.height() > slack * slack)
+          out.push_back("text of " + name + " lies over " + c.object->path());
+        continue;
+      }
       const Box covered = drawn.intersect(c.visible());
       if (covered.width() * covered.height() <= slack * slack) continue;
       if (hidden_between(i, at, centre(covered))) continue;

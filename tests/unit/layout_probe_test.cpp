@@ -113,6 +113,18 @@ TEST_F(LayoutProbeTest, AControlDrawnOverATextCoversIt) {
   count->set_parent(canvas_, false);
   button("Arrow", {180, 480}, {80, 100});
   EXPECT_TRUE(has(faults(), "Canvas/Arrow covers the text of Canvas/Count"));
+
+  // And the other way round: a title drawn over a control (one outside the
+  // safe-area panel while the control keeps to it).
+  button("Home", {20, 1100}, {200, 72});
+  GameObject* title = engine_->create_object("Title");
+  auto* tr = static_cast<Rect*>(engine_->add_component(*title, "Rect"));
+  tr->anchor_min = tr->anchor_max = {0, 0};
+  tr->pivot = {0, 0};
+  tr->size = {600, 60};
+  title->set_local_position({60, 1106, 0});
+  static_cast<Text*>(engine_->add_component(*title, "Text"))->text = "ステージ1 ノーマル台";
+  EXPECT_TRUE(has(faults(), "text of Title lies over Canvas/Home"));
 }
 
 }  // namespace
