@@ -29,7 +29,7 @@ class OffscreenRenderer {
   // (rows top to bottom, fully opaque, as a screenshot is).
   Picture render(Engine& engine, bool read_back = true);
   // The render benchmark's floor for the engine's scene as it stands (see
-  // render_floor.h), and one frame of it drawn as render() draws, resolve included.
+  // render_floor.h), and one frame of it drawn into the same framebuffer as render() draws into.
   std::unique_ptr<RenderFloor> make_floor(Engine& engine, std::string& error);
   void render_floor(RenderFloor& floor);
   // Waits until every frame drawn so far is complete.
