@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
+#include <charconv>
+#include <cstdlib>
 #include <sstream>
 
 #include "app/layout_probe.h"
@@ -21,11 +22,45 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kLongestWait = 36000;  // seconds; a longer wait is a mistake in the script
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The numbers in a text, read left to right: an optional sign, digits with an
+// optional fraction (or a fraction alone), an optional exponent. A hand-written
+// scan: std::regex recurses once per character and a long number overflows the
+// stack. A number beyond a double's range reads as an infinity.
 std::vector<double> numbers_in(const std::string& text) {
-  static const std::regex number(R"([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)");
   std::vector<double> out;
-  for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
-    out.push_back(std::stod(it->str()));
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* start = p;
+    const char* q = p;
+    if (*q == '-' || *q == '+') ++q;
+    const char* digits = q;
+    while (q < end && is_digit(*q)) ++q;
+    const bool whole = q > digits;
+    if (q < end && *q == '.' && (whole || (q + 1 < end && is_digit(q[1])))) {
+      ++q;
+      while (q < end && is_digit(*q)) ++q;
+    } else if (!whole) {
+      p = start + 1;  // no number starts here
+      continue;
+    }
+    if (q < end && (*q == 'e' || *q == 'E')) {
+      const char* e = q + 1;
+      if (e < end && (*e == '-' || *e == '+')) ++e;
+      const char* exp_digits = e;
+      while (e < end && is_digit(*e)) ++e;
+      if (e > exp_digits) q = e;
+    }
+    const char* from = *start == '+' ? start + 1 : start;
+    double value = 0;
+    const auto ec = std::from_chars(from, q, value, std::chars_format::general).ec;
+    // Out of range: strtod tells overflow (an infinity) from underflow (0).
+    if (ec == std::errc::result_out_of_range) value = std::strtod(std::string(from, q).c_str(), nullptr);
+    out.push_back(value);
+    p = q;
+  }
   return out;
 }
 
@@ -157,6 +192,8 @@ void Driver::execute(const std::vector<std::string>& t) {
     const std::string& want_text = t[t.size() - 2];
     std::string got = evaluate({t.begin() + 1, t.end() - 2});
     auto a = numbers_in(got), b = numbers_in(want_text);
+    for (double v : b)
+      if (!std::isfinite(v)) script_error("a number in the value is out of range");
     bool ok = !b.empty() && a.size() == b.size();
     for (std::size_t i = 0; ok && i < a.size(); ++i) ok = std::fabs(a[i] - b[i]) <= *tol + 1e-9;
     if (!ok) throw Stop{kExpectFailed, "expected " + want_text + ", got " + got};

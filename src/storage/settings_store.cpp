@@ -84,6 +84,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     if (code != SQLITE_OK) throw StoreError(failure(file, code, guard.db));
   };
 
+  bool has_table = false;
   // Read the schema before anything writes: this is where a foreign file is
   // told apart, and switching to WAL would rewrite its header.
   {
@@ -97,6 +98,14 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     const bool foreign = sqlite3_column_int(schema.stmt, 0) > 0 && sqlite3_column_int(schema.stmt, 1) == 0;
     if (foreign)
       throw StoreError("settings file " + file.string() + " is a database of another program (it has no store table)");
+    has_table = sqlite3_column_int(schema.stmt, 1) > 0;
+  }
+  // A store table without the columns this store reads is refused here, still
+  // before anything writes.
+  if (has_table) {
+    Statement columns;
+    rc = prepare(guard.db, "SELECT key, value FROM store LIMIT 0", columns);
+    if (rc != SQLITE_OK) throw StoreError(failure(file, rc, guard.db));
   }
 
   // journal_mode answers with a row; exec discards it.
@@ -107,15 +116,20 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
   std::unique_ptr<SettingsStore> store(new SettingsStore(file, nullptr));
   {
     Statement rows;
-    rc = prepare(guard.db, "SELECT key, value FROM store", rows);
+    // A table made without a unique key may hold a key more than once; the
+    // newest row is the last save. (A table without rowids has unique keys.)
+    rc = prepare(guard.db, "SELECT key, value FROM store ORDER BY rowid", rows);
+    if (rc != SQLITE_OK) rc = prepare(guard.db, "SELECT key, value FROM store", rows);
     if (rc != SQLITE_OK) throw StoreError(failure(file, rc, guard.db));
     while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
       if (sqlite3_column_type(rows.stmt, 0) != SQLITE_TEXT) continue;
       auto value = read_value(rows.stmt, 1);
-      if (!value) continue;
       const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0));
-      const int size = sqlite3_column_bytes(rows.stmt, 0);
-      store->committed_.emplace(std::string(key ? key : "", static_cast<std::size_t>(size)), std::move(*value));
+      std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.stmt, 0)));
+      if (value)
+        store->committed_.insert_or_assign(std::move(name), std::move(*value));
+      else
+        store->committed_.erase(name);
     }
     if (rc != SQLITE_DONE) throw StoreError(failure(file, rc, guard.db));
   }
@@ -177,8 +191,10 @@ bool SettingsStore::save(std::string* error) {
     return false;
   };
 
-  Statement upsert, erase;
-  int rc = prepare(db_, "INSERT OR REPLACE INTO store(key, value) VALUES(?1, ?2)", upsert);
+  // Every row of the key goes before the new one is added: a table made
+  // without a unique key would otherwise keep the old rows beside it.
+  Statement insert, erase;
+  int rc = prepare(db_, "INSERT INTO store(key, value) VALUES(?1, ?2)", insert);
   if (rc == SQLITE_OK) rc = prepare(db_, "DELETE FROM store WHERE key = ?1", erase);
   if (rc != SQLITE_OK) return fail(rc);
 
@@ -186,10 +202,15 @@ bool SettingsStore::save(std::string* error) {
   if (rc != SQLITE_OK) return fail(rc);
 
   for (const auto& [key, value] : staged_) {
-    sqlite3_stmt* stmt = value ? upsert.stmt : erase.stmt;
+    sqlite3_reset(erase.stmt);
+    rc = bind_key(erase.stmt, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(erase.stmt);
+    if (rc != SQLITE_DONE) return fail(rc == SQLITE_OK ? SQLITE_ERROR : rc);
+    if (!value) continue;
+    sqlite3_stmt* stmt = insert.stmt;
     sqlite3_reset(stmt);
     rc = bind_key(stmt, key);
-    if (rc == SQLITE_OK && value) {
+    if (rc == SQLITE_OK) {
       if (const auto* text = std::get_if<std::string>(&*value))
         rc = sqlite3_bind_text64(stmt, 2, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
       else

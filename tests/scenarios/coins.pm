@@ -14,6 +14,12 @@ boot
 frame
 expect store MONEY 16777216
 expect text CoinText コイン:16777216
+# Above 16,777,216 single coins still count (a float balance dropped them).
+call ikerude.pluscoin
+expect field ikerude.money 16777221
+expect store MONEY 16777221
+frame
+expect text CoinText コイン:16777221
 
 # A text written in exponent form by an earlier version reads as its value.
 store set MONEY text 1E+07

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/text_format.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST(CoinText, BalancesRoundTripExactlyInPlainDecimal) {
   for (float b : balances) {
     const std::string text = pm::data::coin_text(b);
     pm::Log log;
-    const std::optional<float> back = pm::data::read_coin_text(text, &log);
+    const std::optional<double> back = pm::data::read_coin_text(text, &log);
     ASSERT_TRUE(back.has_value()) << text;
     EXPECT_EQ(*back, b) << text;
     EXPECT_TRUE(log.lines().empty()) << text;
@@ -23,6 +24,22 @@ TEST(CoinText, BalancesRoundTripExactlyInPlainDecimal) {
       EXPECT_EQ(text.find_first_of(".eE"), std::string::npos) << text;
     }
   }
+}
+
+// Above 2^24 a float drops single coins; the balance holds every whole number
+// to 2^53, and every balance a float holds keeps the text it always had.
+TEST(CoinText, WholeBalancesAboveFloatPrecisionAreExact) {
+  for (double b : {16777217.0, 16777219.0, 123456789.0, 4294967297.0, 9007199254740991.0, 9007199254740992.0}) {
+    const std::string text = pm::data::coin_text(b);
+    EXPECT_EQ(text.find_first_of(".eE"), std::string::npos) << text;
+    EXPECT_EQ(pm::data::read_coin_text(text, nullptr), b) << text;
+    EXPECT_EQ(pm::data::read_coin_text(pm::data::coin_text(b + 1), nullptr), b + 1) << "one coin more";
+  }
+  EXPECT_EQ(pm::data::coin_text(16777217.0), "16777217");
+  for (float f : {16777216.0f, 16777218.0f, 123456792.0f, 3.4e38f, 0.1f, 0.5f, 1e-3f})
+    EXPECT_EQ(pm::data::coin_text(static_cast<double>(f)), pm::format_number(f)) << f;
+  // Exponent texts an earlier version stored keep their float reading.
+  EXPECT_EQ(pm::data::read_coin_text("1.2345679E+08", nullptr), 123456792.0);
 }
 
 TEST(CoinText, ShortestText) {

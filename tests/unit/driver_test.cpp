@@ -411,6 +411,9 @@ TEST_F(DriverTest, ExpectNearComparesEveryNumberWithinTheTolerance) {
       {"expect-near pos Hub 1,2.5 1", Driver::kExpectFailed},
       {"expect-near pos Hub 1,2.5,-3,0 1", Driver::kExpectFailed},
       {"expect-near pos Hub none 1", Driver::kExpectFailed},
+      {"expect-near pos Hub +1e0,25e-1,-.3e1 0", Driver::kPassed},
+      {"expect-near pos Hub x1.y2.5z-3e 0", Driver::kPassed},
+      {"expect-near pos Hub 1,2.5,-3e400 1", Driver::kScriptError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -418,6 +421,10 @@ TEST_F(DriverTest, ExpectNearComparesEveryNumberWithinTheTolerance) {
   }
   run("load refs\nexpect-near pos Hub 1.1,2.5,-3 0.05\n");
   EXPECT_EQ(err(), "t.pm:2: expected 1.1,2.5,-3, got 1,2.5,-3\n");
+  // A number of any length is read without recursion (std::regex overflowed the stack).
+  const std::string long_number(50000, '7');
+  EXPECT_EQ(run("load refs\nexpect-near pos Hub 1,2.5," + long_number + " 1\n"), Driver::kScriptError);
+  EXPECT_EQ(run("load refs\nexpect-near pos Hub 1,2.5,-3." + long_number + " 1\n"), Driver::kPassed) << err();
 }
 
 // ---------------------------------------------------------------- the game's scenes

@@ -197,6 +197,11 @@ TEST_F(SettingsStoreTest, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
       {"another program's database",
        [](const fs::path& f) { RawDb(f).exec("CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('x', 1)"); },
        "another program"},
+      // Its columns are checked before the file is switched to WAL, which
+      // would rewrite the header.
+      {"a store table of other columns",
+       [](const fs::path& f) { RawDb(f).exec("CREATE TABLE store(a, b); INSERT INTO store VALUES('x', 1)"); },
+       "no such column: key"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,6 +217,28 @@ TEST_F(SettingsStoreTest, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
     }
     EXPECT_EQ(read_bytes(file), before);
   }
+}
+
+// A table made without a unique key: every save still replaces the key's
+// rows, and a file that already holds a key twice reads its newest row.
+TEST_F(SettingsStoreTest, ATableWithoutAUniqueKeyKeepsEverySave) {
+  fs::create_directories(file_.parent_path());
+  RawDb(file_).exec("CREATE TABLE store(key, value); INSERT INTO store VALUES('MONEY', '20'), ('MONEY', '23')");
+  {
+    auto store = open();
+    EXPECT_EQ(store->get_text("MONEY", ""), "23");
+    store->set_text("MONEY", "30");
+    ASSERT_TRUE(store->save());
+  }
+  {
+    auto store = open();
+    EXPECT_EQ(store->get_text("MONEY", ""), "30");
+    store->set_text("MONEY", "31");
+    ASSERT_TRUE(store->save());
+  }
+  RawDb raw(file_);
+  EXPECT_EQ(raw.first("SELECT count(*) FROM store WHERE key = 'MONEY'"), "1");
+  EXPECT_EQ(open()->get_text("MONEY", ""), "31");
 }
 
 TEST_F(SettingsStoreTest, FileLockedByAnotherProgramIsRefused) {
