@@ -198,7 +198,9 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
   }
-  engine.save_store();
+  // The last chance for what is still staged: say so when it is lost.
+  const bool saved = engine.save_store();
+  if (!saved) err << "purumochi: the progress could not be saved (" << engine.store().path().string() << "); see the log\n";
 
   if (options.stats && !frame_ms.empty()) {
     std::vector<double> sorted = frame_ms;
@@ -210,7 +212,7 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
         << " ms\n"
         << "peak resident memory: " << peak_resident_kib() / 1024.0 << " MB\n";
   }
-  return 0;
+  return saved ? 0 : 1;
 }
 
 }  // namespace pm::app

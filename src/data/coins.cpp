@@ -53,14 +53,15 @@ std::string coin_readout(double balance) { return "コイン:" + coin_text(balan
 
 void Coins::stage(SettingsStore& store) { store.set_text(keys::kMoney, coin_text(balance_)); }
 
-void Coins::store(Engine& engine) {
+bool Coins::store(Engine& engine) {
   stage(engine.store());
-  engine.save_store();
+  // A failed save keeps the balance staged; the engine retries every second.
+  return engine.save_store();
 }
 
 void Coins::add(Engine& engine, double amount) {
   balance_ += amount;
-  store(engine);
+  static_cast<void>(store(engine));
 }
 
 void Coins::add_staged(SettingsStore& store, double amount) {
@@ -71,7 +72,7 @@ void Coins::add_staged(SettingsStore& store, double amount) {
 bool Coins::spend(Engine& engine, double cost) {
   const bool paid = balance_ >= cost;
   if (paid) balance_ -= cost;
-  store(engine);
+  static_cast<void>(store(engine));
   return paid;
 }
 

@@ -49,7 +49,8 @@ class Coins {
   // Pays `cost` when the balance covers it; "MONEY" is stored at once either way.
   static bool spend(Engine& engine, double cost);
   // Stores the balance now (the lobby's once-a-second save and its pause).
-  static void store(Engine& engine);
+  // False when the save failed: "MONEY" stays staged and the engine retries.
+  static bool store(Engine& engine);
   // Writes the balance under "MONEY" for the next save of the store.
   static void stage(SettingsStore& store);
 

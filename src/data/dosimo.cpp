@@ -49,7 +49,7 @@ void dosimo::save2() {
 
 void dosimo::save3() {
   engine().store().set_text(keys::kYaa, syoki);
-  engine().save_store();
+  static_cast<void>(engine().save_store());  // retried by the engine on failure
 }
 
 }  // namespace pm::data

@@ -7,7 +7,8 @@ namespace pm::data {
 
 void TallyHolder::save() {
   engine().store().set_text(keys::kTally, hozon);
-  engine().save_store();
+  // On failure the tally stays staged; the engine retries and tells the player.
+  static_cast<void>(engine().save_store());
 }
 
 void TallyHolder::load_stored_tally() {

@@ -19,6 +19,8 @@
 namespace pm {
 
 namespace {
+constexpr double kStoreRetrySeconds = 1;
+
 // The object is gone, or asked to go at the end of this frame.
 bool going(const std::weak_ptr<GameObject>& owner) {
   auto o = owner.lock();
@@ -238,6 +240,7 @@ void Engine::run_frame(float dt) {
       log_.write("notification '" + n.text + "' not shown: " + error);
   });
   notifications_->flush();
+  retry_store_save();
   flush_removals();
   if (!pending_scene_.empty()) {
     std::string name = std::move(pending_scene_);
@@ -406,9 +409,25 @@ void Engine::reset_process() {
 
 bool Engine::save_store() {
   std::string error;
-  if (store_->save(&error)) return true;
-  log_.write("settings store not saved: " + error);
+  if (store_->save(&error)) {
+    if (store_failing_) log_.write("settings store saved again");
+    store_failing_ = false;
+    return true;
+  }
+  // Logged when it starts failing, not at every retry of the same fault.
+  if (!store_failing_) log_.write("settings store not saved: " + error + "; retrying every second");
+  store_failing_ = true;
+  store_retry_at_ = time_ + kStoreRetrySeconds;
   return false;
+}
+
+void Engine::retry_store_save() {
+  if (!store_failing_ || time_ < store_retry_at_) return;
+  if (!store_->has_unsaved()) {  // what was staged has since been taken back
+    store_failing_ = false;
+    return;
+  }
+  (void)save_store();  // a failure sets the next try
 }
 
 void Engine::report_error(std::string_view what, std::string_view message) {

@@ -164,8 +164,13 @@ class Engine {
 
   // --- services
   SettingsStore& store() { return *store_; }
-  // Saves the store; a failure is logged and the writes stay staged for the next save.
-  bool save_store();
+  // Saves the store. False when it failed: the writes stay staged, the failure
+  // is logged once, the engine tries again every second (at the end of a
+  // frame) and store_failing() holds until a save succeeds. Callers decide
+  // whether they may go on without the write being durable.
+  [[nodiscard]] bool save_store();
+  // A save has failed and no later one has succeeded yet: the player is told.
+  bool store_failing() const { return store_failing_; }
   const Config& config() const { return config_; }
   Random& random() { return random_; }             // the game's own draws
   Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
@@ -231,6 +236,7 @@ class Engine {
   std::uint64_t next_serial() { return ++serial_; }
 
  private:
+  void retry_store_save();
   friend class SceneBuilder;
   struct Invocation {
     std::weak_ptr<GameObject> owner;
@@ -301,6 +307,8 @@ class Engine {
   std::uint64_t invocation_order_ = 0;
   std::uint64_t frame_count_ = 0;
   double time_ = 0;
+  bool store_failing_ = false;
+  double store_retry_at_ = 0;  // frame clock
   double launched_at_ = 0;  // the frame clock at the last new launch
   float delta_time_ = 0;
   int target_frame_rate_ = 60;

@@ -126,7 +126,9 @@ void date2::day_step() {
     playerScript->boclose2();
   }
   store.set_int(keys::kLastGetDate, todayDate);
-  engine().save_store();
+  // On failure the day stays staged (reads see it), so the bonus is not
+  // offered twice; the engine retries and tells the player.
+  static_cast<void>(engine().save_store());
   hajime = false;
 }
 

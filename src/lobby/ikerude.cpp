@@ -133,7 +133,7 @@ void ikerude::start() {
       ad->set_active(togint == 0);
     }
     store.set_int(keys::kKougo, 2);
-    engine().save_store();
+    static_cast<void>(engine().save_store());  // retried by the engine on failure
   }
 
   fill_texts(1);
@@ -174,7 +174,7 @@ void ikerude::on_pause() {
   if (started()) save();
 }
 
-void ikerude::save() { data::Coins::store(engine()); }
+void ikerude::save() { static_cast<void>(data::Coins::store(engine())); }
 
 // ---------------------------------------------------------------- stage selector
 
@@ -282,7 +282,7 @@ void ikerude::adtoji() {
 
 void ikerude::tog() {
   engine().store().set_int(keys::kTog, 10);
-  engine().save_store();
+  static_cast<void>(engine().save_store());  // retried by the engine on failure
 }
 
 // ---------------------------------------------------------------- rating prompt
@@ -328,7 +328,7 @@ void ikerude::OpenUrl() {
 
 void ikerude::nidoto() {
   engine().store().set_text(keys::kNido, kNidoAnswered);
-  engine().save_store();
+  static_cast<void>(engine().save_store());  // retried by the engine on failure
 }
 
 // ---------------------------------------------------------------- leaderboard

@@ -87,7 +87,7 @@ void gui::kesi() {
   }
 }
 
-void gui::save() { data::Coins::store(engine()); }
+void gui::save() { static_cast<void>(data::Coins::store(engine())); }
 
 void gui::modo() { first->set_active(true); }
 

@@ -10,6 +10,7 @@
 #include "services/SAFE.h"
 #include "services/getCurrentUser.h"
 #include "services/sas.h"
+#include "services/sippai.h"
 
 namespace pm::services {
 
@@ -25,6 +26,7 @@ void register_types(Registry& registry) {
   registry.add<getCurrentUser>();
   registry.add<SAFE>();
   registry.add<sas>();
+  registry.add<sippai>();
 }
 
 }  // namespace pm::services
