@@ -74,6 +74,9 @@ class Routine {
 // a routine is destroyed while it waits, which frees a captured shared_ptr
 // twice but does nothing to a captured pointer.
 struct wait_until {
+  // A constructor of its own: clang 14 has no aggregate initialisation from
+  // parentheses, which wait_until(pred) needs.
+  explicit wait_until(std::function<bool()> p) : pred(std::move(p)) {}
   std::function<bool()> pred;
   bool await_ready() const { return false; }
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) { h.promise().ready = std::move(pred); }
