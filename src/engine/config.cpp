@@ -14,6 +14,9 @@ extern const char* const kConfigDefaultsText;  // generated from assets/config/d
 
 namespace {
 
+// Far beyond any settings file; a bigger one is a mistake, not settings.
+constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
+
 struct Entry {
   int line;
   std::string key;
@@ -132,13 +135,21 @@ Config Config::load(const std::filesystem::path& file, bool required) {
   }
   if (ec) throw ConfigError(name + ": cannot read config file: " + ec.message());
   if (fs::is_directory(status)) throw ConfigError(name + ": cannot read config file: it is a directory");
+  // A pipe would block for ever and a device (/dev/zero) never ends.
+  if (!fs::is_regular_file(status))
+    throw ConfigError(name + ": cannot read config file: it is not a regular file (a device, pipe or socket)");
 
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ConfigError(name + ": cannot read config file: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read one byte past the cap, so a file that grew meanwhile is caught too.
+  std::string text(kMaxConfigBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) throw ConfigError(name + ": cannot read config file: read error");
-  return parse(text.str(), name, defaults());
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxConfigBytes)
+    throw ConfigError(name + ": cannot read config file: it is larger than " + std::to_string(kMaxConfigBytes / 1024) +
+                      " KiB");
+  return parse(text, name, defaults());
 }
 
 const std::string& Config::get(std::string_view key) const {

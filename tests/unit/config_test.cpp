@@ -1,6 +1,7 @@
 #include "engine/config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <random>
@@ -143,6 +144,27 @@ TEST_F(ConfigLoad, UnreadableOrMalformedFileNamesIt) {
       } catch (const ConfigError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(file.string() + ":", 0), 0u) << e.what();
       }
+    }
+  }
+}
+
+// A device never ends and a pipe without a writer blocks for ever: both are
+// refused before anything is read, and so is a file beyond the size cap.
+TEST_F(ConfigLoad, EndlessAndOversizedFilesAreRefusedWithoutReading) {
+  const auto fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto big = write("big", "# " + std::string(2 * 1024 * 1024, 'x') + "\n");
+  const struct {
+    std::filesystem::path file;
+    const char* reason;
+  } cases[] = {{"/dev/zero", "not a regular file"}, {fifo, "not a regular file"}, {big, "larger than"}};
+  for (const auto& c : cases) {
+    try {
+      Config::load(c.file, true);
+      ADD_FAILURE() << c.file << " was accepted";
+    } catch (const ConfigError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.file.string() + ":", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
 }
