@@ -14,6 +14,7 @@
 #include "data/coins.h"
 #include "engine/animator.h"
 #include "engine/random.h"
+#include "engine/ref.h"
 #include "engine/text_format.h"
 #include "machine/imi.h"
 #include "machine/oya.h"
@@ -288,11 +289,13 @@ class Player {
     press(control);
     release(control);
   }
-  void hold(GameObject* button, int n) {
-    press(button);
-    frames(std::max(n, 1));
-    release(button);
-    frames(1);
+  // Frames while `more` holds (at least one, at most the claw's whole travel).
+  template <class F>
+  void steer(F&& more) {
+    int n = 0;
+    do {
+      frames(1);
+    } while (++n < 4 * 60 && more());
   }
   bool shown(const char* name) {
     auto all = engine_.find_all(name);
@@ -322,18 +325,26 @@ class Player {
     frames(1);
     const bool natural = options_.rig == RigMode::natural;
     if (!natural && options_.stage != 5) engine_.random().force(forced_roll(options_.stage, options_.rig));
-    // The claw sits at x and z 1.8 and moves one unit a second while a button is held.
-    const int right = static_cast<int>(std::lround((kTravel - std::clamp(aim.x, -kTravel, kTravel)) * 60));
-    const int back = static_cast<int>(std::lround((kTravel - std::clamp(aim.z, -kTravel, kTravel)) * 60));
+    // The claw sits at x and z 1.8 and moves one unit a second while a button
+    // is held; a player lets go once it is over the aim, which follows a body
+    // that moves (stage 3's platform).
+    const Vec3 offset = target ? aim - target->position() : Vec3{};
+    Ref<GameObject> followed(target);
+    auto aim_now = [&] { return followed && options_.aim != AimMode::random ? followed->position() + offset : aim; };
+    GameObject* claw = claw_ ? claw_->uwa.get() : nullptr;
     GameObject* right_button = named("RightButton");
     press(right_button);
     if (!natural && options_.stage == 5 && options_.rig == RigMode::rigged) machine::oya::atarikana = 2;
-    frames(std::max(right, 1));
+    steer([&] { return claw && claw->position().x - std::clamp(aim_now().x, -kTravel, kTravel) > 0.5f / 60; });
     release(right_button);
     frames(1);
     const int rig = machine::oya::atarikana;
     watching_ = true;
-    hold(named("BackButton"), back);
+    GameObject* back_button = named("BackButton");
+    press(back_button);
+    steer([&] { return claw && claw->position().z - std::clamp(aim_now().z, -kTravel, kTravel) > 0.5f / 60; });
+    release(back_button);
+    frames(1);
 
     auto panels = engine_.find_all("StartPanel");  // hidden while the play runs
     GameObject* start_panel = panels.empty() ? nullptr : panels.front();
