@@ -23,9 +23,10 @@ class Samples {
   void stop() {
     micros_.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0_).count());
   }
+  double percentile(double p) const { return pm::bench::percentile(micros_, p); }
   void report(benchmark::State& state) const {
-    state.counters["median_us"] = percentile(micros_, 0.50);
-    state.counters["p99_us"] = percentile(micros_, 0.99);
+    state.counters["median_us"] = pm::bench::percentile(micros_, 0.50);
+    state.counters["p99_us"] = pm::bench::percentile(micros_, 0.99);
   }
   const std::vector<double>& micros() const { return micros_; }
 

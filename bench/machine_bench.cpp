@@ -1,26 +1,31 @@
 // A machine at play, headless: the frame cost of "stage1_n" while the claw
 // travels, drops into the pile, grabs, lifts and carries home (every frame of
-// whole plays, one after another), and how many simulated seconds of real
-// plays autoplay gets through per wall-clock second.
+// whole plays, one after another), against a bare Bullet world built from
+// the same loaded scene and stepped the same way, with the claw moved along
+// the same path; and how many simulated seconds of real plays autoplay gets
+// through per wall-clock second, with the worst frame of its plays.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/autoplay.h"
 #include "app/runtime.h"
 #include "bench_util.h"
 #include "data/coins.h"
+#include "physics/bare_world.h"
+#include "physics/physics_world.h"
 #include "ui/ui.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-std::unique_ptr<pm::Engine> machine_engine(pm::app::TempDir& dir) {
+std::unique_ptr<pm::Engine> machine_engine(pm::app::TempDir& dir, const char* scene) {
   pm::app::RuntimeOptions options;
   options.data_dir = dir.path();
   auto engine = pm::app::make_engine(options);
-  if (!pm::app::boot(*engine).empty() || !engine->load_scene_now("stage1_n").empty()) return nullptr;
+  if (!pm::app::boot(*engine).empty() || !engine->load_scene_now(scene).empty()) return nullptr;
   for (int i = 0; i < 30; ++i) engine->run_frame(kFrame);
   pm::data::Coins::set(1e6);
   return engine;
@@ -31,42 +36,69 @@ pm::Button* button(pm::Engine& engine, const char* name) {
   return o ? o->get<pm::Button>() : nullptr;
 }
 
-// Frames of whole plays: pay, hold right 1.5 s and back 2 s (the claw ends over
-// the middle of the pile), then the drop, grab, lift and the way home.
-void BM_MachineFrameDuringPlays(benchmark::State& state) {
+// The player's inputs for frame `n` of a play: pay, hold right 1.5 s and back
+// 2 s (the claw ends over the middle of the pile), then wait for home.
+void inputs(pm::Engine& engine, int n) {
+  if (n == 0) {
+    if (auto* pay = button(engine, "PayButton")) pay->pointer_down(), pay->pointer_up(true);
+    if (auto* right = button(engine, "RightButton")) right->pointer_down();
+  } else if (n == 90) {
+    if (auto* right = button(engine, "RightButton")) right->pointer_up(true);
+    if (auto* back = button(engine, "BackButton")) back->pointer_down();
+  } else if (n == 210) {
+    if (auto* back = button(engine, "BackButton")) back->pointer_up(true);
+  }
+}
+
+// Frames of whole plays, each timed in the engine and then in the bare
+// world. Prints both medians and p99s, their ratio and the worst engine frame.
+void BM_MachineFrameAgainstBareBullet(benchmark::State& state) {
   pm::app::TempDir dir;
-  auto engine = machine_engine(dir);
+  auto engine = machine_engine(dir, "stage1_n");
   if (!engine) return state.SkipWithError("stage1_n did not load");
+  pm::BareWorld bare(*engine);
   pm::GameObject* start_panel = engine->find("StartPanel");
   int frame_in_play = 0;
-  pm::bench::Samples samples;
+  pm::bench::Samples machine, floor;
+  double awake_machine = 0, awake_bare = 0;
   for (auto _ : state) {
-    // The player's inputs between frames are not timed.
+    // The player's inputs and the claw's place handed to the bare world are not timed.
     state.PauseTiming();
-    if (frame_in_play == 0) {
-      if (auto* pay = button(*engine, "PayButton")) pay->pointer_down(), pay->pointer_up(true);
-      if (auto* right = button(*engine, "RightButton")) right->pointer_down();
-    } else if (frame_in_play == 90) {
-      if (auto* right = button(*engine, "RightButton")) right->pointer_up(true);
-      if (auto* back = button(*engine, "BackButton")) back->pointer_down();
-    } else if (frame_in_play == 210) {
-      if (auto* back = button(*engine, "BackButton")) back->pointer_up(true);
-    }
+    inputs(*engine, frame_in_play);
     ++frame_in_play;
     if (frame_in_play > 240 && start_panel && start_panel->shown()) frame_in_play = 0;
     state.ResumeTiming();
-    samples.start();
+    machine.start();
     engine->run_frame(kFrame);
-    samples.stop();
+    machine.stop();
+    state.PauseTiming();
+    bare.follow_kinematic();
+    floor.start();
+    bare.step();
+    floor.stop();
+    awake_machine += engine->physics().stats().awake;
+    awake_bare += bare.awake();
+    state.ResumeTiming();
   }
   if (!engine->take_errors().empty()) state.SkipWithError("component errors during the run");
-  samples.report(state);
+  const double m = machine.percentile(0.5), f = floor.percentile(0.5);
+  state.counters["machine_median_us"] = m;
+  state.counters["machine_p99_us"] = machine.percentile(0.99);
+  state.counters["machine_worst_us"] = machine.percentile(1.0);
+  state.counters["bare_median_us"] = f;
+  state.counters["bare_p99_us"] = floor.percentile(0.99);
+  state.counters["ratio_median"] = f > 0 ? m / f : 0;
+  state.counters["bodies"] = bare.bodies();
+  // Bodies awake on average in each: the two worlds should do the same work.
+  state.counters["awake_machine"] = awake_machine / static_cast<double>(state.iterations());
+  state.counters["awake_bare"] = awake_bare / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MachineFrameDuringPlays)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+BENCHMARK(BM_MachineFrameAgainstBareBullet)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
-// Autoplay's pace: simulated seconds of fair plays per wall second, per stage.
+// Autoplay's pace: simulated seconds of fair plays per wall second, per
+// stage, and the worst frame of all its plays.
 void BM_AutoplaySpeed(benchmark::State& state) {
-  double simulated = 0, wall = 0;
+  double simulated = 0, wall = 0, worst = 0;
   for (auto _ : state) {
     pm::app::TempDir dir;
     pm::app::RuntimeOptions options;
@@ -76,13 +108,16 @@ void BM_AutoplaySpeed(benchmark::State& state) {
     play.stage = static_cast<int>(state.range(0));
     play.plays = 10;
     play.rig = pm::app::RigMode::fair;
+    play.target = pm::app::TargetMode::prize;
     play.quiet = true;
     std::ostringstream out;
     auto totals = pm::app::autoplay(*engine, play, out);
     simulated += totals.simulated_seconds;
     wall += totals.wall_seconds;
+    worst = std::max(worst, totals.worst_frame_ms);
   }
-  state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
+  state.counters["times_real_time"] = wall > 0 ? simulated / wall : 0;
+  state.counters["worst_frame_ms"] = worst;
 }
 BENCHMARK(BM_AutoplaySpeed)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 

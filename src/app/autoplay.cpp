@@ -28,6 +28,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kLongestPlay = 60;  // seconds from paying to the start panel's return
 constexpr float kTravel = 1.8f;      // the claw moves over x and z from 1.8 down to -1.8
+constexpr float kClawSpeed = 1;      // units a second, steered or falling
+constexpr float kOpenAndFall = 7;    // seconds from the drop to the grab, about
 
 // The cabinet's inside, and the chute's shaft below the floor (see machine_cabinet.part).
 bool in_cabinet(const Vec3& p) {
@@ -223,9 +225,11 @@ class Player {
         Vec3 q = other->position();
         room = std::min(room, std::hypot(q.x - p.x, q.z - p.z));
       }
-      // The barrier round the chute and the walls crowd the arms as much as a body.
-      if (p.x > 0.9f && p.z > 0.9f) room = std::min(room, std::max(1.25f - p.x, 1.25f - p.z) * 2);
-      room = std::min({room, (p.x + 2.4f) * 1.2f, (2.4f - p.x) * 1.2f, (p.z + 2.4f) * 1.2f, (2.4f - p.z) * 1.2f});
+      // The barrier round the chute, the boards along the walls and the end
+      // of the claw's travel crowd the arms as much as a body does.
+      const float from_barrier = std::hypot(std::max(1.2f - p.x, 0.0f), std::max(1.2f - p.z, 0.0f));
+      room = std::min({room, from_barrier * 1.5f, (p.x + 1.9f) * 1.5f, (p.z + 1.9f) * 1.5f, (2.0f - p.x) * 1.5f,
+                       (2.0f - p.z) * 1.5f});
       out.push_back({o, room + p.y, rank_of(*o)});
     }
     return out;
@@ -326,12 +330,20 @@ class Player {
     const bool natural = options_.rig == RigMode::natural;
     if (!natural && options_.stage != 5) engine_.random().force(forced_roll(options_.stage, options_.rig));
     // The claw sits at x and z 1.8 and moves one unit a second while a button
-    // is held; a player lets go once it is over the aim, which follows a body
-    // that moves (stage 3's platform).
+    // is held; a player lets go once it is over the aim. A body that moves
+    // (stage 3's platform) is led: aimed where it will be when the claw,
+    // still to come back and fall, reaches it.
     const Vec3 offset = target ? aim - target->position() : Vec3{};
     Ref<GameObject> followed(target);
-    auto aim_now = [&] { return followed && options_.aim != AimMode::random ? followed->position() + offset : aim; };
     GameObject* claw = claw_ ? claw_->uwa.get() : nullptr;
+    auto aim_now = [&] {
+      if (!followed || options_.aim == AimMode::random) return aim;
+      const Vec3 p = followed->position();
+      float lead = kOpenAndFall;
+      if (claw) lead += std::max(claw->position().z - p.z, 0.0f) / kClawSpeed;
+      const auto* rb = followed->get<RigidBody>();
+      return p + offset + (rb ? rb->velocity() * lead : Vec3{});
+    };
     GameObject* right_button = named("RightButton");
     press(right_button);
     if (!natural && options_.stage == 5 && options_.rig == RigMode::rigged) machine::oya::atarikana = 2;

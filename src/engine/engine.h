@@ -192,6 +192,7 @@ class Engine {
   void open_link(const std::string& link);
   const std::vector<std::string>& opened_links() const { return opened_links_; }
   PhysicsWorld& physics() { return *physics_; }
+  const PhysicsWorld& physics() const { return *physics_; }
   Tweens& tweens() { return tweens_; }
   // The UI canvas in canvas units: the reference canvas headless, the
   // window's canvas when a window host sets it.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "physics/bullet_shapes.h"
 #include "physics/physics.h"
 
 namespace pm {
@@ -196,26 +197,6 @@ struct PhysicsWorld::Impl {
     if (dirty.empty()) return;
     for (const auto& key : dirty) rebuild(key);
     dirty.clear();
-  }
-
-  std::unique_ptr<btCollisionShape> make_shape(const Collider& c) {
-    Vec3 s = c.object().scale();
-    Vec3 size{std::fabs(c.size.x * s.x), std::fabs(c.size.y * s.y), std::fabs(c.size.z * s.z)};
-    const float tiny = 1e-3f;
-    size = {std::max(size.x, tiny), std::max(size.y, tiny), std::max(size.z, tiny)};
-    switch (c.shape) {
-      case ColliderShape::sphere:
-        return std::make_unique<btSphereShape>(std::min({size.x, size.y, size.z}) / 2);
-      case ColliderShape::capsule: {
-        float r = std::min(size.x, size.z) / 2;
-        return std::make_unique<btCapsuleShape>(r, std::max(size.y - 2 * r, 0.0f));
-      }
-      case ColliderShape::cylinder:
-        return std::make_unique<btCylinderShape>(btVector3(size.x / 2, size.y / 2, size.z / 2));
-      case ColliderShape::box:
-        break;
-    }
-    return std::make_unique<btBoxShape>(btVector3(size.x / 2, size.y / 2, size.z / 2));
   }
 
   // The member's shape placement relative to the actor's object.
@@ -638,6 +619,7 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btDiscreteDynamicsWorld> world;
 
   std::vector<ColliderRecord> colliders;  // registration order = creation order
+  std::vector<Collider*> all_colliders;   // the same, for lookups from outside
   std::vector<BodyRecord> bodies;
   std::map<Key, std::unique_ptr<Actor>> actors;
   std::set<Key> dirty;
@@ -702,10 +684,16 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
           impl_->steps};
 }
 
-void PhysicsWorld::add(Collider& c) { impl_->colliders.push_back({&c}); }
+void PhysicsWorld::add(Collider& c) {
+  impl_->colliders.push_back({&c});
+  impl_->all_colliders.push_back(&c);
+}
+
+const std::vector<Collider*>& PhysicsWorld::colliders() const { return impl_->all_colliders; }
 
 void PhysicsWorld::remove(Collider& c) {
   impl_->forget(c.object().serial());
+  std::erase(impl_->all_colliders, &c);
   auto& list = impl_->colliders;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->collider == &c) {

@@ -48,6 +48,9 @@ class PhysicsWorld {
   void inject_touch(GameObject& target, GameObject& toucher);
   void end_touch(GameObject& target, GameObject& toucher);
 
+  // Every collider of the live objects, shown or not, in creation order.
+  const std::vector<Collider*>& colliders() const;
+
   struct Stats {
     int bodies = 0;          // simulated bodies, static ones included
     int awake = 0;           // dynamic bodies not at rest

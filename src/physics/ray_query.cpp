@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/mat4.h"
 #include "physics/physics.h"
+#include "physics/physics_world.h"
 
 namespace pm {
 
@@ -96,16 +97,23 @@ std::optional<RayHit> cast_ray(const Engine& engine, const Vec3& origin, const V
   const float length = std::sqrt(dot(direction, direction));
   if (!(length > 0) || !is_finite(origin)) return std::nullopt;
   const Vec3 d = direction * (1 / length);
-  const TypeInfo* info = engine.registry().find(Collider::kTypeName);
-  if (!info) return std::nullopt;
   std::optional<RayHit> best;
-  for (Component* component : engine.components_of(*info)) {
-    const auto& c = *static_cast<const Collider*>(component);
+  for (const Collider* collider : engine.physics().colliders()) {
+    const auto& c = *collider;
     const GameObject& o = c.object();
-    if (c.trigger || !o.shown() || (ignore && beneath(o, ignore))) continue;
-    const Quat q = o.rotation(), back = q.conjugate();
+    if (c.trigger || o.removal_requested() || !o.shown() || (ignore && beneath(o, ignore))) continue;
     const Vec3 s = o.scale();
-    const Vec3 centre = o.position() + q.rotate({c.center.x * s.x, c.center.y * s.y, c.center.z * s.z});
+    const Vec3 offset{c.center.x * s.x, c.center.y * s.y, c.center.z * s.z};
+    const Vec3 at = o.position();
+    // Most colliders lie well off the ray: a bounding sphere round the shape
+    // and its offset rules them out before any turning.
+    const Vec3 half{c.size.x * s.x * 0.5f, c.size.y * s.y * 0.5f, c.size.z * s.z * 0.5f};
+    const float reach = std::sqrt(dot(half, half)) + std::sqrt(dot(offset, offset));
+    const Vec3 to = at - origin;
+    const float along = dot(to, d);
+    if (dot(to, to) - along * along > reach * reach || along < -reach || along > max_distance + reach) continue;
+    const Quat q = o.rotation(), back = q.conjugate();
+    const Vec3 centre = at + q.rotate(offset);
     const float t = shape_hit(c, back.rotate(origin - centre), back.rotate(d));
     if (t > max_distance || (best && t >= best->distance)) continue;
     best = RayHit{origin + d * t, t, &c};
