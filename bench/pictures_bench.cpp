@@ -3,10 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_util.h"
+#include "content/register.h"
 #include "render/picture_library.h"
 #include "render/picture_painter.h"
 
 namespace {
+
+// A library that knows the game's pictures and has painted none yet.
+pm::PictureLibrary game_pictures() {
+  pm::PictureLibrary library;
+  pm::content::add_pictures(library);
+  return library;
+}
 
 // A fresh library paints every picture it knows (the font is loaded already).
 void BM_PaintAllPictures(benchmark::State& state) {
@@ -14,23 +22,23 @@ void BM_PaintAllPictures(benchmark::State& state) {
   pm::Log log;
   pm::bench::Samples samples;
   for (auto _ : state) {
-    pm::PictureLibrary library;
+    pm::PictureLibrary library = game_pictures();
     samples.start();
     for (const std::string& name : library.names()) benchmark::DoNotOptimize(library.get(name, log).rgba.data());
     samples.stop();
   }
   samples.report(state);
-  state.counters["pictures"] = static_cast<double>(pm::PictureLibrary().names().size());
+  state.counters["pictures"] = static_cast<double>(game_pictures().names().size());
 }
 BENCHMARK(BM_PaintAllPictures)->Unit(benchmark::kMillisecond);
 
 // One picture at a time, the slowest kinds: a prize card, a machine, the logo.
 void BM_PaintOnePicture(benchmark::State& state, const char* name) {
   pm::Log log;
-  pm::PictureLibrary().get(name, log);  // font and shared cards ready
+  game_pictures().get(name, log);  // font and shared cards ready
   pm::bench::Samples samples;
   for (auto _ : state) {
-    pm::PictureLibrary library;
+    pm::PictureLibrary library = game_pictures();
     samples.start();
     benchmark::DoNotOptimize(library.get(name, log).rgba.data());
     samples.stop();

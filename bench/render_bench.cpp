@@ -20,6 +20,7 @@
 #include "render/render_model.h"
 #include "ui/engine_types.h"
 #include "ui/ui.h"
+#include "content/register.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void frame_against_floor(benchmark::State& state, pm::Engine& engine) {
   std::string error;
   auto renderer = pm::OffscreenRenderer::open({720, 1280}, engine.log(), error);
   if (!renderer) return state.SkipWithError(error.c_str());
+  pm::content::add_pictures(renderer->pictures());
   auto floor = renderer->make_floor(engine, error);
   if (!floor) return state.SkipWithError(error.c_str());
   renderer->render(engine, false);  // pictures and texts become textures once

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "content/register.h"
 #include "device/file_lock.h"
 #include "engine/log.h"
 #include "render/picture_library.h"
@@ -27,6 +28,7 @@ std::filesystem::path notification_icon_file(const std::filesystem::path& dir, c
   fs::create_directories(dir, ec);
   Log log;
   PictureLibrary pictures;
+  content::add_pictures(pictures);
   if (!pictures.has(resource)) return {};
   // Written aside and renamed, so a reader never sees half a picture.
   fs::path partial = file;

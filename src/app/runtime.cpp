@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "content/register.h"
 #include "data/register.h"
 #include "lobby/register.h"
 #include "machine/register.h"
@@ -94,7 +95,9 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
     setup.accounts_complete_when_done = true;
   }
   setup.echo_log = options.echo_log;
-  return std::make_unique<Engine>(game_registry(), std::move(setup));
+  auto engine = std::make_unique<Engine>(game_registry(), std::move(setup));
+  content::add_sounds(engine->audio().clips());
+  return engine;
 }
 
 std::string boot(Engine& engine) {

@@ -4,6 +4,7 @@
 
 #include "app/driver.h"
 #include "app/runtime.h"
+#include "content/register.h"
 #include "render/offscreen.h"
 #include "render/png_file.h"
 #include "engine/text_format.h"
@@ -49,6 +50,7 @@ int take_screenshot(Engine& engine, const ScreenshotRequest& request, std::ostre
     err << "purumochi screenshot: no offscreen rendering: " << error << "\n";
     return 3;
   }
+  content::add_pictures(renderer->pictures());
   const Picture picture = renderer->render(engine);
   if (!write_png(picture, request.file, &error)) {
     err << "purumochi screenshot: " << error << "\n";

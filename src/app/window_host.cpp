@@ -11,6 +11,7 @@
 #include "backends/ad_network.h"
 #include "audio/audio_device.h"
 #include "content/app_icon.h"
+#include "content/register.h"
 #include "render/picture_library.h"
 #include "render/renderer.h"
 #include "ui/ui_input.h"
@@ -132,6 +133,7 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
   auto window = Window::open(setup, why);
   if (!window) return kNoWindow;
   PictureLibrary pictures;
+  content::add_pictures(pictures);
   auto renderer = Renderer::create(engine.log(), pictures, error);
   if (!renderer) {
     err << "purumochi: " << error << "\n";

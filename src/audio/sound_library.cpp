@@ -1,16 +1,21 @@
 #include "audio/sound_library.h"
 
-#include "content/sound_recipes.h"
-
 namespace pm {
 
-namespace {
-const ClipRecipe* recipe(std::string_view name) {
-  for (const ClipRecipe& r : clip_recipes())
+const ClipRecipe* ClipLibrary::recipe(std::string_view name) const {
+  for (const ClipRecipe& r : recipes_)
     if (r.name == name) return &r;
   return nullptr;
 }
-}  // namespace
+
+std::vector<std::string> ClipLibrary::add_recipes(std::span<const ClipRecipe> recipes) {
+  std::vector<std::string> refused;
+  for (const ClipRecipe& r : recipes) {
+    if (recipe(r.name) || clips_.count(r.name)) refused.emplace_back(r.name);
+    else recipes_.push_back(r);
+  }
+  return refused;
+}
 
 const SoundClip* ClipLibrary::get(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
@@ -26,7 +31,7 @@ const SoundClip* ClipLibrary::get(std::string_view name) {
 
 std::vector<std::string> ClipLibrary::names() const {
   std::vector<std::string> out;
-  for (const ClipRecipe& r : clip_recipes()) out.emplace_back(r.name);
+  for (const ClipRecipe& r : recipes_) out.emplace_back(r.name);
   for (const auto& [name, clip] : clips_)
     if (!recipe(name)) out.push_back(name);
   return out;

@@ -1,6 +1,7 @@
 // The recipes of the picture library: one painting function per resource
 // name, and the few shared pieces of the style (colours, the outline, the
-// prize card). Internal to src/platform's picture files.
+// prize card). The game registers the tables with its picture libraries
+// (content/register.h).
 //
 // The style: flat soft shapes with a dark plum outline, one white highlight,
 // on pastel rounded cards, like the prize cards of a cute arcade game.
@@ -10,15 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "render/picture_library.h"
 #include "render/picture_painter.h"
 
 namespace pm::pictures {
 
-struct Recipe {
-  std::string_view name;
-  int width, height;
-  void (*paint)(Painter&);
-};
+using Recipe = PictureRecipe;
 
 std::span<const Recipe> prize_recipes();    // the 30 prizes and "hatena2"
 std::span<const Recipe> machine_recipes();  // "stage1" .. "stage5"

@@ -6,15 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "audio/sound_synth.h"
+#include "audio/sound_library.h"
 
 namespace pm {
-
-struct ClipRecipe {
-  std::string_view name;
-  bool loopable;
-  synth::Buffer (*make)(int rate);
-};
 
 // Every recipe, in a fixed order.
 std::span<const ClipRecipe> clip_recipes();

@@ -70,6 +70,8 @@ OffscreenRenderer::~OffscreenRenderer() = default;
 
 const std::string& OffscreenRenderer::description() const { return parts_->window->description(); }
 
+PictureLibrary& OffscreenRenderer::pictures() { return parts_->pictures; }
+
 void OffscreenRenderer::finish() { gl::Finish(); }
 
 std::unique_ptr<RenderFloor> OffscreenRenderer::make_floor(Engine& engine, std::string& error) {

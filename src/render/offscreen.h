@@ -12,6 +12,7 @@ namespace pm {
 
 class Engine;
 class Log;
+class PictureLibrary;
 class RenderFloor;
 
 // The widest and tallest picture drawn offscreen, in pixels.
@@ -32,6 +33,8 @@ class OffscreenRenderer {
   // render_floor.h), and one frame of it drawn into the same framebuffer as render() draws into.
   std::unique_ptr<RenderFloor> make_floor(Engine& engine, std::string& error);
   void render_floor(RenderFloor& floor);
+  // The pictures it draws with; whoever opens it registers their recipes.
+  PictureLibrary& pictures();
   // Waits until every frame drawn so far is complete.
   void finish();
   Vec2 pixels() const { return pixels_; }

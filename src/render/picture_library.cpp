@@ -3,18 +3,10 @@
 #include <algorithm>
 
 #include "render/picture_painter.h"
-#include "content/picture_recipes.h"
 
 namespace pm {
 
 namespace {
-
-const pictures::Recipe* find_recipe(std::string_view name) {
-  for (auto recipes : {pictures::prize_recipes(), pictures::machine_recipes(), pictures::cabinet_recipes(), pictures::ui_recipes()})
-    for (const pictures::Recipe& r : recipes)
-      if (r.name == name) return &r;
-  return nullptr;
-}
 
 Picture paint_placeholder() {
   constexpr int kSize = 64, kCell = 8;
@@ -41,12 +33,19 @@ Picture paint_placeholder() {
 
 PictureLibrary::PictureLibrary() = default;
 
-bool PictureLibrary::has(std::string_view name) const { return find_recipe(name) != nullptr; }
+std::vector<std::string> PictureLibrary::add_recipes(std::span<const PictureRecipe> recipes) {
+  std::vector<std::string> refused;
+  for (const PictureRecipe& r : recipes)
+    if (!recipes_.emplace(std::string(r.name), r).second) refused.emplace_back(r.name);
+  return refused;
+}
+
+bool PictureLibrary::has(std::string_view name) const { return recipes_.find(name) != recipes_.end(); }
 
 const Picture& PictureLibrary::get(std::string_view name, Log& log) {
   if (auto it = painted_.find(name); it != painted_.end()) return it->second;
-  const pictures::Recipe* recipe = find_recipe(name);
-  if (!recipe) {
+  auto found = recipes_.find(name);
+  if (found == recipes_.end()) {
     if (reported_.emplace(name).second)
       log.write("picture '" + std::string(name) + "' is not known; the placeholder is shown");
     return placeholder();
@@ -56,17 +55,16 @@ const Picture& PictureLibrary::get(std::string_view name, Log& log) {
       log.write("pictures are painted without their texts: " + error);
     font_reported_ = true;
   }
-  Picture picture = Painter::blank(recipe->width, recipe->height);
+  const PictureRecipe& recipe = found->second;
+  Picture picture = Painter::blank(recipe.width, recipe.height);
   Painter painter(picture);
-  recipe->paint(painter);
+  recipe.paint(painter);
   return painted_.emplace(std::string(name), std::move(picture)).first->second;
 }
 
 std::vector<std::string> PictureLibrary::names() const {
   std::vector<std::string> out;
-  for (auto recipes : {pictures::prize_recipes(), pictures::machine_recipes(), pictures::cabinet_recipes(), pictures::ui_recipes()})
-    for (const pictures::Recipe& r : recipes) out.emplace_back(r.name);
-  std::sort(out.begin(), out.end());
+  for (const auto& [name, recipe] : recipes_) out.push_back(name);
   return out;
 }
 

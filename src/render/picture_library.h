@@ -1,11 +1,12 @@
-// Every picture the game shows, by resource name: prize cards, machines,
-// notification icons and UI pictures. All are painted by our own code
-// (picture_recipes_*.cpp) the first time they are asked for, then kept, so
-// nothing is read from disk and nothing is downloaded.
+// Pictures by resource name, painted by recipes the game registers (the
+// game's own are in src/content) the first time they are asked for, then
+// kept, so nothing is read from disk and nothing is downloaded. The library
+// names no picture of its own: an unknown name draws a visible placeholder.
 #pragma once
 
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,24 @@
 
 namespace pm {
 
+class Painter;
+
+// How one picture is painted. Recipes live in static tables: the library
+// keeps the name and the function, not a copy of the table.
+struct PictureRecipe {
+  std::string_view name;
+  int width, height;
+  void (*paint)(Painter&);
+};
+
 // Not thread-safe: one library belongs to the thread that draws.
 class PictureLibrary {
  public:
   PictureLibrary();
+
+  // Learns `recipes` by name. A name already known keeps its first recipe;
+  // the names refused that way are returned, for the caller to report.
+  std::vector<std::string> add_recipes(std::span<const PictureRecipe> recipes);
 
   bool has(std::string_view name) const;
   // The picture named `name`, painted on first use and kept; the reference
@@ -33,6 +48,7 @@ class PictureLibrary {
   static const Picture& placeholder();
 
  private:
+  std::map<std::string, PictureRecipe, std::less<>> recipes_;
   std::map<std::string, Picture, std::less<>> painted_;
   std::set<std::string, std::less<>> reported_;  // unknown names already logged
   bool font_reported_ = false;

@@ -14,6 +14,7 @@
 #include "render/offscreen.h"
 #include "render/render_model.h"
 #include "ui/engine_types.h"
+#include "content/register.h"
 
 namespace pm {
 namespace {
@@ -54,6 +55,7 @@ class MachineLookTest : public ::testing::Test {
     std::string error;
     renderer_ = OffscreenRenderer::open(kPixels, log_, error).release();
     if (!renderer_) FAIL() << "no offscreen rendering: " << error;
+    content::add_pictures(renderer_->pictures());
   }
   static void TearDownTestSuite() {
     delete renderer_;

@@ -15,6 +15,7 @@
 #include "ui/engine_types.h"
 #include "ui/ui.h"
 #include "ui/ui_layout.h"
+#include "content/register.h"
 
 namespace pm {
 namespace {
@@ -32,6 +33,7 @@ class RenderTest : public ::testing::Test {
     std::string error;
     renderer_ = OffscreenRenderer::open(kPixels, log_, error).release();
     if (!renderer_) FAIL() << "no offscreen rendering: " << error;
+    content::add_pictures(renderer_->pictures());
   }
   static void TearDownTestSuite() {
     delete renderer_;

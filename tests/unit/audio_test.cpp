@@ -20,6 +20,7 @@
 #include "audio/audio_source.h"
 #include "audio/sound_library.h"
 #include "test_engine.h"
+#include "content/register.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ const std::vector<std::string> kClipNames{"claw_hum", "arm_open", "arm_close", "
 
 TEST(Clips, EveryNamedClipIsSoftAudibleAndShort) {
   ClipLibrary lib;
+  content::add_sounds(lib);
   EXPECT_THAT(lib.names(), UnorderedElementsAreArray(kClipNames));
   for (const std::string& name : kClipNames) {
     SCOPED_TRACE(name);
@@ -91,6 +93,7 @@ TEST(Clips, EveryNamedClipIsSoftAudibleAndShort) {
 // before it, is no bigger than the largest such bend inside the clip.
 TEST(Clips, LoopsJoinWithoutASeam) {
   ClipLibrary lib;
+  content::add_sounds(lib);
   for (const char* name : {"claw_hum", "motor_down", "motor_up"}) {
     SCOPED_TRACE(name);
     const SoundClip* c = lib.get(name);
@@ -110,6 +113,8 @@ TEST(Clips, LoopsJoinWithoutASeam) {
 
 TEST(Clips, LibraryMakesEachClipOnceKeepsItAndRefusesWhatItCannotServe) {
   ClipLibrary lib, other;
+  content::add_sounds(lib);
+  content::add_sounds(other);
   const SoundClip* coin = lib.get("coin");
   EXPECT_EQ(lib.get("coin"), coin) << "kept, at one address";
   EXPECT_EQ(other.get("coin")->samples, coin->samples) << "the same samples every time";
@@ -127,6 +132,24 @@ TEST(Clips, LibraryMakesEachClipOnceKeepsItAndRefusesWhatItCannotServe) {
   EXPECT_EQ(lib.add(slow), nullptr) << "voices step one sample per frame, so the rate must match";
   EXPECT_EQ(lib.get("beep")->samples.size(), 10u);
   EXPECT_THAT(lib.names(), ::testing::Contains("beep"));
+}
+
+// The engine's library knows only what it is taught; a name is taught once.
+TEST(Clips, RecipesAreRegisteredByTheGameAndAFirstRecipeKeepsItsName) {
+  ClipLibrary bare;
+  EXPECT_THAT(bare.names(), ::testing::IsEmpty());
+  EXPECT_EQ(bare.get("coin"), nullptr);
+  EXPECT_FALSE(bare.prepare("coin"));
+
+  static constexpr ClipRecipe kQuiet[] = {{"coin", false, [](int rate) { return synth::silence(0.1f, rate); }},
+                                          {"hush", false, [](int rate) { return synth::silence(0.1f, rate); }}};
+  ClipLibrary lib;
+  content::add_sounds(lib);
+  EXPECT_THAT(lib.add_recipes(kQuiet), ElementsAre("coin"));
+  EXPECT_TRUE(lib.prepare("hush"));
+  ClipLibrary game;
+  content::add_sounds(game);
+  EXPECT_EQ(lib.get("coin")->samples, game.get("coin")->samples) << "the game's coin, not the later one";
 }
 
 // ---------------------------------------------------------------- mixer
@@ -487,6 +510,7 @@ class AudioDriver {
 TEST(AudioDevice, DummyDriverPullsFromTheMixer) {
   AudioDriver driver("dummy");
   AudioMixer mixer;
+  content::add_sounds(mixer.clips());
   Log log;
   auto device = AudioDevice::open(mixer, log);
   ASSERT_NE(device, nullptr) << (log.lines().empty() ? "" : log.lines().back());

@@ -14,6 +14,7 @@
 #include "engine/scene_file.h"
 #include "render/picture_painter.h"
 #include "render/png_file.h"
+#include "content/register.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ TEST(Pictures, EveryNameTheGameUsesResolves) {
   names.insert(names.end(), scenes.names.begin(), scenes.names.end());
 
   pm::PictureLibrary library;
+  pm::content::add_pictures(library);
   pm::Log log;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -92,6 +94,7 @@ TEST(Pictures, EveryNameTheGameUsesResolves) {
 
 TEST(Pictures, AnUnknownNameGivesThePlaceholderAndOneLogLine) {
   pm::PictureLibrary library;
+  pm::content::add_pictures(library);
   pm::Log log;
   EXPECT_FALSE(library.has("no_such_picture"));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(&library.get("no_such_picture", log), &pm::PictureLibrary::placeholder());
@@ -99,6 +102,14 @@ TEST(Pictures, AnUnknownNameGivesThePlaceholderAndOneLogLine) {
   library.get("another_missing_one", log);
   EXPECT_EQ(log.count("another_missing_one"), 1);
   EXPECT_EQ(log.count("no_such_picture"), 1);
+
+  // A library the game has taught nothing names no picture of the game.
+  pm::PictureLibrary bare;
+  EXPECT_TRUE(bare.names().empty());
+  EXPECT_EQ(&bare.get("s2", log), &pm::PictureLibrary::placeholder());
+  static constexpr pm::PictureRecipe kBlank[] = {{"s2", 8, 8, [](pm::Painter&) {}}};
+  EXPECT_EQ(library.add_recipes(kBlank), std::vector<std::string>{"s2"}) << "a name is taught once";
+  EXPECT_EQ(library.get("s2", log).width, 256);
 
   const pm::Picture& placeholder = pm::PictureLibrary::placeholder();
   ASSERT_EQ(placeholder.width, 64);
@@ -109,6 +120,7 @@ TEST(Pictures, AnUnknownNameGivesThePlaceholderAndOneLogLine) {
 
 TEST(Pictures, PaintedPicturesHaveTheirSizeAndDiffer) {
   pm::PictureLibrary library;
+  pm::content::add_pictures(library);
   pm::Log log;
   std::set<std::uint64_t> hashes;
   const std::vector<std::string> names = library.names();

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "ui/engine_types.h"
 #include "ui/ui.h"
+#include "content/register.h"
 
 namespace pm::test {
 
@@ -25,7 +26,9 @@ std::unique_ptr<Engine> make_engine(std::filesystem::path resources = kTestResou
   EngineSetup setup;
   setup.resources = std::move(resources);
   setup.store = std::move(store);
-  return std::make_unique<Engine>(std::move(registry), std::move(setup));
+  auto engine = std::make_unique<Engine>(std::move(registry), std::move(setup));
+  content::add_sounds(engine->audio().clips());
+  return engine;
 }
 
 // Each coordinate of `got` within `tol` of `want`.
