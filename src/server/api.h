@@ -53,8 +53,8 @@ struct ApiSettings {
   // Password hashes computed at once (each takes 19 MiB and tens of ms); 0: one per core.
   int hash_workers = 0;
   // How long a log-in or sign-up waits for a hash worker before it is
-  // answered 503 (well inside a client's time limit).
-  std::chrono::milliseconds hash_wait{5000};
+  // answered 503 (inside the game's 15 s time limit for a request).
+  std::chrono::milliseconds hash_wait{10000};
   std::string time_zone = "Asia/Tokyo";
 };
 

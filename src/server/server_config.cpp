@@ -69,6 +69,9 @@ const std::map<std::string, Setter>& keys() {
        })},
       {"address-limit", integer(1, 1000000, [](ServerConfig& c, int v) { c.api.address_limit_per_minute = v; })},
       {"hash-workers", integer(1, 256, [](ServerConfig& c, int v) { c.api.hash_workers = v; })},
+      {"hash-wait-ms", integer(1, 600000, [](ServerConfig& c, int v) {
+         c.api.hash_wait = std::chrono::milliseconds(v);
+       })},
       {"access-log", text([](ServerConfig& c, const std::string& v) { c.access_log = v; })},
   };
   return k;
@@ -148,6 +151,7 @@ std::string server_usage() {
   --session-days N      how long a log-in lasts (default 30)
   --address-limit N     log-ins and sign-ups per client address and minute (default 60)
   --hash-workers N      password hashes computed at once (default: the number of cores)
+  --hash-wait-ms N      how long a log-in waits for a hash worker before a 503 (default 10000)
   --trust-proxy BOOL    take the client address from X-Forwarded-For (default false)
   --access-log FILE     one JSON line per request ("-", the default, is standard output)
   --migrate-only        bring the database schema up to date and exit
