@@ -14,6 +14,9 @@
 #include "ui/engine_types.h"
 #include "ui/ui.h"
 #include "services/register.h"
+#ifdef __EMSCRIPTEN__
+#include "device/browser.h"
+#endif
 
 namespace pm::app {
 
@@ -85,13 +88,18 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
     setup.unscaled_clock = [launched = std::chrono::steady_clock::now()] {
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
     };
+#ifdef __EMSCRIPTEN__
+    // A page: the browser's fetch, and no desktop to show reminders on.
+    setup.web = browser::make_fetch_transport();
+#else
     setup.web = make_curl_transport();
-    setup.local_clock = local_now;
-    setup.reachability = probe_reachability;
-    setup.open_links_on_desktop = true;
     setup.show_notification = [icons = icon_cache_dir()](const Notification& n, std::string& error) {
       return show_on_desktop(desktop_notice(n, icons), error);
     };
+#endif
+    setup.local_clock = local_now;
+    setup.reachability = probe_reachability;
+    setup.open_links_on_desktop = true;
     setup.accounts_complete_when_done = true;
   }
   setup.echo_log = options.echo_log;

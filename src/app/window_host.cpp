@@ -122,75 +122,147 @@ class EventRouter {
 
 }  // namespace
 
-int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out, std::ostream& err,
-                   std::string& why) {
+struct WindowPlay::State {
+  State(Engine& e, const PlayOptions& o, std::ostream& err) : engine(e), options(o), err(err), router(e, input) {}
+  Engine& engine;
+  PlayOptions options;
+  std::ostream& err;
+  std::unique_ptr<Window> window;
+  PictureLibrary pictures;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<AudioDevice> sound;
+  UiInput input;
+  EventRouter router;
+  UiInput::Elements elements;  // what the player saw last frame: input hits those
+  CanvasView view;             // and the canvas it was drawn on
+  std::vector<double> frame_ms;
+  double first_frame_ms = -1;
+  long frame = 0;
+  Clock::time_point last = Clock::now();
+};
+
+WindowPlay::WindowPlay(std::unique_ptr<State> state) : state_(std::move(state)) {}
+WindowPlay::~WindowPlay() = default;
+
+std::unique_ptr<WindowPlay> WindowPlay::start(Engine& engine, const PlayOptions& options, std::ostream& err,
+                                              std::string& why, int& status) {
+  auto s = std::make_unique<State>(engine, options, err);
   std::string error;
   WindowSetup setup;
   setup.title = "ぷるもち";
   setup.size = options.size;
   setup.offscreen = options.offscreen;
   setup.icon = pictures::paint_app_icon(64);
-  auto window = Window::open(setup, why);
-  if (!window) return kNoWindow;
-  PictureLibrary pictures;
-  content::add_pictures(pictures);
-  auto renderer = Renderer::create(engine.log(), pictures, error);
-  if (!renderer) {
-    err << "purumochi: " << error << "\n";
-    return 1;
+  s->window = Window::open(setup, why);
+  if (!s->window) {
+    status = kNoWindow;
+    return nullptr;
   }
-  std::unique_ptr<AudioDevice> sound;
-  engine.log().write("window: " + window->description() + (window->vsync() ? ", vsync" : ", no vsync"));
-  // The window is the whole screen, all of it safe; set before the scenes
-  // start, since the banner is sized from it.
-  engine.set_screen_size(window->pixel_size());
+  content::add_pictures(s->pictures);
+  s->renderer = Renderer::create(engine.log(), s->pictures, error);
+  if (!s->renderer) {
+    err << "purumochi: " << error << "\n";
+    status = 1;
+    return nullptr;
+  }
+  engine.log().write("window: " + s->window->description() + (s->window->vsync() ? ", vsync" : ", no vsync"));
+  // The window is the whole screen, all of it safe unless the host says
+  // otherwise; set before the scenes start, since the banner is sized from it.
+  engine.set_screen_size(s->window->pixel_size());
+  if (options.safe_area) engine.set_safe_area(options.safe_area(s->window->pixel_size()));
   if (std::string e = boot(engine); !e.empty()) {
     err << "purumochi: " << e << "\n";
-    return 1;
+    status = 1;
+    return nullptr;
   }
+  s->last = Clock::now();
+  status = 0;
+  return std::unique_ptr<WindowPlay>(new WindowPlay(std::move(s)));
+}
 
-  UiInput input;
-  EventRouter router(engine, input);
-  UiInput::Elements elements;  // what the player saw last frame: input hits those
-  std::vector<double> frame_ms;
-  double first_frame_ms = -1;
-  Clock::time_point last = Clock::now();
-  for (long frame = 0; options.max_frames == 0 || frame < options.max_frames; ++frame) {
+bool WindowPlay::frame() {
+  State& s = *state_;
+  Engine& engine = s.engine;
+  const Clock::time_point begin = Clock::now();
+  const Vec2 pixels = s.window->pixel_size();
+  if (pixels.x != engine.screen_size().x || pixels.y != engine.screen_size().y) engine.set_screen_size(pixels);
+  if (s.options.safe_area) {
+    const ScreenRect safe = s.options.safe_area(pixels);
+    if (!(safe == engine.safe_area())) engine.set_safe_area(safe);
+  }
+  const CanvasView view = canvas_view(engine);
+  engine.set_canvas_size(view.size);
+  if (!s.router.route(s.window->poll(), view, s.elements)) return false;
+  s.input.update();
+  s.window->set_text_input(s.input.editing() != nullptr);
+
+  // Real time passes, but a long stall (a dragged window) counts as one short frame.
+  const float dt = static_cast<float>(std::clamp(ms_between(s.last, begin) / 1000.0, 0.0, 0.1));
+  s.last = begin;
+  engine.run_frame(s.frame == 0 ? 1.0f / 60 : dt);
+  s.router.notice_ads();
+  for (const std::string& e : engine.take_errors()) s.err << "purumochi: " << e << "\n";
+
+  s.elements = layout_ui(engine, view.size);
+  s.view = view;
+  UiOverlay overlay;
+  overlay.focused = s.input.focused();
+  overlay.editing = s.input.editing() ? &s.input.editing()->object() : nullptr;
+  overlay.composition = s.input.composition();
+  overlay.caret_visible = static_cast<long>(engine.unscaled_time() * 2) % 2 == 0;
+  s.renderer->draw(engine, s.elements, view, pixels, overlay);
+  s.window->present();
+  const Clock::time_point end = Clock::now();
+  if (s.frame == 0) {
+    s.first_frame_ms = ms_between(s.options.launched, end);
+    // Looking for a sound device can take a tenth of a second, so it waits
+    // until the player sees the first frame; the mixer keeps what was asked
+    // to play meanwhile. Without a device the game plays on, silent, and the
+    // device says so once.
+    s.sound = AudioDevice::open(engine.audio(), engine.log());
+  }
+  s.frame_ms.push_back(ms_between(begin, end));
+  ++s.frame;
+  return s.options.max_frames == 0 || s.frame < s.options.max_frames;
+}
+
+bool WindowPlay::finish(std::ostream& out, std::ostream& err) {
+  State& s = *state_;
+  // The last chance for what is still staged: say so when it is lost.
+  const bool saved = s.engine.save_store();
+  if (!saved)
+    err << "purumochi: the progress could not be saved (" << s.engine.store().path().string() << "); see the log\n";
+  if (!s.options.stats || s.frame_ms.empty()) return saved;
+  std::vector<double> sorted = s.frame_ms;
+  std::sort(sorted.begin(), sorted.end());
+  const auto at = [&](double q) { return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))]; };
+  out << "window: " << s.window->description() << "\n"
+      << "launch to first frame shown: " << s.first_frame_ms << " ms\n"
+      << "frames: " << s.frame_ms.size() << ", work per frame median " << at(0.5) << " ms, p99 " << at(0.99)
+      << " ms\n"
+      << "peak resident memory: " << peak_resident_kib() / 1024.0 << " MB\n";
+  return saved;
+}
+
+std::optional<Box> WindowPlay::locate(std::string_view name) const {
+  std::optional<Box> found;
+  for (const UiElement& e : state_->elements) {
+    if (e.object->name() != name) continue;
+    if (found) return std::nullopt;
+    const CanvasView& v = state_->view;
+    found = Box{e.box.x0 * v.scale, (v.size.y - e.box.y1) * v.scale, e.box.x1 * v.scale, (v.size.y - e.box.y0) * v.scale};
+  }
+  return found;
+}
+
+int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out, std::ostream& err,
+                   std::string& why) {
+  int status = 0;
+  auto play = WindowPlay::start(engine, options, err, why, status);
+  if (!play) return status;
+  for (;;) {
     const Clock::time_point begin = Clock::now();
-    const Vec2 pixels = window->pixel_size();
-    if (pixels.x != engine.screen_size().x || pixels.y != engine.screen_size().y) engine.set_screen_size(pixels);
-    const CanvasView view = canvas_view(engine);
-    engine.set_canvas_size(view.size);
-    if (!router.route(window->poll(), view, elements)) break;
-    input.update();
-    window->set_text_input(input.editing() != nullptr);
-
-    // Real time passes, but a long stall (a dragged window) counts as one short frame.
-    const float dt = static_cast<float>(std::clamp(ms_between(last, begin) / 1000.0, 0.0, 0.1));
-    last = begin;
-    engine.run_frame(frame == 0 ? 1.0f / 60 : dt);
-    router.notice_ads();
-    for (const std::string& e : engine.take_errors()) err << "purumochi: " << e << "\n";
-
-    elements = layout_ui(engine, view.size);
-    UiOverlay overlay;
-    overlay.focused = input.focused();
-    overlay.editing = input.editing() ? &input.editing()->object() : nullptr;
-    overlay.composition = input.composition();
-    overlay.caret_visible = static_cast<long>(engine.unscaled_time() * 2) % 2 == 0;
-    renderer->draw(engine, elements, view, pixels, overlay);
-    window->present();
-    const Clock::time_point end = Clock::now();
-    if (frame == 0) {
-      first_frame_ms = ms_between(options.launched, end);
-      // Looking for a sound device can take a tenth of a second, so it waits
-      // until the player sees the first frame; the mixer keeps what was asked
-      // to play meanwhile. Without a device the game plays on, silent, and the
-      // device says so once.
-      sound = AudioDevice::open(engine.audio(), engine.log());
-    }
-    frame_ms.push_back(ms_between(begin, end));
-
+    if (!play->frame()) break;
     // Hold the engine's frame rate where vsync does not (offscreen, or a
     // target below the display's rate).
     const int fps = engine.target_frame_rate();
@@ -200,20 +272,7 @@ int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
   }
-  // The last chance for what is still staged: say so when it is lost.
-  const bool saved = engine.save_store();
-  if (!saved) err << "purumochi: the progress could not be saved (" << engine.store().path().string() << "); see the log\n";
-
-  if (options.stats && !frame_ms.empty()) {
-    std::vector<double> sorted = frame_ms;
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = [&](double q) { return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))]; };
-    out << "window: " << window->description() << "\n"
-        << "launch to first frame shown: " << first_frame_ms << " ms\n"
-        << "frames: " << frame_ms.size() << ", work per frame median " << at(0.5) << " ms, p99 " << at(0.99)
-        << " ms\n"
-        << "peak resident memory: " << peak_resident_kib() / 1024.0 << " MB\n";
-  }
+  const bool saved = play->finish(out, err);
   return saved ? 0 : 1;
 }
 

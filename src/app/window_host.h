@@ -3,11 +3,16 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <ostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "ui/ui_layout.h"
 
 namespace pm::app {
 
@@ -16,6 +21,8 @@ struct PlayOptions {
   bool offscreen = false;  // an invisible window: for measuring without a display
   long max_frames = 0;     // 0: until the player closes the window
   bool stats = false;      // print launch and frame figures at the end
+  // The part of a window of these pixels that nothing covers; unset, all of it.
+  std::function<ScreenRect(Vec2 pixels)> safe_area;
   std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
@@ -26,5 +33,34 @@ inline constexpr int kNoWindow = -1;
 // Returns a process exit status, or kNoWindow.
 int play_in_window(Engine& engine, const PlayOptions& options, std::ostream& out, std::ostream& err,
                    std::string& why);
+
+// The same play one frame at a time, for hosts that own the loop (the
+// browser calls frame() from its animation frames).
+class WindowPlay {
+ public:
+  // Opens the window and boots the engine. nullptr with `status` kNoWindow
+  // (and `why`) when no window opens, or another exit status after an error
+  // written to `err`.
+  static std::unique_ptr<WindowPlay> start(Engine& engine, const PlayOptions& options, std::ostream& err,
+                                           std::string& why, int& status);
+  ~WindowPlay();
+  WindowPlay(const WindowPlay&) = delete;
+  WindowPlay& operator=(const WindowPlay&) = delete;
+
+  // Polls, steps and draws one frame; false once the player closed the window.
+  bool frame();
+  // Saves the store (false, said on err, when that fails) and, when asked
+  // for, prints the launch and frame figures.
+  bool finish(std::ostream& out, std::ostream& err);
+  // Where the shown element named `name` was drawn in the last frame, in
+  // window pixels (origin top left, y down); nullopt unless exactly one shown
+  // element has that name.
+  std::optional<Box> locate(std::string_view name) const;
+
+ private:
+  struct State;
+  explicit WindowPlay(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace pm::app

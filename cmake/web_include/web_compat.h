@@ -1,0 +1,114 @@
+// What Emscripten's libc++ 13 (Debian's emscripten 3.1.6) lacks of C++20 and
+// the game uses, filled in from the compiler's builtins and the C library.
+// Included before every source file of the browser build only.
+#pragma once
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+namespace std {
+
+#ifndef __cpp_lib_bit_cast
+template <class To, class From>
+  requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
+constexpr To bit_cast(const From& from) noexcept {
+  return __builtin_bit_cast(To, from);
+}
+#endif
+
+// The shortest digits that read back as `value`, written without an
+// exponent: what to_chars(float, fixed) gives. C's %.*e rounds correctly, so
+// the first precision that round-trips has the closest shortest digits.
+inline to_chars_result to_chars(char* first, char* last, float value, chars_format fmt) {
+  if (fmt != chars_format::fixed || !(value == value) || value - value != 0) return {last, errc::value_too_large};
+  char sci[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
+    if (strtof(sci, nullptr) == value) break;
+  }
+  // sci is "[-]D[.DDD]e[+-]XX": digits and a decimal exponent.
+  const char* p = sci;
+  bool negative = *p == '-';
+  if (negative) ++p;
+  char mantissa[16];
+  int n = 0;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') mantissa[n++] = *p;
+  const int exponent = atoi(p + 1);
+  while (n > 1 && mantissa[n - 1] == '0') --n;  // 1.500e+00 is 1.5
+  char out[64];
+  int o = 0;
+  if (negative) out[o++] = '-';
+  const int point = exponent + 1;  // digits before the decimal point
+  if (point <= 0) {
+    out[o++] = '0';
+    out[o++] = '.';
+    for (int i = 0; i < -point; ++i) out[o++] = '0';
+    for (int i = 0; i < n; ++i) out[o++] = mantissa[i];
+  } else {
+    for (int i = 0; i < point; ++i) out[o++] = i < n ? mantissa[i] : '0';
+    if (n > point) {
+      out[o++] = '.';
+      for (int i = point; i < n; ++i) out[o++] = mantissa[i];
+    }
+  }
+  if (o > last - first) return {last, errc::value_too_large};
+  memcpy(first, out, static_cast<size_t>(o));
+  return {first + o, errc()};
+}
+
+// Reads a decimal float as from_chars(general) does: no leading space or
+// '+', no hexadecimal; "inf", "infinity" and "nan" in any case.
+inline from_chars_result from_chars(const char* first, const char* last, float& value,
+                                    chars_format fmt = chars_format::general) {
+  if (fmt != chars_format::general) return {first, errc::invalid_argument};
+  const char* p = first;
+  if (p != last && *p == '-') ++p;
+  auto word = [&](const char* w) {
+    const size_t len = strlen(w);
+    if (static_cast<size_t>(last - p) < len) return false;
+    for (size_t i = 0; i < len; ++i)
+      if ((p[i] | 0x20) != w[i]) return false;
+    p += len;
+    return true;
+  };
+  auto digit = [&](const char* q) { return q != last && *q >= '0' && *q <= '9'; };
+  const bool spelled_inf = word("infinity") || word("inf");
+  if (!spelled_inf && !word("nan")) {
+    const char* start = p;
+    while (digit(p)) ++p;
+    bool any = p != start;
+    if (p != last && *p == '.') {
+      ++p;
+      const char* fraction = p;
+      while (digit(p)) ++p;
+      any = any || p != fraction;
+    }
+    if (!any) return {first, errc::invalid_argument};
+    if (p != last && (*p == 'e' || *p == 'E')) {
+      const char* e = p + 1;
+      if (e != last && (*e == '+' || *e == '-')) ++e;
+      if (digit(e)) {
+        while (digit(e)) ++e;
+        p = e;
+      }
+    }
+  }
+  char buffer[128];
+  const size_t len = static_cast<size_t>(p - first);
+  if (len >= sizeof buffer) return {first, errc::result_out_of_range};
+  memcpy(buffer, first, len);
+  buffer[len] = '\0';
+  const float parsed = strtof(buffer, nullptr);
+  // A decimal too large for a float is out of range; "inf" spelled out is not.
+  if (parsed - parsed != 0 && parsed == parsed && !spelled_inf) return {p, errc::result_out_of_range};
+  value = parsed;
+  return {p, errc()};
+}
+
+}  // namespace std
+#endif

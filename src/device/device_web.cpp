@@ -1,0 +1,45 @@
+// The device in a browser: reachability is the browser's own online flag,
+// links open in a new tab, and no program can be started.
+#include <emscripten.h>
+
+#include <array>
+
+#include "device/device.h"
+
+namespace pm {
+
+namespace {
+constexpr std::array<std::string_view, 3> kReachabilityNames = {"not_reachable", "carrier", "lan"};
+
+EM_JS(int, pm_browser_online, (), { return navigator.onLine ? 1 : 0; });
+// With "noopener" the browser returns no window, so a blocked pop-up cannot be told apart.
+EM_JS(void, pm_browser_open, (const char* link), { window.open(UTF8ToString(link), "_blank", "noopener"); });
+}  // namespace
+
+std::span<const std::string_view> enum_names(Reachability) { return kReachabilityNames; }
+
+// A browser tells only whether it is online, not over which network.
+Reachability probe_reachability() { return pm_browser_online() ? Reachability::lan : Reachability::not_reachable; }
+
+bool spawn_detached(const std::vector<std::string>& argv, std::string& error) {
+  error = "a web page starts no programs" + (argv.empty() ? std::string() : " (" + argv[0] + ")");
+  return false;
+}
+
+bool program_on_path(std::string_view) { return false; }
+
+bool open_link_on_desktop(const std::string& link, std::string& error) {
+  if (link.empty()) {
+    error = "the link is empty";
+    return false;
+  }
+  for (unsigned char c : link)
+    if (c <= 0x20 || c == 0x7f) {
+      error = "the link holds a space or a control character";
+      return false;
+    }
+  pm_browser_open(link.c_str());
+  return true;
+}
+
+}  // namespace pm

@@ -1,0 +1,57 @@
+// The page's animation frames drive the game: one call of the frame function
+// per requestAnimationFrame. The page's script also runs one frame at once
+// when the page is hidden (purumochi_frame_now), since a hidden page gets no
+// animation frames and the game must hear that it went to the background.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "device/browser.h"
+
+namespace pm::browser {
+
+namespace {
+std::function<bool()> g_frame;
+bool g_first_shown = false;
+
+EM_JS(void, pm_safe_insets, (float* out), {
+  const insets = Module.purumochiSafeInsets();
+  for (let i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = insets[i];
+});
+
+void step(void*) {
+  if (!g_frame) return;
+  const bool go_on = g_frame();
+  if (!g_first_shown) {
+    g_first_shown = true;
+    // The page learns when the first frame was drawn (for its figures).
+    EM_ASM({ Module.purumochiFirstFrame(performance.now()); });
+  }
+  if (!go_on) {
+    g_frame = nullptr;
+    emscripten_cancel_main_loop();
+  }
+}
+}  // namespace
+
+void run_frames(std::function<bool()> frame) {
+  g_frame = std::move(frame);
+  // fps 0: the browser's animation frames; no simulated infinite loop, so
+  // the caller returns and the page keeps running.
+  emscripten_set_main_loop_arg(step, nullptr, 0, 0);
+}
+
+bool frames_running() { return static_cast<bool>(g_frame); }
+
+ScreenRect safe_area(Vec2 pixels) {
+  float inset[4] = {};  // top, right, bottom, left
+  pm_safe_insets(inset);
+  const float left = std::clamp(inset[3], 0.0f, pixels.x), right = std::clamp(inset[1], 0.0f, pixels.x - left);
+  const float bottom = std::clamp(inset[2], 0.0f, pixels.y), top = std::clamp(inset[0], 0.0f, pixels.y - bottom);
+  return {std::round(left), std::round(bottom), std::round(pixels.x - left - right), std::round(pixels.y - top - bottom)};
+}
+
+}  // namespace pm::browser
+
+extern "C" EMSCRIPTEN_KEEPALIVE void purumochi_frame_now() { pm::browser::step(nullptr); }

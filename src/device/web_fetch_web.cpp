@@ -1,0 +1,101 @@
+// The browser's fetch() as the web transport. The page's script (web/pre.js,
+// Module.purumochiFetch) runs each request and keeps its result by number
+// until poll() collects it, so a request never completes inside get() and
+// the frame never waits on the network.
+#include <emscripten.h>
+
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "device/browser.h"
+
+namespace pm::browser {
+
+namespace {
+
+EM_JS(int, pm_fetch_start, (const char* url, int total_ms, int low_speed_bytes, int low_speed_seconds, int max_bytes), {
+  return Module.purumochiFetch.start(UTF8ToString(url), total_ms, low_speed_bytes, low_speed_seconds, max_bytes);
+});
+// -1 while running; otherwise the body's length (0 on an error).
+EM_JS(int, pm_fetch_body_length, (int id), {
+  const r = Module.purumochiFetch.results.get(id);
+  return r ? r.body.length : -1;
+});
+// Copies the finished request's error text and body out and forgets it.
+EM_JS(void, pm_fetch_take, (int id, char* error, int error_size, char* body), {
+  const r = Module.purumochiFetch.results.get(id);
+  stringToUTF8(r.error, error, error_size);
+  HEAPU8.set(r.body, body);
+  Module.purumochiFetch.results.delete(id);
+});
+EM_JS(void, pm_fetch_cancel, (int id), { Module.purumochiFetch.cancel(id); });
+
+bool has_web_scheme(const std::string& url) {
+  auto starts = [&](std::string_view scheme) {
+    if (url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
+int clamp_int(long v) { return v > 0x7fffffff ? 0x7fffffff : static_cast<int>(v); }
+
+class FetchTransport : public WebTransport {
+ public:
+  explicit FetchTransport(WebLimits limits) : limits_(limits) {}
+
+  ~FetchTransport() override {
+    for (auto& [id, request] : running_) {
+      pm_fetch_cancel(id);
+      request->complete("the web transport was closed", "");
+    }
+  }
+
+  std::shared_ptr<WebRequest> get(const std::string& url) override {
+    auto request = std::make_shared<WebRequest>(url);
+    if (!has_web_scheme(url)) {
+      refused_.push_back({request, "refused " + url + ": only http and https URLs are fetched"});
+      return request;
+    }
+    const int id = pm_fetch_start(url.c_str(), clamp_int(limits_.total_timeout_ms), clamp_int(limits_.low_speed_bytes),
+                                  clamp_int(limits_.low_speed_seconds), clamp_int(static_cast<long>(limits_.max_body_bytes)));
+    running_.emplace(id, std::move(request));
+    return running_.at(id);
+  }
+
+  void poll() override {
+    for (auto& [request, error] : refused_) request->complete(std::move(error), "");
+    refused_.clear();
+    for (auto it = running_.begin(); it != running_.end();) {
+      const int length = pm_fetch_body_length(it->first);
+      if (length < 0) {
+        ++it;
+        continue;
+      }
+      char error[512];
+      std::string body(static_cast<std::size_t>(length), '\0');
+      pm_fetch_take(it->first, error, sizeof error, body.data());
+      if (error[0]) body.clear();
+      it->second->complete(error, std::move(body));
+      it = running_.erase(it);
+    }
+  }
+
+ private:
+  const WebLimits limits_;
+  std::map<int, std::shared_ptr<WebRequest>> running_;
+  std::vector<std::pair<std::shared_ptr<WebRequest>, std::string>> refused_;
+};
+
+}  // namespace
+
+std::unique_ptr<WebTransport> make_fetch_transport(WebLimits limits) {
+  return std::make_unique<FetchTransport>(limits);
+}
+
+}  // namespace pm::browser

@@ -1,0 +1,235 @@
+// The page's side of purumochi, run inside the emscripten module before
+// main(): the player's data from IndexedDB, the page's settings, fetch() for
+// the game's web requests, sound on the first touch, the pause when the page
+// is hidden, and window.purumochi for the page's own script and the tests.
+'use strict';
+
+Module.arguments = Module.arguments || (() => {
+  const query = new URLSearchParams(location.search);
+  const args = [];
+  if (query.has('driver')) args.push('--driver');
+  if (query.has('verbose')) args.push('--verbose');
+  return args;
+})();
+
+// --- the data directory in IndexedDB
+// Loaded before main() runs; written back after each frame that changed it
+// (storage/browser_persist_web.cpp). When it cannot be loaded, nothing is ever
+// written back, so a failed load can never overwrite what the browser holds.
+Module.purumochiStorage = {
+  loaded: false,
+  failed: null,
+  busy: false,
+  again: false,
+  waiting: [],
+  writes: 0,
+  persist() {
+    if (!this.loaded) return;
+    if (this.busy) {
+      this.again = true;
+      return;
+    }
+    this.busy = true;
+    FS.syncfs(false, (err) => {
+      this.busy = false;
+      if (err) {
+        console.error('purumochi: the browser did not store the progress:', err);
+      } else {
+        this.writes++;
+      }
+      if (this.again) {
+        this.again = false;
+        this.persist();
+        return;
+      }
+      const waiting = this.waiting;
+      this.waiting = [];
+      for (const done of waiting) done(!err);
+    });
+  },
+  // Resolves (true when written) once every change made so far is in IndexedDB.
+  persisted() {
+    if (!this.busy) return Promise.resolve(this.loaded);
+    return new Promise((resolve) => this.waiting.push(resolve));
+  },
+};
+
+Module.preRun = [].concat(Module.preRun || [], () => {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('purumochi-data');
+  FS.syncfs(true, (err) => {
+    if (err) {
+      Module.purumochiStorage.failed = String(err);
+      console.error('purumochi: the saved progress could not be read; this session will not be kept:', err);
+    } else {
+      Module.purumochiStorage.loaded = true;
+    }
+    removeRunDependency('purumochi-data');
+  });
+  // The date endpoint is served beside the page (scripts/web).
+  FS.mkdir('/config');
+  FS.writeFile('/config/purumochi.conf', 'date_url = "' + location.origin + '/test.php"\n');
+});
+
+// --- web requests (device/web_fetch_web.cpp)
+Module.purumochiFetch = {
+  next: 1,
+  results: new Map(),
+  running: new Map(),
+  // Limits as the desktop's libcurl has them: the whole request within
+  // totalMs; cut off when fewer than lowSpeedBytes a second arrive for
+  // lowSpeedSeconds; a body longer than maxBytes is an error.
+  start(url, totalMs, lowSpeedBytes, lowSpeedSeconds, maxBytes) {
+    const id = this.next++;
+    const controller = new AbortController();
+    let why = '';
+    const abort = (reason) => {
+      if (!why) {
+        why = reason;
+        controller.abort();
+      }
+    };
+    this.running.set(id, abort);
+    const timers = [setTimeout(() => abort('timed out after ' + totalMs + ' ms'), totalMs)];
+    let windowBytes = 0;
+    timers.push(setInterval(() => {
+      if (windowBytes < lowSpeedBytes * lowSpeedSeconds) {
+        abort('fewer than ' + lowSpeedBytes + ' bytes a second for ' + lowSpeedSeconds + ' s');
+      }
+      windowBytes = 0;
+    }, lowSpeedSeconds * 1000));
+    const finish = (error, body) => {
+      clearTimeout(timers[0]);
+      clearInterval(timers[1]);
+      if (!this.running.delete(id)) return;  // cancelled
+      this.results.set(id, { error, body: error ? new Uint8Array(0) : body });
+    };
+    (async () => {
+      const response = await fetch(url, {
+        signal: controller.signal, redirect: 'follow', cache: 'no-store', credentials: 'omit',
+      });
+      windowBytes++;
+      const tooLong = 'the reply was longer than ' + maxBytes + ' bytes';
+      const declared = Number(response.headers.get('content-length'));
+      if (declared > maxBytes) {
+        abort(tooLong);
+        throw new Error(tooLong);
+      }
+      const chunks = [];
+      let size = 0;
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        size += value.length;
+        windowBytes += value.length;
+        if (size > maxBytes) {
+          abort(tooLong);
+          throw new Error(tooLong);
+        }
+        chunks.push(value);
+      }
+      if (response.status < 200 || response.status > 299) return finish('HTTP ' + response.status);
+      const body = new Uint8Array(size);
+      let at = 0;
+      for (const c of chunks) {
+        body.set(c, at);
+        at += c.length;
+      }
+      finish('', body);
+    })().catch((e) => finish(why || 'the request failed: ' + (e && e.message ? e.message : e)));
+    return id;
+  },
+  cancel(id) {
+    const abort = this.running.get(id);
+    this.running.delete(id);
+    if (abort) abort('cancelled');
+    this.results.delete(id);
+  },
+};
+
+// --- the safe area: env(safe-area-inset-*) of the page, in canvas pixels
+Module.purumochiSafeInsets = () => {
+  let probe = document.getElementById('purumochi-safe-area');
+  if (!probe) {
+    probe = document.createElement('div');
+    probe.id = 'purumochi-safe-area';
+    probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+      'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(probe);
+  }
+  const s = getComputedStyle(probe);
+  const canvas = Module.canvas;
+  const scale = canvas && canvas.clientWidth ? canvas.width / canvas.clientWidth : window.devicePixelRatio || 1;
+  return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map((v) => (parseFloat(v) || 0) * scale);
+};
+
+// --- sound starts on the first touch, as browsers require
+const resumeSound = () => {
+  const context = Module.SDL2 && Module.SDL2.audioContext;
+  if (context && context.state === 'suspended') context.resume();
+};
+for (const type of ['pointerdown', 'touchend', 'mousedown', 'keydown']) {
+  window.addEventListener(type, resumeSound, { capture: true, passive: true });
+}
+
+Module.postRun = [].concat(Module.postRun || [], () => {
+  // Registered after SDL's own listener (made with the window in main()), so
+  // the frame run here already sees the page hidden: a hidden page gets no
+  // animation frames, and the game must still hear that it went away.
+  const hidden = () => {
+    if (document.visibilityState === 'hidden') Module._purumochi_frame_now();
+  };
+  document.addEventListener('visibilitychange', hidden);
+  window.addEventListener('pagehide', () => Module._purumochi_frame_now());
+  Module.purumochiReady();
+});
+
+// --- what the page's script and the tests use
+const readyPromise = new Promise((resolve) => {
+  Module.purumochiReady = resolve;
+});
+const firstFramePromise = new Promise((resolve) => {
+  Module.purumochiFirstFrame = resolve;
+});
+window.purumochi = {
+  // Resolves once main() has run: the game's first frame is on its way.
+  ready: readyPromise,
+  // Resolves to the time (performance.now(), ms since the page began to
+  // load) at which the game's first frame was drawn.
+  firstFrame: firstFramePromise,
+  // Runs a scenario script as `purumochi drive` does (on a page opened with ?driver).
+  drive(script, name) {
+    const status = Module.ccall('purumochi_drive', 'number', ['string', 'string'], [script, name || '<page>']);
+    return {
+      status,
+      output: UTF8ToString(Module._purumochi_drive_output()),
+      errors: UTF8ToString(Module._purumochi_drive_errors()),
+    };
+  },
+  // Reads the running game as the driver's `print EXPR` does: query('text CoinText').
+  query(expression) {
+    const status = Module.ccall('purumochi_query', 'number', ['string'], [expression]);
+    return {
+      status,
+      output: UTF8ToString(Module._purumochi_drive_output()).replace(/\n$/, ''),
+      errors: UTF8ToString(Module._purumochi_drive_errors()),
+    };
+  },
+  // Where the shown element named `name` was drawn last frame, in CSS pixels
+  // of the page ({ x, y, width, height }), or null.
+  locate(name) {
+    const text = Module.ccall('purumochi_locate', 'string', ['string'], [name]);
+    if (!text) return null;
+    const [x0, y0, x1, y1] = text.split(' ').map(Number);
+    const canvas = Module.canvas;
+    const rect = canvas.getBoundingClientRect();
+    const sx = rect.width / canvas.width;
+    const sy = rect.height / canvas.height;
+    return { x: rect.left + x0 * sx, y: rect.top + y0 * sy, width: (x1 - x0) * sx, height: (y1 - y0) * sy };
+  },
+  // Resolves (true) once every save so far is written to IndexedDB.
+  persisted: () => Module.purumochiStorage.persisted(),
+  storage: Module.purumochiStorage,
+};
