@@ -1,0 +1,172 @@
+// The browser build played in a real browser (Debian's chromium, headless,
+// software WebGL), as `scripts/web test` runs it:
+//
+//   node web/test/play_test.mjs --site build-web/site --desktop build/src/app/purumochi
+//                               [--scenarios tests/scenarios]
+//
+// 1. The lobby's first frame shows (the screen really drawn, not blank).
+// 2. あそぶ pressed with the mouse loads stage 1; paying with a touch takes one
+//    coin from the readout.
+// 3. After a reload the coins are still one lower: the save reached IndexedDB.
+// 4. Every scenario script runs through the page's driver with exactly the
+//    output and exit status of the desktop build's `purumochi drive`.
+// Prints one line per check and "N passed, N failed"; exits 1 on a failure.
+import { execFile } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
+import { basename, join, relative, resolve } from 'node:path';
+import { dateText, serve } from '../serve.mjs';
+import { launchBrowser, looksDrawn, screenLook, waitFor } from './browser.mjs';
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+};
+const root = resolve(new URL('../..', import.meta.url).pathname);
+const site = resolve(option('--site', join(root, 'build-web/site')));
+const desktop = option('--desktop', null) && resolve(option('--desktop'));
+const scenarioDir = resolve(option('--scenarios', join(root, 'tests/scenarios')));
+
+let passed = 0;
+let failed = 0;
+async function check(name, body) {
+  const start = Date.now();
+  try {
+    await body();
+    passed++;
+    console.log(`ok   ${name} (${Date.now() - start} ms)`);
+  } catch (e) {
+    failed++;
+    console.log(`FAIL ${name}: ${e.message}`);
+  }
+}
+function expectEqual(what, actual, expected) {
+  if (actual !== expected) throw new Error(`${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
+}
+
+// The running game read through the page's driver expressions.
+async function query(page, expression) {
+  const r = await page.evaluate((e) => window.purumochi.query(e), expression);
+  if (r.status !== 0) throw new Error(`query ${expression}: ${r.errors.trim()}`);
+  return r.output;
+}
+const valueIs = (page, expression, value) => async () => (await query(page, expression)) === value;
+
+// The centre of the shown element named `name`, in page pixels.
+async function centreOf(page, name) {
+  const box = await waitFor(`${name} on the screen`, () => page.evaluate((n) => window.purumochi.locate(n), name));
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+async function openGame(page, url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await page.evaluate(() => window.purumochi.firstFrame);
+}
+
+let dateRequests = 0;
+const { server, url } = await serve({ root: site, port: 0, date: () => (dateRequests++, dateText()) });
+const { browser, close } = await launchBrowser();
+const problems = [];
+try {
+  const page = await browser.newPage();
+  // A phone's screen, touch and all.
+  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1, hasTouch: true, isMobile: false });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console: ${m.text()}`);
+  });
+
+  await check('the lobby draws its first frame', async () => {
+    await openGame(page, url);
+    await waitFor('the lobby on the screen', async () => looksDrawn(await screenLook(page)), 20000, 250);
+    expectEqual('scene', await query(page, 'scene'), 'saisyo');
+    expectEqual('coin readout', await query(page, 'text ikerude.kane'), 'コイン:20');
+  });
+
+  await check('あそぶ with the mouse loads stage 1; paying with a touch takes a coin', async () => {
+    const play = await centreOf(page, 'PlayButton');
+    await page.mouse.click(play.x, play.y);
+    await waitFor('stage 1', valueIs(page, 'scene', 'stage1_n'), 10000);
+    await waitFor('the machine drawn', async () => looksDrawn(await screenLook(page)), 10000, 250);
+    expectEqual('coin readout', await query(page, 'text CoinText'), 'コイン:20');
+    const pay = await centreOf(page, 'PayButton');
+    await page.touchscreen.tap(pay.x, pay.y);
+    await waitFor('コイン:19', valueIs(page, 'text CoinText', 'コイン:19'), 5000);
+    expectEqual('stored coins', await query(page, 'store MONEY'), '19');
+    expectEqual('written to IndexedDB', await page.evaluate(() => window.purumochi.persisted()), true);
+  });
+
+  await check('a reload keeps the coins', async () => {
+    await page.reload({ waitUntil: 'load' });
+    await page.evaluate(() => window.purumochi.firstFrame);
+    expectEqual('scene', await query(page, 'scene'), 'saisyo');
+    await waitFor('コイン:19 in the lobby', valueIs(page, 'text ikerude.kane', 'コイン:19'), 5000);
+  });
+
+  await check('hidden and shown again, the game pauses and resumes', async () => {
+    // What a hidden tab tells the page; the frames go on here, but the game
+    // must hear it. Back from the background, the lobby asks the date again,
+    // and only a game that heard it went away comes back.
+    const asked = dateRequests;
+    const setHidden = (hidden) => page.evaluate((h) => {
+      if (h) {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      } else {
+        delete document.visibilityState;
+        delete document.hidden;
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await new Promise((r) => setTimeout(r, 200));
+    expectEqual('date requests while hidden', dateRequests, asked);
+    await setHidden(false);
+    await waitFor('a new date request', () => dateRequests > asked, 5000);
+  });
+
+  if (desktop) {
+    const scripts = readdirSync(scenarioDir).filter((f) => f.endsWith('.pm')).sort();
+    const driverPage = await browser.newPage();
+    driverPage.on('pageerror', (e) => problems.push(`driver page error: ${e.message}`));
+    await driverPage.goto(`${url}?driver`, { waitUntil: 'load' });
+    await driverPage.evaluate(() => window.purumochi.ready);
+    // The desktop's `purumochi drive` of a file (or of `text` on standard input).
+    const driveOnDesktop = (name, text) => new Promise((done, fail) => {
+      const child = execFile(desktop, text === undefined ? ['drive', name] : ['drive'], { cwd: root, maxBuffer: 1 << 24 },
+        (e, stdout, stderr) => {
+          if (e && typeof e.code !== 'number') return fail(e);
+          done({ status: e ? e.code : 0, output: stdout, errors: stderr });
+        });
+      if (text !== undefined) child.stdin.end(text);
+    });
+    const sameAsDesktop = async (name, text, fromStdin) => {
+      const want = await driveOnDesktop(name, fromStdin ? text : undefined);
+      const got = await driverPage.evaluate((t, n) => window.purumochi.drive(t, n), text, name);
+      expectEqual('exit status', got.status, want.status);
+      expectEqual('output', got.output, want.output);
+      expectEqual('errors', got.errors, want.errors);
+      return got;
+    };
+    await check('a failing script fails in the page as on the desktop', async () => {
+      const got = await sameAsDesktop('<stdin>', 'boot\nframe\nprint text ikerude.kane\nexpect scene stage9_n\n', true);
+      expectEqual('status', got.status, 1);
+      expectEqual('printed', got.output, 'コイン:20\n');
+    });
+    for (const file of scripts) {
+      const path = join(scenarioDir, file);
+      const name = relative(root, path);
+      await check(`scenario ${basename(file, '.pm')} runs in the page as on the desktop`,
+        () => sameAsDesktop(name, readFileSync(path, 'utf8'), false));
+    }
+  }
+
+  await check('no page errors', async () => {
+    if (problems.length) throw new Error(problems.join('; '));
+  });
+} finally {
+  await close();
+  server.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
