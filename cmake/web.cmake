@@ -15,6 +15,9 @@ set(ENV{PKG_CONFIG_PATH} "")
 # turns every throw into an abort.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web_include)
+# The prefix stands where /usr/include stands for the desktop build: header-only
+# libraries are found from every folder.
+include_directories(SYSTEM ${PURUMOCHI_WEB_PREFIX}/include)
 add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web_include/web_compat.h")
 add_link_options(-fexceptions)
 
@@ -28,6 +31,7 @@ find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(Freetype REQUIRED)
 find_package(nlohmann_json 3 REQUIRED CONFIG)
+find_package(CLI11 REQUIRED CONFIG)
 find_package(PkgConfig REQUIRED)
 if(NOT TARGET SDL2_ttf::SDL2_ttf)
   add_library(SDL2_ttf::SDL2_ttf INTERFACE IMPORTED)
@@ -35,18 +39,26 @@ if(NOT TARGET SDL2_ttf::SDL2_ttf)
 endif()
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 add_library(PkgConfig::STB STATIC IMPORTED)
 set_target_properties(PkgConfig::STB PROPERTIES
   IMPORTED_LOCATION "${PURUMOCHI_WEB_PREFIX}/lib/libstb.a"
   INTERFACE_INCLUDE_DIRECTORIES "${PURUMOCHI_WEB_PREFIX}/include/stb")
 
-# The browser does these jobs itself: fetch() instead of libcurl, and the font
-# is packaged with the page instead of being looked up through fontconfig.
+# The browser does these jobs itself: fetch() instead of libcurl, the font
+# packaged with the page instead of looked up through fontconfig, its own
+# sound output (no ALSA to quieten) and no desktop notifications.
 add_library(CURL::libcurl INTERFACE IMPORTED)
 add_library(Fontconfig::Fontconfig INTERFACE IMPORTED)
-# Desktop files that the files ending in _web.cpp replace.
-set(PURUMOCHI_DESKTOP_ONLY "/(web_curl|font_file|device)\\.cpp$")
+add_library(ALSA::ALSA INTERFACE IMPORTED)
+add_library(PkgConfig::LIBNOTIFY INTERFACE IMPORTED)
+# Desktop files that the files ending in _web.cpp replace, or that a page has
+# no use for.
+set(PURUMOCHI_DESKTOP_ONLY "/(web_curl|font_file|device|desktop_notifier)\\.cpp$")
 
-# The Japanese font the page carries: the one the desktop build finds.
-find_file(PURUMOCHI_WEB_FONT ipag.ttf PATHS /usr/share/fonts/opentype/ipafont-gothic
+# The faces the page carries: the ones the desktop's fontconfig lookup picks
+# (fonts-mplus), so that texts break and fit as they do there.
+find_file(PURUMOCHI_WEB_FONT_REGULAR Mplus1-Medium.otf PATHS /usr/share/fonts/opentype/mplus
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_file(PURUMOCHI_WEB_FONT_BOLD Mplus1-ExtraBold.otf PATHS /usr/share/fonts/opentype/mplus
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)

@@ -1,7 +1,9 @@
 #include "audio/audio_device.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <alsa/asoundlib.h>
+#endif
 
 #include <cstring>
 
@@ -11,9 +13,11 @@
 namespace pm {
 
 namespace {
+#ifndef __EMSCRIPTEN__
 // ALSA prints its own complaints (no card, unknown PCM) to stderr; the one
 // line below already says the game runs silent.
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 void report_silent(Log& log, const char* why) {
   log.write(std::string("no audio device (") + (why && *why ? why : "unknown reason") + "): running silent");
@@ -21,7 +25,9 @@ void report_silent(Log& log, const char* why) {
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open(AudioMixer& mixer, Log& log) {
+#ifndef __EMSCRIPTEN__
   snd_lib_error_set_handler(quiet_alsa);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     report_silent(log, SDL_GetError());
     return nullptr;

@@ -15,6 +15,13 @@ namespace {
 std::function<bool()> g_frame;
 bool g_first_shown = false;
 
+EM_JS(void, pm_first_frame, (), { Module.purumochiFirstFrame(performance.now()); });
+
+// The figures script (web/figures.mjs) reads how long each frame's work took.
+EM_JS(void, pm_frame_work, (double ms), {
+  if (Module.purumochiFrameWork) Module.purumochiFrameWork.push(ms);
+});
+
 EM_JS(void, pm_safe_insets, (float* out), {
   const insets = Module.purumochiSafeInsets();
   for (let i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = insets[i];
@@ -22,11 +29,13 @@ EM_JS(void, pm_safe_insets, (float* out), {
 
 void step(void*) {
   if (!g_frame) return;
+  const double begin = emscripten_get_now();
   const bool go_on = g_frame();
+  pm_frame_work(emscripten_get_now() - begin);
   if (!g_first_shown) {
     g_first_shown = true;
     // The page learns when the first frame was drawn (for its figures).
-    EM_ASM({ Module.purumochiFirstFrame(performance.now()); });
+    pm_first_frame();
   }
   if (!go_on) {
     g_frame = nullptr;

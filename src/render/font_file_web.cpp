@@ -1,15 +1,27 @@
-// In the browser the font is packaged with the page (cmake/web_page.cmake):
-// the same Japanese face that the desktop build finds through fontconfig.
+// In the browser the faces are packaged with the page (cmake/web_page.cmake):
+// the files that fontconfig picks on the desktop, M PLUS 1 Medium and
+// ExtraBold, at fixed paths.
 #include "render/font_file.h"
 
 namespace pm {
 
-const std::filesystem::path& japanese_font_file(std::string* error) {
-  static const std::filesystem::path packaged = "/fonts/ipag.ttf";
-  static const bool present = std::filesystem::is_regular_file(packaged);
-  static const std::filesystem::path none;
-  if (error) *error = present ? "" : "the page carries no font at " + packaged.string();
-  return present ? packaged : none;
+namespace {
+FontFace packaged(const char* file) {
+  FontFace face;
+  if (std::filesystem::is_regular_file(file)) face.file = file;
+  return face;
+}
+}  // namespace
+
+const FontFace& japanese_font(FontWeight weight, std::string* error) {
+  static const FontFace regular = packaged("/fonts/regular.otf");
+  static const FontFace bold = [] {
+    FontFace f = packaged("/fonts/bold.otf");
+    if (f.file.empty()) f = {regular.file, false};
+    return f;
+  }();
+  if (error) *error = regular.file.empty() ? "the page carries no font at /fonts/regular.otf" : "";
+  return weight == FontWeight::bold ? bold : regular;
 }
 
 }  // namespace pm

@@ -40,7 +40,10 @@ Program::~Program() {
 
 bool Program::build(const char* vertex_body, const char* fragment_body,
                     std::initializer_list<const char*> attributes, bool es, std::string& error) {
-  const std::string head = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+  // ES gives fragment shaders mediump ints by default and vertex shaders highp;
+  // a uniform that both read must agree, or WebGL refuses to link.
+  const std::string head =
+      es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   GLuint vs = compile(GL_VERTEX_SHADER, head + vertex_body, error);
   if (!vs) return false;
   GLuint fs = compile(GL_FRAGMENT_SHADER, head + fragment_body, error);

@@ -72,8 +72,10 @@ try {
   // A phone's screen, touch and all.
   await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1, hasTouch: true, isMobile: false });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  // The game writes its faults to standard error as "purumochi: ..."; the page
+  // shows them as console warnings.
   page.on('console', (m) => {
-    if (m.type() === 'error') problems.push(`console: ${m.text()}`);
+    if (m.type() === 'error' || m.text().startsWith('purumochi: ')) problems.push(`console: ${m.text()}`);
   });
 
   await check('the lobby draws its first frame', async () => {
