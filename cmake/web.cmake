@@ -57,8 +57,11 @@ add_library(PkgConfig::LIBNOTIFY INTERFACE IMPORTED)
 set(PURUMOCHI_DESKTOP_ONLY "/(web_curl|font_file|device|desktop_notifier)\\.cpp$")
 
 # The faces the page carries: the ones the desktop's fontconfig lookup picks
-# (fonts-mplus), so that texts break and fit as they do there.
+# (fonts-mplus, and IPA Gothic for what M PLUS lacks), so that texts break
+# and fit as they do there.
 find_file(PURUMOCHI_WEB_FONT_REGULAR Mplus1-Medium.otf PATHS /usr/share/fonts/opentype/mplus
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_file(PURUMOCHI_WEB_FONT_BOLD Mplus1-ExtraBold.otf PATHS /usr/share/fonts/opentype/mplus
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_file(PURUMOCHI_WEB_FONT_FALLBACK ipag.ttf PATHS /usr/share/fonts/opentype/ipafont-gothic
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)

@@ -23,6 +23,7 @@ target_link_options(purumochi PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/resources/assets"
   "SHELL:--preload-file ${PURUMOCHI_WEB_FONT_REGULAR}@/fonts/regular.otf"
   "SHELL:--preload-file ${PURUMOCHI_WEB_FONT_BOLD}@/fonts/bold.otf"
+  "SHELL:--preload-file ${PURUMOCHI_WEB_FONT_FALLBACK}@/fonts/fallback.ttf"
   "SHELL:--preload-file ${PURUMOCHI_WEB_PREFIX}/share/icu@/icu")
 # The packaged files are read at link time: a changed scene relinks.
 file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/* ${CMAKE_SOURCE_DIR}/assets/*)

@@ -80,7 +80,7 @@ Module.purumochiFetch = {
   // Limits as the desktop's libcurl has them: the whole request within
   // totalMs; cut off when fewer than lowSpeedBytes a second arrive for
   // lowSpeedSeconds; a body longer than maxBytes is an error.
-  start(url, totalMs, lowSpeedBytes, lowSpeedSeconds, maxBytes) {
+  start(method, url, headerLines, body, totalMs, lowSpeedBytes, lowSpeedSeconds, maxBytes) {
     const id = this.next++;
     const controller = new AbortController();
     let why = '';
@@ -99,18 +99,26 @@ Module.purumochiFetch = {
       }
       windowBytes = 0;
     }, lowSpeedSeconds * 1000));
-    const finish = (error, body) => {
+    // A status outside 2xx is an error that keeps the reply's body, so the
+    // caller can read what the server said; no reply at all has status 0.
+    const finish = (error, reply, status) => {
       clearTimeout(timers[0]);
       clearInterval(timers[1]);
       if (!this.running.delete(id)) return;  // cancelled
-      this.results.set(id, { error, body: error ? new Uint8Array(0) : body });
+      this.results.set(id, { error, body: reply || new Uint8Array(0), status: status || 0 });
     };
+    const headers = new Headers();
+    for (const line of headerLines.split('\n')) {
+      const colon = line.indexOf(':');
+      if (colon > 0) headers.append(line.slice(0, colon).trim(), line.slice(colon + 1).trim());
+    }
+    const tooLong = 'the reply was longer than ' + maxBytes + ' bytes';
     (async () => {
       const response = await fetch(url, {
+        method, headers, body: method === 'GET' || method === 'HEAD' ? undefined : body,
         signal: controller.signal, redirect: 'follow', cache: 'no-store', credentials: 'omit',
       });
       windowBytes++;
-      const tooLong = 'the reply was longer than ' + maxBytes + ' bytes';
       const declared = Number(response.headers.get('content-length'));
       if (declared > maxBytes) {
         abort(tooLong);
@@ -130,14 +138,14 @@ Module.purumochiFetch = {
         }
         chunks.push(value);
       }
-      if (response.status < 200 || response.status > 299) return finish('HTTP ' + response.status);
-      const body = new Uint8Array(size);
+      const reply = new Uint8Array(size);
       let at = 0;
       for (const c of chunks) {
-        body.set(c, at);
+        reply.set(c, at);
         at += c.length;
       }
-      finish('', body);
+      const ok = response.status >= 200 && response.status <= 299;
+      finish(ok ? '' : 'HTTP ' + response.status, reply, response.status);
     })().catch((e) => finish(why || 'the request failed: ' + (e && e.message ? e.message : e)));
     return id;
   },

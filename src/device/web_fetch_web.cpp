@@ -1,4 +1,4 @@
-// The browser's fetch() as the web transport. The page's script (web/pre.js,
+// The browser's fetch() as the web transport, with the desktop's error texts. The page's script (web/pre.js,
 // Module.purumochiFetch) runs each request and keeps its result by number
 // until poll() collects it, so a request never completes inside get() and
 // the frame never waits on the network.
@@ -16,20 +16,25 @@ namespace pm::browser {
 
 namespace {
 
-EM_JS(int, pm_fetch_start, (const char* url, int total_ms, int low_speed_bytes, int low_speed_seconds, int max_bytes), {
-  return Module.purumochiFetch.start(UTF8ToString(url), total_ms, low_speed_bytes, low_speed_seconds, max_bytes);
+EM_JS(int, pm_fetch_start, (const char* method, const char* url, const char* headers, const char* body, int body_size,
+                            int total_ms, int low_speed_bytes, int low_speed_seconds, int max_bytes), {
+  return Module.purumochiFetch.start(UTF8ToString(method), UTF8ToString(url), UTF8ToString(headers),
+                                     HEAPU8.slice(body, body + body_size), total_ms, low_speed_bytes,
+                                     low_speed_seconds, max_bytes);
 });
-// -1 while running; otherwise the body's length (0 on an error).
+// -1 while running; otherwise the body's length.
 EM_JS(int, pm_fetch_body_length, (int id), {
   const r = Module.purumochiFetch.results.get(id);
   return r ? r.body.length : -1;
 });
-// Copies the finished request's error text and body out and forgets it.
-EM_JS(void, pm_fetch_take, (int id, char* error, int error_size, char* body), {
+// Copies the finished request's error text and body out, forgets it and
+// returns its HTTP status (0 when no reply came).
+EM_JS(int, pm_fetch_take, (int id, char* error, int error_size, char* body), {
   const r = Module.purumochiFetch.results.get(id);
   stringToUTF8(r.error, error, error_size);
   HEAPU8.set(r.body, body);
   Module.purumochiFetch.results.delete(id);
+  return r.status;
 });
 EM_JS(void, pm_fetch_cancel, (int id), { Module.purumochiFetch.cancel(id); });
 
@@ -57,15 +62,25 @@ class FetchTransport : public WebTransport {
   }
 
   std::shared_ptr<WebRequest> get(const std::string& url) override {
-    auto request = std::make_shared<WebRequest>(url);
-    if (!has_web_scheme(url)) {
-      refused_.push_back({request, "refused " + url + ": only http and https URLs are fetched"});
+    WebCall call;
+    call.url = url;
+    return send(std::move(call));
+  }
+
+  std::shared_ptr<WebRequest> send(WebCall call) override {
+    auto request = std::make_shared<WebRequest>(call.url);
+    if (!has_web_scheme(call.url)) {
+      refused_.push_back({request, "refused " + call.url + ": only http and https URLs are fetched"});
       return request;
     }
-    const int id = pm_fetch_start(url.c_str(), clamp_int(limits_.total_timeout_ms), clamp_int(limits_.low_speed_bytes),
-                                  clamp_int(limits_.low_speed_seconds), clamp_int(static_cast<long>(limits_.max_body_bytes)));
-    running_.emplace(id, std::move(request));
-    return running_.at(id);
+    std::string headers;
+    for (const std::string& h : call.headers) headers += h + "\n";
+    const int id = pm_fetch_start(call.method.c_str(), call.url.c_str(), headers.c_str(), call.body.data(),
+                                  static_cast<int>(call.body.size()), clamp_int(limits_.total_timeout_ms),
+                                  clamp_int(limits_.low_speed_bytes), clamp_int(limits_.low_speed_seconds),
+                                  clamp_int(static_cast<long>(limits_.max_body_bytes)));
+    running_.emplace(id, request);
+    return request;
   }
 
   void poll() override {
@@ -79,9 +94,8 @@ class FetchTransport : public WebTransport {
       }
       char error[512];
       std::string body(static_cast<std::size_t>(length), '\0');
-      pm_fetch_take(it->first, error, sizeof error, body.data());
-      if (error[0]) body.clear();
-      it->second->complete(error, std::move(body));
+      const int status = pm_fetch_take(it->first, error, sizeof error, body.data());
+      it->second->complete(error, std::move(body), status);
       it = running_.erase(it);
     }
   }

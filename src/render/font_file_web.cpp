@@ -1,6 +1,6 @@
 // In the browser the faces are packaged with the page (cmake/web_page.cmake):
 // the files that fontconfig picks on the desktop, M PLUS 1 Medium and
-// ExtraBold, at fixed paths.
+// ExtraBold, and IPA Gothic for the glyphs they lack, at fixed paths.
 #include "render/font_file.h"
 
 namespace pm {
@@ -22,6 +22,11 @@ const FontFace& japanese_font(FontWeight weight, std::string* error) {
   }();
   if (error) *error = regular.file.empty() ? "the page carries no font at /fonts/regular.otf" : "";
   return weight == FontWeight::bold ? bold : regular;
+}
+
+const FontFace& fallback_font() {
+  static const FontFace fallback = packaged("/fonts/fallback.ttf");
+  return fallback;
 }
 
 }  // namespace pm
