@@ -20,52 +20,61 @@ constexpr To bit_cast(const From& from) noexcept {
 }
 #endif
 
+namespace purumochi_compat {
+inline float read(const char* text, float) { return strtof(text, nullptr); }
+inline double read(const char* text, double) { return strtod(text, nullptr); }
+
 // The shortest digits that read back as `value`, written without an
-// exponent: what to_chars(float, fixed) gives. C's %.*e rounds correctly, so
+// exponent: what to_chars(value, fixed) gives. C's %.*e rounds correctly, so
 // the first precision that round-trips has the closest shortest digits.
-inline to_chars_result to_chars(char* first, char* last, float value, chars_format fmt) {
-  if (fmt != chars_format::fixed || !(value == value) || value - value != 0) return {last, errc::value_too_large};
-  char sci[32];
-  for (int digits = 1; digits <= 9; ++digits) {
+template <class T>
+to_chars_result shortest_fixed(char* first, char* last, T value) {
+  if (!(value == value) || value - value != 0) return {last, errc::value_too_large};
+  constexpr int kMaxDigits = sizeof(T) == 4 ? 9 : 17;
+  char sci[40];
+  for (int digits = 1; digits <= kMaxDigits; ++digits) {
     snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
-    if (strtof(sci, nullptr) == value) break;
+    if (read(sci, value) == value) break;
   }
   // sci is "[-]D[.DDD]e[+-]XX": digits and a decimal exponent.
   const char* p = sci;
-  bool negative = *p == '-';
+  const bool negative = *p == '-';
   if (negative) ++p;
-  char mantissa[16];
+  char mantissa[24];
   int n = 0;
   for (; *p != 'e'; ++p)
     if (*p != '.') mantissa[n++] = *p;
   const int exponent = atoi(p + 1);
   while (n > 1 && mantissa[n - 1] == '0') --n;  // 1.500e+00 is 1.5
-  char out[64];
-  int o = 0;
-  if (negative) out[o++] = '-';
+  char* o = first;
+  auto put = [&](char c) {
+    if (o == last) return false;
+    *o++ = c;
+    return true;
+  };
+  bool fits = !negative || put('-');
   const int point = exponent + 1;  // digits before the decimal point
   if (point <= 0) {
-    out[o++] = '0';
-    out[o++] = '.';
-    for (int i = 0; i < -point; ++i) out[o++] = '0';
-    for (int i = 0; i < n; ++i) out[o++] = mantissa[i];
+    fits = fits && put('0') && put('.');
+    for (int i = 0; fits && i < -point; ++i) fits = put('0');
+    for (int i = 0; fits && i < n; ++i) fits = put(mantissa[i]);
   } else {
-    for (int i = 0; i < point; ++i) out[o++] = i < n ? mantissa[i] : '0';
-    if (n > point) {
-      out[o++] = '.';
-      for (int i = point; i < n; ++i) out[o++] = mantissa[i];
+    for (int i = 0; fits && i < point; ++i) fits = put(i < n ? mantissa[i] : '0');
+    if (fits && n > point) {
+      fits = put('.');
+      for (int i = point; fits && i < n; ++i) fits = put(mantissa[i]);
     }
   }
-  if (o > last - first) return {last, errc::value_too_large};
-  memcpy(first, out, static_cast<size_t>(o));
-  return {first + o, errc()};
+  if (!fits) return {last, errc::value_too_large};
+  return {o, errc()};
 }
 
-// Reads a decimal float as from_chars(general) does: no leading space or
-// '+', no hexadecimal; "inf", "infinity" and "nan" in any case.
-inline from_chars_result from_chars(const char* first, const char* last, float& value,
-                                    chars_format fmt = chars_format::general) {
-  if (fmt != chars_format::general) return {first, errc::invalid_argument};
+// Reads a decimal number as from_chars does: no leading space or '+', no
+// hexadecimal; an exponent only in the general format; "inf", "infinity" and
+// "nan" in any case.
+template <class T>
+from_chars_result decimal(const char* first, const char* last, T& value, chars_format fmt) {
+  if (fmt != chars_format::general && fmt != chars_format::fixed) return {first, errc::invalid_argument};
   const char* p = first;
   if (p != last && *p == '-') ++p;
   auto word = [&](const char* w) {
@@ -89,7 +98,7 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
       any = any || p != fraction;
     }
     if (!any) return {first, errc::invalid_argument};
-    if (p != last && (*p == 'e' || *p == 'E')) {
+    if (fmt == chars_format::general && p != last && (*p == 'e' || *p == 'E')) {
       const char* e = p + 1;
       if (e != last && (*e == '+' || *e == '-')) ++e;
       if (digit(e)) {
@@ -98,16 +107,34 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
       }
     }
   }
-  char buffer[128];
+  char buffer[512];
   const size_t len = static_cast<size_t>(p - first);
   if (len >= sizeof buffer) return {first, errc::result_out_of_range};
   memcpy(buffer, first, len);
   buffer[len] = '\0';
-  const float parsed = strtof(buffer, nullptr);
-  // A decimal too large for a float is out of range; "inf" spelled out is not.
+  const T parsed = read(buffer, T());
+  // A decimal too large for the type is out of range; "inf" spelled out is not.
   if (parsed - parsed != 0 && parsed == parsed && !spelled_inf) return {p, errc::result_out_of_range};
   value = parsed;
   return {p, errc()};
+}
+}  // namespace purumochi_compat
+
+inline to_chars_result to_chars(char* first, char* last, float value, chars_format fmt) {
+  if (fmt != chars_format::fixed) return {last, errc::invalid_argument};
+  return purumochi_compat::shortest_fixed(first, last, value);
+}
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format fmt) {
+  if (fmt != chars_format::fixed) return {last, errc::invalid_argument};
+  return purumochi_compat::shortest_fixed(first, last, value);
+}
+inline from_chars_result from_chars(const char* first, const char* last, float& value,
+                                    chars_format fmt = chars_format::general) {
+  return purumochi_compat::decimal(first, last, value, fmt);
+}
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format fmt = chars_format::general) {
+  return purumochi_compat::decimal(first, last, value, fmt);
 }
 
 }  // namespace std
