@@ -11,7 +11,10 @@ namespace pm::app {
 CommandRun add_check_scenes_command(CLI::App& cmd) {
   auto options = std::make_shared<EngineOptions>();
   add_resources_option(cmd, *options);
-  return [options](std::ostream& out, std::ostream&) { return check_scenes(options->runtime.resources, out); };
+  add_verbose_option(cmd, *options);
+  return [options](std::ostream& out, std::ostream&) {
+    return check_scenes(options->runtime.resources, out, options->runtime.echo_log);
+  };
 }
 
 }  // namespace pm::app

@@ -49,7 +49,7 @@ int run_headless_session(Engine& engine, std::ostream& out, std::ostream& err) {
   return errors.empty() ? 0 : 1;
 }
 
-int check_scenes(const std::filesystem::path& resources, std::ostream& out) {
+int check_scenes(const std::filesystem::path& resources, std::ostream& out, bool echo_log) {
   require_resources(resources);
   std::vector<std::string> names;
   for (auto& entry : std::filesystem::directory_iterator(resources / "scenes"))
@@ -60,6 +60,7 @@ int check_scenes(const std::filesystem::path& resources, std::ostream& out) {
   options.resources = resources;
   options.data_dir = dir.path();
   options.config_file = std::nullopt;
+  options.echo_log = echo_log;
   auto engine = make_engine(options);
   int failed = 0;
   for (auto& name : names) {
