@@ -136,6 +136,7 @@ struct PhysicsWorld::Impl {
   struct Injected {
     std::weak_ptr<GameObject> target, toucher;
     bool trigger;
+    std::uint64_t target_serial, toucher_serial;
   };
 
   explicit Impl(Engine& e) : engine(e) { make_world(); }
@@ -547,6 +548,11 @@ struct PhysicsWorld::Impl {
     for (auto it = injected.begin(); it != injected.end();) {
       auto t = it->target.lock(), o = it->toucher.lock();
       if (!t || !o || t->removal_requested() || o->removal_requested()) {
+        // An injected toucher may carry no collider, so nothing else forgets it:
+        // like a collider that goes, its pairs end unheard (once it is freed a
+        // pair delivered to it would reach freed memory).
+        if (!t || t->removal_requested()) forget_touching(it->target_serial);
+        if (!o || o->removal_requested()) forget_touching(it->toucher_serial);
         it = injected.erase(it);
         continue;
       }
@@ -560,6 +566,10 @@ struct PhysicsWorld::Impl {
   static void add_pair(std::vector<Pair>& out, GameObject* x, GameObject* y, bool trigger) {
     if (x->serial() > y->serial()) std::swap(x, y);
     out.push_back({x->serial(), y->serial(), trigger, x, y});
+  }
+
+  void forget_touching(std::uint64_t serial) {
+    std::erase_if(touching, [&](const Pair& p) { return p.a == serial || p.b == serial; });
   }
 
   // An object's collider or body is going with it: pairs with it end unheard.
@@ -670,7 +680,8 @@ void PhysicsWorld::reset() {
 
 void PhysicsWorld::inject_touch(GameObject& target, GameObject& toucher) {
   auto* c = target.get<Collider>();
-  impl_->injected.push_back({target.weak_from_this(), toucher.weak_from_this(), c && c->trigger});
+  impl_->injected.push_back(
+      {target.weak_from_this(), toucher.weak_from_this(), c && c->trigger, target.serial(), toucher.serial()});
 }
 
 void PhysicsWorld::end_touch(GameObject& target, GameObject& toucher) {

@@ -108,6 +108,11 @@ TEST_F(PhysicsTest, InjectedTouchesArriveAtTheNextStepAndEnd) {
   engine_->run_frame(kFrame);
   EXPECT_EQ(events("Zone").back(), "exit stand-in");
   EXPECT_EQ(events("Floor").back(), "begin stand-in/kesu");  // still touching the floor
+  // The stand-in has no collider: once it is gone its touch ends unheard,
+  // never delivered as an object that was freed (ASan's build shows it).
+  engine_->remove(*body);
+  for (int i = 0; i < 3; ++i) engine_->run_frame(kFrame);
+  EXPECT_EQ(events("Floor").back(), "begin stand-in/kesu");
 }
 
 std::vector<float> simulate() {
