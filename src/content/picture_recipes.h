@@ -20,8 +20,9 @@ using Recipe = PictureRecipe;
 
 std::span<const Recipe> prize_recipes();    // the 30 prizes and "hatena2"
 std::span<const Recipe> machine_recipes();  // "stage1" .. "stage5"
-// What the 3D cabinets and prizes wear: "marquee1" .. "marquee5", "glass_sheen",
-// "rank_legend", and the rank stickers "rank_e" .. "rank_s".
+// What the 3D cabinets and prizes wear: "marquee1" .. "marquee5", the back
+// boards "board1" .. "board5", "glass_sheen", "rank_legend", and the rank
+// stickers "rank_e" .. "rank_s".
 std::span<const Recipe> cabinet_recipes();
 std::span<const Recipe> ui_recipes();       // icons, buttons, coin, logo
 

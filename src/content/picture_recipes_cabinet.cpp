@@ -1,7 +1,8 @@
 // Pictures the 3D machines wear: each marquee's sign (the machine's title in
 // the house lettering, on its own colours, so a glance tells the machines
-// apart), the faint streaks that make glass read as glass, and the legend of
-// prize ranks on the see-through machine.
+// apart), the printed board behind each pile, the faint streaks that make
+// glass read as glass, and the legend of prize ranks on the see-through
+// machine.
 #include "content/picture_recipes.h"
 
 namespace pm::pictures {
@@ -30,6 +31,63 @@ void marquee2(Painter& p) { paint_sign(p, {"レア台", rgb(0xc0a4ff), rgb(0x7a5
 void marquee3(Painter& p) { paint_sign(p, {"S賞確定台", rgb(0xffd45a), rgb(0xf08a1c), kWhite}); }
 void marquee4(Painter& p) { paint_sign(p, {"丸見え台", rgb(0x8ae8c0), rgb(0x2fae7e), kWhite}); }
 void marquee5(Painter& p) { paint_sign(p, {"最強台", rgb(0x6a7ad0), rgb(0x283270), rgb(0xffe066)}); }
+
+// The board on a machine's back wall: rows of the machine's own motif in its
+// colours, over a glow that fades out towards the floor, all of it partly
+// clear so the glass still shows what lies behind it from a turned view.
+constexpr int kBoardWidth = 256, kBoardHeight = 384;  // as the board's 4.9 x 7.4 face
+
+struct Board {
+  Color light, deep;
+  void (*motif)(Painter&, Vec2 at, float size, Color fill);
+};
+
+void paint_board(Painter& p, const Board& b) {
+  p.clear(rgb(0xffffff, 0));
+  const float w = kBoardWidth, h = kBoardHeight;
+  p.rect({0, 0}, {w, h}, 0, flat(vertical(0, lighter(b.light, 0.1f), h * 0.85f, rgb(0xffffff, 0))));
+  // A lit patch behind where the title reads, in the upper third.
+  p.ellipse({w / 2, h * 0.3f}, {w * 0.46f, h * 0.12f}, flat(rgb(0xffffff, 0.45f)));
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 6; ++col) {
+      const float x = 22 + 44.0f * static_cast<float>(col) + (row % 2 ? 22 : 0), y = 22 + 40.0f * static_cast<float>(row);
+      if (x > w - 12) continue;
+      Color fill = (row + col) % 2 ? b.deep : b.light;
+      fill.a = 0.8f - 0.09f * static_cast<float>(row);
+      b.motif(p, {x, y}, 11, fill);
+    }
+  sparkle(p, {40, 92}, 12, rgb(0xffffff, 0.95f));
+  sparkle(p, {214, 70}, 10, rgb(0xfff6b0, 0.95f));
+  sparkle(p, {196, 176}, 8, rgb(0xffffff, 0.85f));
+}
+
+void capsule_motif(Painter& p, Vec2 at, float r, Color fill) {
+  p.circle(at, r, {rgb(0xffffff, fill.a), rgb(0x4a3450, fill.a * 0.5f), 2});
+  p.pie(at, r, 180, 360, flat(fill));
+}
+void star_motif(Painter& p, Vec2 at, float r, Color fill) {
+  p.polygon(star_points(at, r * 1.2f, r * 0.5f, 5), {fill, rgb(0xffffff, fill.a), 2}, 1);
+}
+void diamond_motif(Painter& p, Vec2 at, float r, Color fill) {
+  const Vec2 points[] = {{at.x, at.y - r * 1.2f}, {at.x + r, at.y}, {at.x, at.y + r * 1.2f}, {at.x - r, at.y}};
+  p.polygon(points, {fill, rgb(0xffffff, fill.a), 2}, 1);
+}
+void heart_motif(Painter& p, Vec2 at, float r, Color fill) {
+  const auto points = heart_points(at, r * 2);
+  p.polygon(points, {fill, rgb(0xffffff, fill.a), 2});
+}
+void bolt_motif(Painter& p, Vec2 at, float r, Color fill) {
+  const Vec2 points[] = {{at.x + r * 0.3f, at.y - r * 1.2f}, {at.x - r * 0.7f, at.y + r * 0.15f},
+                         {at.x - r * 0.05f, at.y + r * 0.15f}, {at.x - r * 0.3f, at.y + r * 1.2f},
+                         {at.x + r * 0.7f, at.y - r * 0.15f}, {at.x + r * 0.05f, at.y - r * 0.15f}};
+  p.polygon(points, {fill, rgb(0xffffff, fill.a), 2});
+}
+
+void board1(Painter& p) { paint_board(p, {rgb(0xffc0d6), rgb(0xf0507e), capsule_motif}); }
+void board2(Painter& p) { paint_board(p, {rgb(0xd8c8ff), rgb(0x7a58d0), star_motif}); }
+void board3(Painter& p) { paint_board(p, {rgb(0xffe08a), rgb(0xf08a1c), diamond_motif}); }
+void board4(Painter& p) { paint_board(p, {rgb(0xaef0d4), rgb(0x2fae7e), heart_motif}); }
+void board5(Painter& p) { paint_board(p, {rgb(0x9aa6e8), rgb(0x283270), bolt_motif}); }
 
 // Two soft diagonal bands of light on a clear pane; the rest stays clear.
 void glass_sheen(Painter& p) {
@@ -75,6 +133,9 @@ const Recipe kCabinet[] = {
     {"marquee3", kSignWidth, kSignHeight, marquee3}, {"marquee4", kSignWidth, kSignHeight, marquee4},
     {"marquee5", kSignWidth, kSignHeight, marquee5}, {"glass_sheen", 256, 256, glass_sheen},
     {"rank_legend", 512, 128, rank_legend},
+    {"board1", kBoardWidth, kBoardHeight, board1}, {"board2", kBoardWidth, kBoardHeight, board2},
+    {"board3", kBoardWidth, kBoardHeight, board3}, {"board4", kBoardWidth, kBoardHeight, board4},
+    {"board5", kBoardWidth, kBoardHeight, board5},
 };
 
 }  // namespace
