@@ -35,7 +35,7 @@ void marquee5(Painter& p) { paint_sign(p, {"最強台", rgb(0x6a7ad0), rgb(0x283
 // The board on a machine's back wall: rows of the machine's own motif in its
 // colours, over a glow that fades out towards the floor, all of it partly
 // clear so the glass still shows what lies behind it from a turned view.
-constexpr int kBoardWidth = 256, kBoardHeight = 384;  // as the board's 4.9 x 7.4 face
+constexpr int kBoardWidth = 256, kBoardHeight = 460;  // as the back pane's 5 x 9 face
 
 struct Board {
   Color light, deep;
@@ -44,8 +44,11 @@ struct Board {
 
 void paint_board(Painter& p, const Board& b) {
   p.clear(rgb(0xffffff, 0));
-  const float w = kBoardWidth, h = kBoardHeight;
-  p.rect({0, 0}, {w, h}, 0, flat(vertical(0, lighter(b.light, 0.1f), h * 0.85f, rgb(0xffffff, 0))));
+  // Laid out on the pane's upper 8.2 of its 9 units, from half a unit under its top.
+  constexpr float kTop = 26;
+  const float w = kBoardWidth, h = kBoardHeight - 2 * kTop;
+  p.translate({0, kTop});
+  p.rect({0, -kTop}, {w, h + kTop}, 0, flat(vertical(-kTop, lighter(b.light, 0.1f), h * 0.85f, rgb(0xffffff, 0))));
   // A lit patch behind where the title reads, in the upper third.
   p.ellipse({w / 2, h * 0.3f}, {w * 0.46f, h * 0.12f}, flat(rgb(0xffffff, 0.45f)));
   for (int row = 0; row < 8; ++row)
