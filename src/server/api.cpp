@@ -193,7 +193,8 @@ void Api::sweep() {
   c->exec("DELETE FROM login_failures WHERE at < now() - make_interval(secs => $1)",
           {std::to_string(settings_.failure_window.count())});
   c->exec("DELETE FROM login_locks WHERE locked_until <= now()");
-  c->exec("DELETE FROM address_hits WHERE window_start < now() - interval '10 minutes'");
+  c->exec("DELETE FROM address_attempts WHERE at <= now() - make_interval(secs => $1)",
+          {std::to_string(settings_.address_window.count())});
 }
 
 }  // namespace pm::server

@@ -44,8 +44,10 @@ struct ApiReply {
 
 struct ApiSettings {
   std::chrono::seconds session_lifetime{30 * 24 * 3600};
-  // Log-ins and sign-ups one client address may make per minute.
-  int address_limit_per_minute = 60;
+  // Log-ins and sign-ups one client address may make within any
+  // address_window; refused attempts count too.
+  int address_limit = 60;
+  std::chrono::seconds address_window{60};
   // Failed log-ins to one name within failure_window lock it for lock_out.
   int max_failed_log_ins = 10;
   std::chrono::seconds failure_window{15 * 60};
@@ -65,8 +67,8 @@ class Api {
   ~Api();
 
   ApiReply handle(const ApiRequest& request);
-  // Deletes expired sessions, old failures, finished locks and old address
-  // counters. Any process may run it at any time.
+  // Deletes expired sessions, old failures, finished locks and address
+  // attempts older than the window. Any process may run it at any time.
   void sweep();
 
  private:
@@ -86,7 +88,7 @@ class Api {
 
   // The caller's account from a "Bearer" token; nullopt when missing, forged or expired.
   std::optional<Caller> caller(Connection& c, const ApiRequest& r);
-  // False once the client address has used its log-ins and sign-ups for this minute.
+  // False once the client address has used its log-ins and sign-ups for the window.
   bool within_address_limit(Connection& c, const std::string& address);
   std::string hash_limited(const std::string& password);
   bool verify_limited(const std::string& hash, const std::string& password);

@@ -42,11 +42,15 @@ nlohmann::json user_json(long long id, const std::string& name) { return {{"id",
 }  // namespace
 
 bool Api::within_address_limit(Connection& c, const std::string& address) {
-  Rows hits = c.exec(
-      "INSERT INTO address_hits (address, window_start, hits) VALUES ($1, date_trunc('minute', now()), 1) "
-      "ON CONFLICT (address, window_start) DO UPDATE SET hits = address_hits.hits + 1 RETURNING hits",
-      {address});
-  return hits.integer(0, 0) <= settings_.address_limit_per_minute;
+  // Two statements, each committed on its own: the count sees this attempt
+  // and every one committed before it, so of concurrent attempts on any
+  // number of processes no more than the limit get through.
+  c.exec("INSERT INTO address_attempts (address) VALUES ($1)", {address});
+  Rows recent = c.exec(
+      "SELECT count(*) FROM (SELECT 1 FROM address_attempts WHERE address = $1 "
+      "AND at > now() - make_interval(secs => $2) LIMIT $3) AS recent",
+      {address, std::to_string(settings_.address_window.count()), std::to_string(settings_.address_limit + 1)});
+  return recent.integer(0, 0) <= settings_.address_limit;
 }
 
 std::optional<Api::Caller> Api::caller(Connection& c, const ApiRequest& r) {

@@ -58,6 +58,17 @@ CREATE TABLE scores (
 );
 CREATE INDEX scores_by_rank ON scores (board, score DESC, reached_order);
 )sql",
+    // 2: the per-address limit counts the attempts of the last window, one
+    // row each. Counters per clock minute let a burst that straddled the end
+    // of a minute through twice over.
+    R"sql(
+DROP TABLE address_hits;
+CREATE TABLE address_attempts (
+  address text NOT NULL,
+  at      timestamptz NOT NULL DEFAULT now()
+);
+CREATE INDEX address_attempts_by_address ON address_attempts (address, at);
+)sql",
 };
 
 constexpr long long kMigrationLock = 0x70757275;  // "puru": one id for every server process

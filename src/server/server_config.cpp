@@ -67,7 +67,7 @@ const std::map<std::string, Setter>& keys() {
       {"session-days", integer(1, 3650, [](ServerConfig& c, int v) {
          c.api.session_lifetime = std::chrono::seconds(static_cast<long long>(v) * 24 * 3600);
        })},
-      {"address-limit", integer(1, 1000000, [](ServerConfig& c, int v) { c.api.address_limit_per_minute = v; })},
+      {"address-limit", integer(1, 1000000, [](ServerConfig& c, int v) { c.api.address_limit = v; })},
       {"hash-workers", integer(1, 256, [](ServerConfig& c, int v) { c.api.hash_workers = v; })},
       {"hash-wait-ms", integer(1, 600000, [](ServerConfig& c, int v) {
          c.api.hash_wait = std::chrono::milliseconds(v);
@@ -149,7 +149,7 @@ std::string server_usage() {
   --threads N           connections served at once (default 64)
   --time-zone ZONE      the date endpoint's time zone (default Asia/Tokyo)
   --session-days N      how long a log-in lasts (default 30)
-  --address-limit N     log-ins and sign-ups per client address and minute (default 60)
+  --address-limit N     log-ins and sign-ups per client address in any minute (default 60)
   --hash-workers N      password hashes computed at once (default: the number of cores)
   --hash-wait-ms N      how long a log-in waits for a hash worker before a 503 (default 10000)
   --trust-proxy BOOL    take the client address from X-Forwarded-For (default false)

@@ -158,19 +158,31 @@ TEST_F(ServerApiTest, FailuresOutsideTheWindowDoNotLock) {
 
 TEST_F(ServerApiTest, PerAddressRateLimit) {
   ApiSettings settings = quick_settings();
-  settings.address_limit_per_minute = 3;
+  settings.address_limit = 3;
+  // A window far longer than the test can run, so however slow the machine
+  // no attempt ages out on its own; the test moves attempts back instead.
+  settings.address_window = std::chrono::hours(1);
   FrontSettings front = TestServer::any_port();
   front.trust_proxy = true;
   TestServer server(database_->conninfo(), settings, front);
   httplib::Client http("127.0.0.1", server.port());
+  http.set_read_timeout(30, 0);
   auto attempt = [&](const std::string& address) {
     httplib::Headers h = {{"X-Forwarded-For", "198.51.100.7, " + address}};
     auto r = http.Post("/v1/sessions", h, R"({"name":"any","password":"whatever1"})", "application/json");
     return r ? r->status : 0;
   };
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(attempt("203.0.113.1"), 401);
+  auto age = [&](const char* by) {
+    auto db = server.db().lease();
+    db->exec("UPDATE address_attempts SET at = at - $1::interval", {by});
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(attempt("203.0.113.1"), 401) << i;
   EXPECT_EQ(attempt("203.0.113.1"), 429);
   EXPECT_EQ(attempt("203.0.113.2"), 401);  // another address has its own count
+  age("40 minutes");
+  EXPECT_EQ(attempt("203.0.113.1"), 429);  // still within the window: no fresh start at a clock boundary
+  age("1 hour");
+  EXPECT_EQ(attempt("203.0.113.1"), 401);  // a whole window on, the address may try again
 }
 
 TEST_F(ServerApiTest, ABusyHashQueueAnswersAtOnceRatherThanLate) {

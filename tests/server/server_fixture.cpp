@@ -108,7 +108,7 @@ void ServerTest::SetUp() {
 ApiSettings ServerTest::quick_settings() const {
   ApiSettings s;
   s.hash_workers = 4;
-  s.address_limit_per_minute = 100000;
+  s.address_limit = 100000;
   return s;
 }
 
