@@ -8,7 +8,7 @@
 // scripts/server-load, which starts and removes a PostgreSQL cluster.
 //
 //   server_load --conninfo CONNINFO --server PATH [--clients 200] [--seconds 60]
-//               [--processes 2] [--think-ms 20] [--login-share 10]
+//               [--processes 2] [--think-ms 20] [--login-share 10] [--hash-workers N]
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -41,16 +41,21 @@ struct Options {
   std::string conninfo, server;
   int clients = 200, seconds = 60, processes = 2, think_ms = 20;
   int login_share = 10;  // per cent of requests that are log-ins; the rest split between submits and reads
+  int hash_workers = 0;  // per process; 0: the cores shared out between the processes
 };
 
 struct Samples {
   std::mutex mutex;
   std::map<std::string, std::vector<double>> ms;  // per endpoint
   std::map<std::string, int> errors;
-  void add(const std::string& endpoint, double took, bool ok) {
+  std::map<int, int> error_statuses;  // 0: no reply
+  void add(const std::string& endpoint, double took, int status) {
     std::lock_guard lock(mutex);
     ms[endpoint].push_back(took);
-    if (!ok) ++errors[endpoint];
+    if (status < 200 || status >= 300) {
+      ++errors[endpoint];
+      ++error_statuses[status];
+    }
   }
 };
 
@@ -63,9 +68,10 @@ double percentile(std::vector<double> v, double p) {
 pid_t spawn_server(const Options& o, const std::string& conninfo, int port) {
   pid_t pid = fork();
   if (pid == 0) {
-    const std::string p = std::to_string(port);
+    const std::string p = std::to_string(port), hashers = std::to_string(o.hash_workers);
     execl(o.server.c_str(), o.server.c_str(), "--database", conninfo.c_str(), "--port", p.c_str(), "--threads", "160",
-          "--db-pool", "64", "--address-limit", "1000000", "--trust-proxy", "true", "--access-log", "/dev/null", static_cast<char*>(nullptr));
+          "--db-pool", "64", "--hash-workers", hashers.c_str(), "--address-limit", "1000000", "--trust-proxy", "true",
+          "--access-log", "/dev/null", static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -106,10 +112,11 @@ int main(int argc, char** argv) {
     else if (k == "--processes") o.processes = std::stoi(v);
     else if (k == "--think-ms") o.think_ms = std::stoi(v);
     else if (k == "--login-share") o.login_share = std::stoi(v);
+    else if (k == "--hash-workers") o.hash_workers = std::stoi(v);
   }
   if (o.conninfo.empty() || o.server.empty()) {
     std::fprintf(stderr, "usage: server_load --conninfo CONNINFO --server PATH [--clients N] [--seconds S] "
-                         "[--processes P] [--think-ms MS]\n");
+                         "[--processes P] [--think-ms MS] [--login-share PCT] [--hash-workers N]\n");
     return 2;
   }
 
@@ -152,6 +159,9 @@ int main(int argc, char** argv) {
   std::string conninfo = o.conninfo;
   conninfo.replace(conninfo.find("dbname=postgres"), 15, "dbname=" + db);
 
+  // Processes on one machine share its cores: each hashing on every core
+  // would leave the requests that need no hash waiting for a core.
+  if (o.hash_workers <= 0) o.hash_workers = std::max(1, static_cast<int>(cores) / std::max(1, o.processes));
   std::vector<int> ports;
   std::vector<pid_t> servers;
   for (int p = 0; p < o.processes; ++p) {
@@ -184,7 +194,6 @@ int main(int argc, char** argv) {
   Samples samples;
   std::vector<double> acknowledged(o.clients, -1);  // the best score each player's server took
   std::atomic<bool> stop{false};
-  std::atomic<long> transport_errors{0};
   std::vector<std::thread> clients;
   const auto started = Clock::now();
   for (int i = 0; i < o.clients; ++i)
@@ -203,9 +212,7 @@ int main(int argc, char** argv) {
         auto t0 = Clock::now();
         httplib::Result r = call();
         const double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        const bool ok = r && r->status >= 200 && r->status < 300;
-        if (!r) ++transport_errors;
-        samples.add(endpoint, took, ok);
+        samples.add(endpoint, took, r ? r->status : 0);
         return r;
       };
       auto log_in = [&] {
@@ -265,8 +272,10 @@ int main(int argc, char** argv) {
     admin.exec("DROP DATABASE " + db + " WITH (FORCE)");
   }
 
-  std::printf("server load: %d clients, %d s, %d server processes, one database, think time 0-%d ms, %d%% log-ins\n",
-              o.clients, o.seconds, o.processes, 2 * o.think_ms, o.login_share);
+  std::printf(
+      "server load: %d clients, %d s, %d server processes (%d hash workers each), one database, think time 0-%d ms, "
+      "%d%% log-ins\n",
+      o.clients, o.seconds, o.processes, o.hash_workers, 2 * o.think_ms, o.login_share);
   std::printf("%-28s %9s %9s %9s %9s %7s\n", "endpoint", "requests", "req/s", "p50 ms", "p99 ms", "errors");
   long total_errors = 0;
   for (auto& [endpoint, ms] : samples.ms) {
@@ -277,7 +286,12 @@ int main(int argc, char** argv) {
   }
   const double log_ins = samples.ms["POST /v1/sessions"].size() / wall;
   const double floor = cores * 1000.0 / one_hash;
-  std::printf("errors: %ld (no reply: %ld)\n", total_errors, transport_errors.load());
+  std::string by_status;
+  for (auto [status, n] : samples.error_statuses)
+    by_status += (by_status.empty() ? "" : ", ") + (status ? std::to_string(status) : std::string("no reply")) + ": " +
+                 std::to_string(n);
+  std::printf("errors: %ld%s%s%s\n", total_errors, by_status.empty() ? "" : " (", by_status.c_str(),
+              by_status.empty() ? "" : ")");
   std::printf("scores lost: %ld, duplicated: %ld (taken with the reply lost: %ld)\n", lost, duplicated, extra);
   std::printf("log-ins: %.1f/s; hash-cost floor %.1f/s (%u cores / %.1f ms a hash) = %.0f%% of the floor\n", log_ins,
               floor, cores, one_hash, 100 * log_ins / floor);

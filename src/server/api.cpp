@@ -93,8 +93,9 @@ Api::Api(Database& db, ApiSettings settings)
     : db_(db),
       settings_(std::move(settings)),
       clock_(settings_.time_zone),
-      hashing_(std::make_unique<std::counting_semaphore<>>(settings_.hash_workers > 0 ? settings_.hash_workers
-                                                                         : std::max(1u, std::thread::hardware_concurrency()))) {
+      hashing_(std::make_unique<HashQueue>(settings_.hash_workers > 0
+                                               ? settings_.hash_workers
+                                               : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))) {
   init_secrets();
   dummy_hash_ = hash_password(new_token());
 }
@@ -170,20 +171,14 @@ ApiReply Api::health() {
 }
 
 std::string Api::hash_limited(const std::string& password) {
-  if (!hashing_->try_acquire_for(settings_.hash_wait)) throw HashQueueFull();
-  struct Release {
-    std::counting_semaphore<>& s;
-    ~Release() { s.release(); }
-  } release{*hashing_};
+  if (!hashing_->take(settings_.hash_wait)) throw HashQueueFull();
+  HashQueue::Turn turn(*hashing_);
   return hash_password(password);
 }
 
 bool Api::verify_limited(const std::string& hash, const std::string& password) {
-  if (!hashing_->try_acquire_for(settings_.hash_wait)) throw HashQueueFull();
-  struct Release {
-    std::counting_semaphore<>& s;
-    ~Release() { s.release(); }
-  } release{*hashing_};
+  if (!hashing_->take(settings_.hash_wait)) throw HashQueueFull();
+  HashQueue::Turn turn(*hashing_);
   return verify_password(hash, password);
 }
 

@@ -13,11 +13,11 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <semaphore>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "server/hash_queue.h"
 #include "server/zone_clock.h"
 
 namespace pm::server {
@@ -96,7 +96,7 @@ class Api {
   Database& db_;
   ApiSettings settings_;
   ZoneClock clock_;
-  std::unique_ptr<std::counting_semaphore<>> hashing_;
+  std::unique_ptr<HashQueue> hashing_;
   std::string dummy_hash_;  // compared against when a name is unknown, so time does not tell
 };
 

@@ -1,12 +1,17 @@
 // The server's rules that need no database: names, the date endpoint's
-// clock, tokens and the configuration.
+// clock, tokens, the hash workers' queue and the configuration.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "server/hash_queue.h"
 #include "server/names.h"
 #include "server/secrets.h"
 #include "server/server_config.h"
@@ -88,6 +93,52 @@ TEST(ServerPasswords, OnlyArgon2idHashesVerify) {
   EXPECT_TRUE(verify_password(hash, "correct horse"));
   EXPECT_FALSE(verify_password(hash, "correct horsE"));
   EXPECT_FALSE(verify_password("plain", "plain"));
+}
+
+TEST(ServerHashQueue, AFreedWorkerGoesToTheLongestWaiter) {
+  using std::chrono::milliseconds;
+  HashQueue q(1);
+  ASSERT_TRUE(q.take(milliseconds(0)));
+  std::mutex mutex;
+  std::vector<int> order;
+  std::promise<void> done[2];
+  auto in_line = [&](int who) {
+    return std::thread([&, who] {
+      if (!q.take(std::chrono::hours(1))) return;
+      {
+        std::lock_guard lock(mutex);
+        order.push_back(who);
+      }
+      done[who].get_future().wait();
+      q.give_back();
+    });
+  };
+  auto until = [&](auto ready) {
+    while (!ready()) std::this_thread::yield();
+  };
+  auto taken = [&] {
+    std::lock_guard lock(mutex);
+    return order.size();
+  };
+  std::thread first = in_line(0);
+  until([&] { return q.waiting() == 1; });
+  std::thread second = in_line(1);
+  until([&] { return q.waiting() == 2; });
+
+  EXPECT_FALSE(q.take(milliseconds(1)));  // one that gives up leaves the line
+  EXPECT_EQ(q.waiting(), 2u);
+  q.give_back();
+  EXPECT_FALSE(q.take(milliseconds(0)));  // the worker went to the first in line, not to a newcomer
+  until([&] { return taken() == 1; });
+  done[0].set_value();
+  until([&] { return taken() == 2; });
+  EXPECT_EQ(order, (std::vector<int>{0, 1}));
+  done[1].set_value();
+  first.join();
+  second.join();
+  EXPECT_EQ(q.waiting(), 0u);
+  EXPECT_TRUE(q.take(milliseconds(0)));  // all given back
+  q.give_back();
 }
 
 TEST(ServerConfig, FlagsWinOverTheFileAndBadLinesAreNamed) {
