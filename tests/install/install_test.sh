@@ -1,20 +1,52 @@
 #!/usr/bin/env bash
 # The installed game on its own: installed to a temporary prefix, the prefix
-# moved elsewhere (a relocated install), run from a directory far from the
-# source and build trees; the desktop entry and metainfo validated.
-#   install_test.sh BUILD_DIR
+# moved elsewhere (a relocated install), and run with the source and build
+# trees hidden under empty mounts (in a mount namespace of its own, where the
+# system lets one be made); the desktop entry and metainfo validated.
+#   install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 fail() {
   echo "FAIL $*" >&2
   exit 1
 }
+inside() { [[ "$1/" == "$2/"* ]]; }
 
-cmake --install "$build" --prefix "$work/stage" >/dev/null
-mv "$work/stage" "$work/moved"
+if [ "${1:-}" != --installed ]; then
+  build=$(cd "$1" && pwd)
+  src=$(cd "$2" && pwd)
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cmake --install "$build" --prefix "$work/stage" >/dev/null
+  mv "$work/stage" "$work/moved"
+  cp "$0" "$work/install_test.sh"
+  ns=()
+  if inside "$work" "$src" || inside "$work" "$build"; then
+    fail "the temporary directory $work lies inside the source or build tree: set TMPDIR elsewhere"
+  elif [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+    ns=(unshare -m)
+  elif unshare -rm true 2>/dev/null; then
+    ns=(unshare -rm)
+  fi
+  if [ ${#ns[@]} -eq 0 ]; then
+    bash "$work/install_test.sh" --installed "$work" "" ""
+  else
+    # The deeper tree first, so that one inside the other is still there to cover.
+    first=$src second=$build
+    [ ${#build} -le ${#src} ] || { first=$build second=$src; }
+    # shellcheck disable=SC2016
+    "${ns[@]}" bash -c 'mount -t tmpfs hidden "$1" && mount -t tmpfs hidden "$2" && shift 2 && exec bash "$@"' \
+      _ "$first" "$second" "$work/install_test.sh" --installed "$work" "$src" "$build"
+  fi
+  exit
+fi
+
+work=$2
+src=$3
+build=$4
 prefix=$work/moved
+if [ -n "$src" ]; then
+  [ ! -e "$src/CMakeLists.txt" ] && [ ! -e "$build/CMakeCache.txt" ] || fail "the trees are not hidden"
+fi
 game=$prefix/bin/purumochi
 cd "$work"
 export HOME=$work/home
@@ -48,4 +80,8 @@ done
 [ -s "$prefix/share/man/man6/purumochi.6.gz" ] || [ -s "$prefix/share/man/man6/purumochi.6" ] || fail "no man page"
 grep -qx "ExecStart=$work/stage/bin/purumochi notifications --deliver-due" "$prefix/lib/systemd/user/purumochi-reminders.service" ||
   fail "reminder service: $(grep ExecStart "$prefix/lib/systemd/user/purumochi-reminders.service")"
-echo "installed game runs from $prefix"
+if [ -n "$src" ]; then
+  echo "installed game runs from $prefix with $src and $build hidden"
+else
+  echo "installed game runs from $prefix (no mount namespace here: the trees stayed, the lone executable shows it needs none)"
+fi
