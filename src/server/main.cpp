@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "server/api.h"
@@ -52,19 +53,23 @@ int main(int argc, char** argv) {
 
   try {
     Database db(config.database, static_cast<std::size_t>(config.db_pool));
+    // The settings that can still be wrong (the time zone, the certificate,
+    // the port) are tried before the schema is touched: a server that cannot
+    // serve leaves the database as it found it.
+    Api api(db, config.api);
+    std::optional<HttpFront> front;
+    if (!config.migrate_only) front.emplace(api, config.front);
     {
       auto c = db.lease();
       const int version = migrate(*c);
       std::cerr << "purumochi-server: database schema at version " << version << std::endl;
     }
     if (config.migrate_only) return 0;
-    Api api(db, config.api);
-    HttpFront front(api, config.front);
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     std::signal(SIGPIPE, SIG_IGN);
-    front.start();
-    std::cerr << "purumochi-server: serving " << front.base_url() << " (date endpoint " << front.base_url()
+    front->start();
+    std::cerr << "purumochi-server: serving " << front->base_url() << " (date endpoint " << front->base_url()
               << "/test.php, time zone " << config.api.time_zone << ")" << std::endl;
     int ticks = 0;
     while (!g_stop) {
@@ -77,7 +82,7 @@ int main(int argc, char** argv) {
         }
       }
     }
-    front.stop();
+    front->stop();
     std::cerr << "purumochi-server: stopped" << std::endl;
   } catch (const std::exception& e) {
     std::cerr << "purumochi-server: " << e.what() << std::endl;
