@@ -93,9 +93,11 @@ Api::Api(Database& db, ApiSettings settings)
     : db_(db),
       settings_(std::move(settings)),
       clock_(settings_.time_zone),
-      hashing_(std::make_unique<HashQueue>(settings_.hash_workers > 0
-                                               ? settings_.hash_workers
-                                               : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))) {
+      hashing_(settings_.hash_queue ? settings_.hash_queue
+                                    : std::make_shared<HashQueue>(
+                                          settings_.hash_workers > 0
+                                              ? settings_.hash_workers
+                                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))) {
   init_secrets();
   dummy_hash_ = hash_password(new_token());
 }

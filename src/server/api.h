@@ -54,6 +54,9 @@ struct ApiSettings {
   std::chrono::seconds lock_out{15 * 60};
   // Password hashes computed at once (each takes 19 MiB and tens of ms); 0: one per core.
   int hash_workers = 0;
+  // The workers to queue for instead, shared with whoever else holds them
+  // (Apis in one process); null: a queue of hash_workers of its own.
+  std::shared_ptr<HashQueue> hash_queue;
   // How long a log-in or sign-up waits for a hash worker before it is
   // answered 503 (inside the game's 15 s time limit for a request).
   std::chrono::milliseconds hash_wait{10000};
@@ -96,7 +99,7 @@ class Api {
   Database& db_;
   ApiSettings settings_;
   ZoneClock clock_;
-  std::unique_ptr<HashQueue> hashing_;
+  std::shared_ptr<HashQueue> hashing_;
   std::string dummy_hash_;  // compared against when a name is unknown, so time does not tell
 };
 

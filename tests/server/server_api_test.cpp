@@ -187,25 +187,24 @@ TEST_F(ServerApiTest, PerAddressRateLimit) {
 
 TEST_F(ServerApiTest, ABusyHashQueueAnswersAtOnceRatherThanLate) {
   ApiSettings settings = quick_settings();
-  settings.hash_workers = 1;
+  settings.hash_queue = std::make_shared<HashQueue>(1);
   settings.hash_wait = std::chrono::milliseconds(1);
   TestServer server(database_->conninfo(), settings);
-  std::atomic<int> created{0}, busy{0}, other{0};
-  std::vector<std::thread> clients;
-  for (int i = 0; i < 12; ++i)
-    clients.emplace_back([&, i] {
-      Client c(server.port());
-      Reply r = c.sign_up("busy" + std::to_string(i), kPassword);
-      if (r.status == 201) ++created;
-      else if (r.status == 503 && r.code() == "unavailable") ++busy;
-      else ++other;
-    });
-  for (auto& t : clients) t.join();
-  EXPECT_GE(created, 1);
-  EXPECT_GE(busy, 1);  // twelve at once on one worker cannot all get it within a millisecond
-  EXPECT_EQ(other, 0);
+  Client c(server.port());
+  ASSERT_EQ(c.sign_up("Kept", kPassword).status, 201);
+
+  ASSERT_TRUE(settings.hash_queue->take(std::chrono::milliseconds(0)));  // the one worker is busy
+  for (Reply r : {c.sign_up("Busy", kPassword), c.post("/v1/sessions", {{"name", "Kept"}, {"password", kPassword}})}) {
+    EXPECT_EQ(r.status, 503) << r.text;
+    EXPECT_EQ(r.code(), "unavailable");
+  }
+  settings.hash_queue->give_back();
+
+  EXPECT_EQ(c.sign_up("Busy", kPassword).status, 201);  // the refused sign-up kept nothing
+  EXPECT_FALSE(c.log_in("Kept", kPassword).empty());   // nor counted as a failed log-in
   auto db = server.db().lease();
-  EXPECT_EQ(db->exec("SELECT count(*) FROM accounts").integer(0, 0), created.load());
+  EXPECT_EQ(db->exec("SELECT count(*) FROM accounts").integer(0, 0), 2);
+  EXPECT_EQ(db->exec("SELECT count(*) FROM login_failures").integer(0, 0), 0);
 }
 
 TEST_F(ServerApiTest, ForgedExpiredAndLoggedOutTokensAreRefused) {
