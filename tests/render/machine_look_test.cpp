@@ -1,19 +1,23 @@
 // The machines as a player sees them, drawn offscreen: from the side the
 // inside shows through the glass (prizes, not one wall colour), a box can
-// carry a prize's picture on its faces, slanted edges are smoothed, and the
-// aim spot lies under the claw.
+// carry a prize's picture on its faces, slanted edges are smoothed, the aim
+// spot lies under the claw, and the front view frames the pile between the
+// controls.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
 #include "app/runtime.h"
 #include "engine/engine.h"
+#include "engine/mat4.h"
 #include "machine/no.h"
 #include "physics/physics.h"
 #include "render/offscreen.h"
 #include "render/render_model.h"
 #include "ui/engine_types.h"
+#include "ui/ui_layout.h"
 #include "content/register.h"
 
 namespace pm {
@@ -188,6 +192,58 @@ TEST_F(MachineLookTest, AimSpotLiesUnderTheClawOnWhatIsBelow) {
   EXPECT_NEAR(below.z, capsule.z, 1e-3f);
   EXPECT_GT(below.y, 0.1f) << "the pile, not the floor";
   EXPECT_LT(below.y, 3.0f);
+}
+
+// Where a world point lands on the canvas (y up) through the scene camera of
+// a portrait screen the size of the canvas.
+Vec2 on_canvas(const Engine& engine, const Camera& camera, Vec3 point) {
+  const Vec2 canvas = canvas_view(engine).size;
+  const GameObject& cam = camera.object();
+  const Vec3 eye = Mat4::view(cam.position(), cam.rotation()).transform_point(point);
+  const float f = 1.0f / std::tan(camera.field_of_view * 3.14159265f / 360.0f), aspect = canvas.x / canvas.y;
+  return {(f / aspect * eye.x / -eye.z + 1) / 2 * canvas.x, (f * eye.y / -eye.z + 1) / 2 * canvas.y};
+}
+
+TEST_F(MachineLookTest, FrontViewFramesThePileBetweenTheControls) {
+  // What a player must see of every machine from the front, and what must
+  // not lie under a control or the title: the claw at home and at its far
+  // corner (hub top and finger tips), and the mouth of the chute.
+  const char* const covers[] = {"HomeButton",      "CoinBox",        "StageTitle",      "StageCaption", "TurnLeftButton",
+                                "FrontViewButton", "SideViewButton", "TurnRightButton", "PrizeCard"};
+  for (const char* scene : {"stage1_n", "stage2_n", "stage3_n", "stage4_n", "stage5_n"}) {
+    SCOPED_TRACE(scene);
+    auto engine = machine(scene);
+    const Camera* camera = nullptr;
+    for (Component* c : engine->components_of(*engine->registry().find("Camera")))
+      if (c->object().shown()) camera = static_cast<const Camera*>(c);
+    ASSERT_NE(camera, nullptr);
+    const Vec2 canvas = canvas_view(*engine).size;
+    const Box screen{0, 0, canvas.x, canvas.y};
+    std::map<std::string, Box> boxes;
+    for (const UiElement& e : layout_ui(*engine, canvas)) boxes[e.object->name()] = e.visible();
+
+    // The cabinet's floor, between the walls, across its front edge.
+    const float wall = engine->find("WallLeft")->position().x, front = engine->find("Glass")->position().z;
+    const float width = on_canvas(*engine, *camera, {-wall, 0, front}).x - on_canvas(*engine, *camera, {wall, 0, front}).x;
+    EXPECT_GE(width, 0.5f * canvas.x) << "the pile is a small picture in a big screen";
+
+    const Vec3 home = engine->find("Claw")->position(), far{-home.x, home.y, -home.z};
+    const Vec3 chute = engine->find("Chute")->position();
+    const struct {
+      const char* what;
+      Vec3 at;
+    } seen[] = {{"claw at home, hub", home + Vec3{0, 0.3f, 0}},  {"claw at home, fingers", home - Vec3{0, 0.45f, 0}},
+                {"claw far back, hub", far + Vec3{0, 0.3f, 0}},   {"claw far back, fingers", far - Vec3{0, 0.45f, 0}},
+                {"chute mouth", {chute.x, 0, chute.z + 0.5f}}};
+    for (const auto& s : seen) {
+      const Vec2 p = on_canvas(*engine, *camera, s.at);
+      EXPECT_TRUE(screen.contains(p)) << s.what << " off the screen";
+      for (const char* name : covers) {
+        ASSERT_TRUE(boxes.count(name)) << name;
+        EXPECT_FALSE(boxes[name].contains(p)) << s.what << " lies under " << name;
+      }
+    }
+  }
 }
 
 }  // namespace
