@@ -60,9 +60,10 @@ CREATE INDEX scores_by_rank ON scores (board, score DESC, reached_order);
 )sql",
     // 2: the per-address limit counts the attempts of the last window, one
     // row each. Counters per clock minute let a burst that straddled the end
-    // of a minute through twice over.
+    // of a minute through twice over. address_hits stays for the servers of
+    // schema 1 that are still serving while the processes are replaced one by
+    // one; nothing here reads it.
     R"sql(
-DROP TABLE address_hits;
 CREATE TABLE address_attempts (
   address text NOT NULL,
   at      timestamptz NOT NULL DEFAULT now()
