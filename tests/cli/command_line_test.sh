@@ -79,6 +79,14 @@ rows=(
   "2|err|^purumochi date-server: --port: 1 required N missing\$|date-server --port"
   "2|err|^purumochi date-server: --port: expects a whole number from 1 to 65535, got '70000'\$|date-server --port=70000"
 
+  "2|err|^purumochi expand-scene: --resources: 1 required DIR missing\$|expand-scene saisyo --resources"
+  "2|err|^purumochi expand-scene: SCENE is required\$|expand-scene"
+  "0|out|^scene saisyo\$|expand-scene --resources=$src saisyo"
+
+  "2|err|^purumochi odds: --plays: 1 required N missing\$|odds --plays"
+  "2|err|^purumochi odds: --plays: expects a whole number from 1 to 100000, got '0'\$|odds --plays=0"
+  "0|out|^. machine . plays . a prize won|odds --plays=1 --seed=3"
+
   "0|out|^list the reminders|notifications -h"
   "0|out|^list the reminders|notifications --help"
   "0|out|$version|notifications --version"
