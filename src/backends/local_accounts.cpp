@@ -33,11 +33,15 @@ constexpr unsigned long long kHashOps = 2;
 constexpr std::size_t kHashMemory = 19u * 1024 * 1024;
 constexpr std::size_t kMaxNameBytes = 64;
 constexpr std::size_t kMaxPasswordBytes = 1024;
+// The key under which log-ins of impossible names are counted: a control
+// character, which no accepted name holds.
+constexpr std::string_view kImpossibleName = "\x01";
 
 // Texts shown to the player after the action's own "…に失敗: ".
 constexpr const char* kNoName = "ユーザー名を入力してください";
 constexpr const char* kNoPassword = "パスワードを入力してください";
-constexpr const char* kBadName = "ユーザー名が正しくありません";
+constexpr const char* kLongName = "ユーザー名が長すぎます（半角64文字、全角21文字まで）";
+constexpr const char* kBadCharacters = "ユーザー名に使えない文字が含まれています";
 constexpr const char* kLongPassword = "パスワードが長すぎます";
 constexpr const char* kNameTaken = "このユーザー名はすでに使われています";
 constexpr const char* kNotSaved = "アカウントを保存できませんでした";
@@ -77,13 +81,18 @@ class Secret {
   std::string bytes_;
 };
 
-// Names are shown to players: UTF-8 without control characters.
-bool acceptable_name(const std::string& name) {
-  if (name.size() > kMaxNameBytes || !valid_utf8(name)) return false;
+// Names are shown to players: UTF-8 without control characters, line
+// separators or bidirectional controls (which would let a name look like
+// another). The text that says what is wrong, or nullptr.
+const char* name_fault(const std::string& name) {
+  if (name.size() > kMaxNameBytes) return kLongName;
+  if (!valid_utf8(name)) return kBadCharacters;
   for (char32_t c : code_points(name))
-    if (is_control(c)) return false;
-  return true;
+    if (is_control(c) || is_line_separator(c) || is_bidi_control(c)) return kBadCharacters;
+  return nullptr;
 }
+
+bool acceptable_name(const std::string& name) { return name_fault(name) == nullptr; }
 
 std::string make_hash(const std::string& password) {
   char out[crypto_pwhash_STRBYTES];
@@ -153,8 +162,8 @@ class LocalAccounts final : public AccountBackend {
         job->refused = error(kNoName);
       else if (account.password.empty())
         job->refused = error(kNoPassword);
-      else if (!acceptable_name(account.user_name))
-        job->refused = error(kBadName);
+      else if (const char* fault = name_fault(account.user_name))
+        job->refused = error(fault);
       else if (account.password.size() > kMaxPasswordBytes)
         job->refused = error(kLongPassword);
     }
@@ -338,24 +347,27 @@ class LocalAccounts final : public AccountBackend {
     if (!added) out.error = error(kNameTaken);
   }
 
+  // A known name and an unknown one take the same steps: the lock is looked
+  // up by the name tried, one password check is made (against a stand-in
+  // hash when nobody has the name), and a failure is recorded durably
+  // against the name. Neither the answer nor its time tells whether the name
+  // exists.
   void log_in_now(Job& job, Outcome& out) {
     const DateTime now = job.asked_at;
-    const auto user = store_->find_user(job.name);
-    if (!user) {
-      // As long as a wrong password takes, so the time does not tell either.
-      const int ignored =
-          crypto_pwhash_str_verify(dummy_hash().c_str(), job.password.text().data(), job.password.text().size());
-      (void)ignored;
-      out.error = error(kWrongCredentials);
-      return;
-    }
+    // Made by the first log-in of a run, whichever name it tries.
+    const std::string& stand_in = dummy_hash();
+    // A name that could never have been signed up is tried under one key
+    // that no real name has, so that no text of any length is stored.
+    const bool possible = acceptable_name(job.name);
+    const std::string key = possible ? job.name : std::string(kImpossibleName);
+    const auto user = possible ? store_->find_user(key) : std::nullopt;
 
     bool lock_over = false;
-    if (user->locked_at) {
-      const DateTime locked = from_micros(*user->locked_at);
+    if (const auto locked_at = store_->locked_at(key)) {
+      const DateTime locked = from_micros(*locked_at);
       if (locked > now) {
         // The clock went back: the lock runs from now instead, never longer.
-        store_->transaction([&] { store_->set_locked_at(user->id, now.micros()); });
+        store_->transaction([&] { store_->set_locked_at(key, now.micros()); });
         out.error = error(kLocked);
         return;
       }
@@ -367,12 +379,14 @@ class LocalAccounts final : public AccountBackend {
     }
 
     const std::string& password = job.password.text();
-    if (crypto_pwhash_str_verify(user->hash.c_str(), password.data(), password.size()) != 0) {
+    const std::string& hash = user ? user->hash : stand_in;
+    const bool right = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+    if (!right || !user) {
       store_->transaction([&] {
-        if (lock_over) store_->clear_failures(user->id);
-        const int failures =
-            store_->add_failure(user->id, now.micros(), now.plus({-kFailureWindow.micros}).micros());
-        if (failures >= kMaxFailedLogIns) store_->set_locked_at(user->id, now.micros());
+        if (lock_over) store_->clear_failures(key);
+        const int failures = store_->add_failure(key, now.micros(), now.plus({-kFailureWindow.micros}).micros());
+        store_->forget_locks_until(now.plus({-kLockOut.micros}).micros());
+        if (failures >= kMaxFailedLogIns) store_->set_locked_at(key, now.micros());
       });
       out.error = error(kWrongCredentials);
       return;
@@ -381,7 +395,7 @@ class LocalAccounts final : public AccountBackend {
     const std::string rehash = weaker_than_today(user->hash) ? make_hash(password) : std::string();
     job.password.clear();
     store_->transaction([&] {
-      store_->clear_failures(user->id);
+      store_->clear_failures(key);
       if (!rehash.empty()) store_->set_hash(user->id, rehash);
       store_->set_session(user->id);
     });
@@ -399,7 +413,8 @@ class LocalAccounts final : public AccountBackend {
     out.session = std::nullopt;
   }
 
-  // A hash of a random password, made the first time an unknown name is tried.
+  // A hash of a random password that nobody keeps, made as today's hashes
+  // are, so that checking a password against it costs what a real check does.
   const std::string& dummy_hash() {
     if (dummy_hash_.empty()) {
       std::string random(16, '\0');

@@ -1,5 +1,7 @@
 #include "engine/utf8.h"
 
+#include <cstdio>
+
 namespace pm {
 
 namespace {
@@ -60,6 +62,41 @@ bool valid_utf8(std::string_view text) {
 std::vector<char32_t> code_points(std::string_view text) {
   std::vector<char32_t> out;
   for_each_code_point(text, [&](char32_t cp) { out.push_back(cp); });
+  return out;
+}
+
+std::string text_for_log(std::string_view text, std::size_t max_bytes) {
+  std::string out;
+  char escape[16];
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char32_t cp = 0;
+    std::size_t length = 1;
+    const bool ok = decode(text, i, cp, length);
+    if (i + length > max_bytes) break;
+    if (!ok) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(text[i])));
+      out += escape;
+    } else if (cp == '\\') {
+      out += "\\\\";
+    } else if (cp == '\n') {
+      out += "\\n";
+    } else if (cp == '\r') {
+      out += "\\r";
+    } else if (cp == '\t') {
+      out += "\\t";
+    } else if (cp < 0x80 && is_control(cp)) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(cp));
+      out += escape;
+    } else if (is_control(cp) || is_bidi_control(cp) || is_line_separator(cp)) {
+      std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(cp));
+      out += escape;
+    } else {
+      out.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  if (i < text.size()) out += "…(" + std::to_string(text.size()) + " bytes)";
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include "backends/accounts.h"
 #include "engine/engine.h"
 #include "engine/scene_refs.h"
+#include "engine/utf8.h"
 
 namespace pm::services {
 
@@ -44,9 +45,10 @@ void Loginsignin::describe(TypeBuilder<Loginsignin>& t) {
 std::string Loginsignin::check_scene(const BuiltScene&) const { return unset_scene_references(*this); }
 
 // The inputs go to the backend as they are; the backend judges them. The
-// password is never written anywhere.
+// name is logged escaped and cut short (it is typed, and may hold anything);
+// the password is never written anywhere.
 void Loginsignin::Login() {
-  engine().log().write(UserName->text);
+  engine().log().write(text_for_log(UserName->text));
   StatusText status = status_of(engine(), Debug_Text);
   engine().accounts().log_in(UserName->text, PassWord->text, [status](const std::optional<AccountError>& error) {
     Engine& engine = *status.engine;
@@ -66,7 +68,7 @@ void Loginsignin::Login() {
 }
 
 void Loginsignin::Signin() {
-  engine().log().write(UserName->text);
+  engine().log().write(text_for_log(UserName->text));
   StatusText status = status_of(engine(), Debug_Text);
   engine().accounts().sign_up({UserName->text, PassWord->text}, [status](const std::optional<AccountError>& error) {
     const std::string line = error ? "新規登録に失敗: " + error->message : std::string("新規登録に成功");

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/utf8.h"
 
 namespace pm::services {
 
@@ -11,7 +12,7 @@ void Logout::describe(TypeBuilder<Logout>& t) { t.op("Logout_user", &Logout::Log
 
 void Logout::start() {
   currentUser = engine().accounts().current_user();
-  if (currentUser) engine().log().write("ログイン中のユーザー: " + user_name(*currentUser));
+  if (currentUser) engine().log().write("ログイン中のユーザー: " + text_for_log(user_name(*currentUser)));
   else engine().log().write("未ログインまたは取得に失敗");
 }
 

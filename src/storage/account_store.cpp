@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 
-// The tables of schema version 1. Times are DateTime micros.
+// The tables of schema version 1, as the first files were made. A new file
+// is made at version 1 and brought up to date as an old one is. Times are
+// DateTime micros.
 constexpr const char* kCreateSchema =
     "CREATE TABLE users("
     "  id INTEGER PRIMARY KEY,"
@@ -28,6 +30,23 @@ constexpr const char* kCreateSchema =
     "  only INTEGER PRIMARY KEY CHECK (only = 1),"
     "  user_id INTEGER NOT NULL REFERENCES users(id));"
     "PRAGMA user_version = 1;";
+
+// Version 2: failures and locks are kept by the name tried, so that a name
+// without an account is counted and locked too. Those of version 1 carry over.
+constexpr const char* kUpgradeTo2 =
+    "CREATE TABLE log_in_failures("
+    "  name TEXT NOT NULL,"
+    "  at INTEGER NOT NULL);"
+    "CREATE INDEX log_in_failures_by_name ON log_in_failures(name, at);"
+    "CREATE TABLE log_in_locks("
+    "  name TEXT PRIMARY KEY,"
+    "  locked_at INTEGER NOT NULL);"
+    "INSERT INTO log_in_failures(name, at)"
+    "  SELECT users.name, failed_log_ins.at FROM failed_log_ins JOIN users ON users.id = failed_log_ins.user_id;"
+    "INSERT INTO log_in_locks(name, locked_at) SELECT name, locked_at FROM users WHERE locked_at IS NOT NULL;"
+    "DROP TABLE failed_log_ins;"
+    "ALTER TABLE users DROP COLUMN locked_at;"
+    "PRAGMA user_version = 2;";
 
 std::string failure(const std::string& label, int code, sqlite3* db) {
   return sqlite_failure("accounts file " + label, "accounts database", code, db);
@@ -100,7 +119,6 @@ StoredUser read_user(const Statement& row) {
   user.id = row.integer(0);
   user.name = row.text(1);
   user.hash = row.text(2);
-  if (!row.is_null(3)) user.locked_at = row.integer(3);
   return user;
 }
 
@@ -138,14 +156,17 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::filesystem::path& fi
       Statement pragma(guard.db, label, "PRAGMA user_version");
       if (pragma.step()) version = static_cast<int>(pragma.integer(0));
     }
-    int objects = 0, ours = 0;
+    int objects = 0, tables_1 = 0, tables_2 = 0;
     {
       Statement schema(guard.db, label,
-                       "SELECT count(*), count(CASE WHEN type = 'table' AND name IN ('users', 'failed_log_ins', "
+                       "SELECT count(*), "
+                       "count(CASE WHEN type = 'table' AND name IN ('users', 'failed_log_ins', 'session') THEN 1 END), "
+                       "count(CASE WHEN type = 'table' AND name IN ('users', 'log_in_failures', 'log_in_locks', "
                        "'session') THEN 1 END) FROM sqlite_master");
       if (schema.step()) {
         objects = static_cast<int>(schema.integer(0));
-        ours = static_cast<int>(schema.integer(1));
+        tables_1 = static_cast<int>(schema.integer(1));
+        tables_2 = static_cast<int>(schema.integer(2));
       }
     }
     if (version > kSchemaVersion)
@@ -154,17 +175,18 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::filesystem::path& fi
                               std::to_string(kSchemaVersion) + ")");
     if (version == 0 && objects > 0)
       throw AccountStoreError("accounts file " + label + " is a database of another program (it has no accounts schema)");
-    if (version == kSchemaVersion && ours != 3)
+    if ((version == 1 && tables_1 != 3) || (version == 2 && tables_2 != 4))
       throw AccountStoreError("accounts file " + label + " is damaged (its accounts tables are missing)");
 
     exec(guard.db, label, "PRAGMA foreign_keys = ON");
     // Deleted rows (replaced hashes, old failures) are overwritten, not left in free pages.
     exec(guard.db, label, "PRAGMA secure_delete = ON");
     exec(guard.db, label, "PRAGMA synchronous = FULL");
-    if (version == 0) {
+    if (version < kSchemaVersion) {
       exec(guard.db, label, "BEGIN IMMEDIATE");
       try {
-        exec(guard.db, label, kCreateSchema);
+        if (version == 0) exec(guard.db, label, kCreateSchema);
+        exec(guard.db, label, kUpgradeTo2);
         exec(guard.db, label, "COMMIT");
       } catch (...) {
         sqlite3_exec(guard.db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -194,7 +216,7 @@ void AccountStore::transaction(const std::function<void()>& writes) {
 }
 
 std::optional<StoredUser> AccountStore::find_user(std::string_view name) {
-  Statement row(db_, label_, "SELECT id, name, hash, locked_at FROM users WHERE name = ?1");
+  Statement row(db_, label_, "SELECT id, name, hash FROM users WHERE name = ?1");
   row.bind(1, name);
   if (!row.step()) return std::nullopt;
   return read_user(row);
@@ -212,31 +234,45 @@ void AccountStore::set_hash(std::int64_t user, std::string_view hash) {
   update.bind(1, user).bind(2, hash).run();
 }
 
-int AccountStore::add_failure(std::int64_t user, std::int64_t at, std::int64_t since) {
-  Statement insert(db_, label_, "INSERT INTO failed_log_ins(user_id, at) VALUES(?1, ?2)");
-  insert.bind(1, user).bind(2, at).run();
-  Statement forget(db_, label_, "DELETE FROM failed_log_ins WHERE user_id = ?1 AND (at <= ?2 OR at > ?3)");
-  forget.bind(1, user).bind(2, since).bind(3, at).run();
-  Statement count(db_, label_, "SELECT count(*) FROM failed_log_ins WHERE user_id = ?1");
-  count.bind(1, user);
+int AccountStore::add_failure(std::string_view name, std::int64_t at, std::int64_t since) {
+  Statement insert(db_, label_, "INSERT INTO log_in_failures(name, at) VALUES(?1, ?2)");
+  insert.bind(1, name).bind(2, at).run();
+  Statement forget(db_, label_, "DELETE FROM log_in_failures WHERE at <= ?1 OR at > ?2");
+  forget.bind(1, since).bind(2, at).run();
+  Statement count(db_, label_, "SELECT count(*) FROM log_in_failures WHERE name = ?1");
+  count.bind(1, name);
   return count.step() ? static_cast<int>(count.integer(0)) : 0;
 }
 
-void AccountStore::clear_failures(std::int64_t user) {
-  Statement forget(db_, label_, "DELETE FROM failed_log_ins WHERE user_id = ?1");
-  forget.bind(1, user).run();
-  Statement unlock(db_, label_, "UPDATE users SET locked_at = NULL WHERE id = ?1");
-  unlock.bind(1, user).run();
+void AccountStore::clear_failures(std::string_view name) {
+  Statement forget(db_, label_, "DELETE FROM log_in_failures WHERE name = ?1");
+  forget.bind(1, name).run();
+  Statement unlock(db_, label_, "DELETE FROM log_in_locks WHERE name = ?1");
+  unlock.bind(1, name).run();
 }
 
-void AccountStore::set_locked_at(std::int64_t user, std::int64_t at) {
-  Statement lock(db_, label_, "UPDATE users SET locked_at = ?2 WHERE id = ?1");
-  lock.bind(1, user).bind(2, at).run();
+std::optional<std::int64_t> AccountStore::locked_at(std::string_view name) {
+  Statement row(db_, label_, "SELECT locked_at FROM log_in_locks WHERE name = ?1");
+  row.bind(1, name);
+  if (!row.step()) return std::nullopt;
+  return row.integer(0);
+}
+
+void AccountStore::set_locked_at(std::string_view name, std::int64_t at) {
+  Statement lock(db_, label_,
+                 "INSERT INTO log_in_locks(name, locked_at) VALUES(?1, ?2) "
+                 "ON CONFLICT(name) DO UPDATE SET locked_at = excluded.locked_at");
+  lock.bind(1, name).bind(2, at).run();
+}
+
+void AccountStore::forget_locks_until(std::int64_t at) {
+  Statement forget(db_, label_, "DELETE FROM log_in_locks WHERE locked_at <= ?1");
+  forget.bind(1, at).run();
 }
 
 std::optional<StoredUser> AccountStore::session_user() {
   Statement row(db_, label_,
-                "SELECT users.id, users.name, users.hash, users.locked_at FROM session "
+                "SELECT users.id, users.name, users.hash FROM session "
                 "JOIN users ON users.id = session.user_id WHERE session.only = 1");
   if (!row.step()) return std::nullopt;
   return read_user(row);

@@ -1,7 +1,9 @@
 // The accounts file of the local account backend: users with their password
-// hashes, the recent failed log-ins of each, and a one-row session naming the
-// user logged in on this device. One SQLite database; the schema version is
-// kept in PRAGMA user_version.
+// hashes, the recent failed log-ins and the lock-outs by the name tried
+// (whether or not an account has it), and a one-row session naming the user
+// logged in on this device. One SQLite database; the schema version is kept
+// in PRAGMA user_version, and a file of an older schema is brought up to date
+// when it is opened.
 //
 // The store is only storage: it never sees a password, and the lock-out rules
 // live with the backend. Every statement binds its values. A failing
@@ -31,14 +33,12 @@ struct StoredUser {
   std::int64_t id = 0;
   std::string name;
   std::string hash;
-  // When the account was locked (DateTime micros); absent when it is not.
-  std::optional<std::int64_t> locked_at;
 };
 
 class AccountStore {
  public:
   // The schema this code reads and writes.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Opens `file` (empty: a database in memory), creating it when absent and
   // adding the tables to a new, empty database. A file that cannot be opened
@@ -57,13 +57,21 @@ class AccountStore {
   std::optional<std::int64_t> add_user(std::string_view name, std::string_view hash);
   void set_hash(std::int64_t user, std::string_view hash);
 
-  // Records a failed log-in at `at`, forgets the user's failures outside
+  // Failed log-ins and lock-outs are kept by the name that was tried, so
+  // that a name nobody has is counted and locked like one that exists.
+  //
+  // Records a failed log-in of `name` at `at`, forgets every failure outside
   // (since, at] (older ones, and any a clock that went back left in the
-  // future) and returns how many remain, this one included.
-  int add_failure(std::int64_t user, std::int64_t at, std::int64_t since);
-  // Forgets the user's failures and lifts the lock.
-  void clear_failures(std::int64_t user);
-  void set_locked_at(std::int64_t user, std::int64_t at);
+  // future, whatever the name) and returns how many of `name` remain, this
+  // one included.
+  int add_failure(std::string_view name, std::int64_t at, std::int64_t since);
+  // Forgets the failures of `name` and lifts its lock.
+  void clear_failures(std::string_view name);
+  // When `name` was locked (DateTime micros); nullopt when it is not.
+  std::optional<std::int64_t> locked_at(std::string_view name);
+  void set_locked_at(std::string_view name, std::int64_t at);
+  // Forgets the locks made at or before `at` (they are over).
+  void forget_locks_until(std::int64_t at);
 
   // The user of the session row, if there is one and that user exists.
   std::optional<StoredUser> session_user();

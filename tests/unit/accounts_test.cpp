@@ -26,6 +26,8 @@ const std::string kWrong = "ユーザー名またはパスワードが違いま�
 const std::string kLocked = "ログインの失敗が続いたため、しばらくログインできません。15分後にもう一度お試しください";
 const std::string kUnusable = "アカウントのデータを開けません";
 const std::string kTaken = "このユーザー名はすでに使われています";
+const std::string kLongName = "ユーザー名が長すぎます（半角64文字、全角21文字まで）";
+const std::string kBadCharacters = "ユーザー名に使えない文字が含まれています";
 
 constexpr TimeSpan minutes(std::int64_t n) { return {n * TimeSpan::kMinute}; }
 
@@ -130,14 +132,21 @@ TEST_F(AccountsTest, RefusesBadInputWithItsOwnText) {
       {"sign-up, no name", true, "", "pw", "ユーザー名を入力してください"},
       {"sign-up, no password", true, "mochi", "", "パスワードを入力してください"},
       {"sign-up, neither", true, "", "", "ユーザー名を入力してください"},
-      {"65-byte name", true, std::string(65, 'a'), "pw", "ユーザー名が正しくありません"},
-      {"22 kana are 66 bytes", true, repeat("も", 22), "pw", "ユーザー名が正しくありません"},
-      {"newline in name", true, "mo\nchi", "pw", "ユーザー名が正しくありません"},
-      {"tab in name", true, "mo\tchi", "pw", "ユーザー名が正しくありません"},
-      {"DEL in name", true, "mo\x7f" "chi", "pw", "ユーザー名が正しくありません"},
-      {"C1 control in name", true, "mo\xc2\x85" "chi", "pw", "ユーザー名が正しくありません"},
-      {"NUL in name", true, std::string("mo\0chi", 6), "pw", "ユーザー名が正しくありません"},
-      {"malformed UTF-8 name", true, "mo\xff" "chi", "pw", "ユーザー名が正しくありません"},
+      {"65-byte name", true, std::string(65, 'a'), "pw", kLongName},
+      {"22 kana are 66 bytes", true, repeat("も", 22), "pw", kLongName},
+      {"30 kanji are 90 bytes", true, repeat("餅", 30), "pw", kLongName},
+      {"newline in name", true, "mo\nchi", "pw", kBadCharacters},
+      {"tab in name", true, "mo\tchi", "pw", kBadCharacters},
+      {"DEL in name", true, "mo\x7f" "chi", "pw", kBadCharacters},
+      {"C1 control in name", true, "mo\xc2\x85" "chi", "pw", kBadCharacters},
+      {"NUL in name", true, std::string("mo\0chi", 6), "pw", kBadCharacters},
+      {"malformed UTF-8 name", true, "mo\xff" "chi", "pw", kBadCharacters},
+      {"right-to-left override", true, "evil\u202Egnp.exe", "pw", kBadCharacters},
+      {"left-to-right embedding", true, "a\u202Ab", "pw", kBadCharacters},
+      {"right-to-left mark", true, "a\u200Fb", "pw", kBadCharacters},
+      {"first-strong isolate", true, "a\u2068b", "pw", kBadCharacters},
+      {"Arabic letter mark", true, "a\u061Cb", "pw", kBadCharacters},
+      {"line separator", true, "a\u2028b", "pw", kBadCharacters},
       {"1025-byte password", true, "mochi", std::string(1025, 'p'), "パスワードが長すぎます"},
       {"log-in, no name", false, "", "pw", "ユーザー名を入力してください"},
       {"log-in, no password", false, "mochi", "", "パスワードを入力してください"},
@@ -146,8 +155,9 @@ TEST_F(AccountsTest, RefusesBadInputWithItsOwnText) {
     const std::string got = c.sign_up ? sign_up(c.name, c.password) : log_in(c.name, c.password);
     EXPECT_EQ(got, c.error) << c.what;
   }
-  // The limits themselves are allowed.
+  // The limits themselves are allowed, and so is a name of 21 kanji.
   EXPECT_EQ(sign_up(std::string(64, 'a'), std::string(1024, 'p')), "");
+  EXPECT_EQ(sign_up(repeat("餅", 21), "pw"), "");
   EXPECT_EQ(current_name(), "(none)");
 }
 
@@ -182,17 +192,75 @@ TEST_F(AccountsTest, TenFailuresWithinTheWindowLockTheAccountAcrossRuns) {
   EXPECT_EQ(current_name(), "mochi");
 }
 
+// Eleven tries must not tell whether a name exists: a name nobody has is
+// counted and locked exactly like one that exists, across a restart too.
+TEST_F(AccountsTest, ANameNobodyHasIsCountedAndLockedAlike) {
+  ASSERT_EQ(sign_up("mochi", "right"), "");
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(log_in("mochi", "wrong"), kWrong) << i;
+    ASSERT_EQ(log_in("ghost", "wrong"), kWrong) << i;
+  }
+  open();
+  EXPECT_EQ(log_in("mochi", "right"), kLocked);
+  EXPECT_EQ(log_in("ghost", "right"), kLocked);
+  EXPECT_EQ(log_in("other", "wrong"), kWrong) << "a lock holds one name only";
+
+  // Names no account can have share one count, and no text of theirs is stored.
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(log_in(repeat("長", 30) + std::to_string(i), "wrong"), kWrong);
+  EXPECT_EQ(log_in("a\nb", "wrong"), kLocked);
+
+  now_ = now_.plus(minutes(15));
+  EXPECT_EQ(log_in("ghost", "wrong"), kWrong) << "the lock is over";
+  EXPECT_EQ(log_in("mochi", "right"), "");
+  accounts_.reset();
+  RawDb raw(file_);
+  EXPECT_EQ(raw.text("SELECT count(*) FROM log_in_failures WHERE name = 'ghost'"), "1") << "counting started afresh";
+  EXPECT_EQ(raw.text("SELECT count(*) FROM log_in_failures WHERE name = 'mochi'"), "0");
+  EXPECT_EQ(raw.text("SELECT count(*) FROM log_in_failures WHERE length(name) > 64"), "0");
+}
+
 TEST_F(AccountsTest, ALockStartedInTheFutureEndsFifteenMinutesFromNow) {
   // As left by a clock that has since been set back a year.
   ASSERT_EQ(sign_up("mochi", "right"), "");
   accounts_.reset();
   const DateTime ahead = now_.plus({365 * TimeSpan::kDay});
-  RawDb(file_).exec("UPDATE users SET locked_at = " + std::to_string(ahead.micros()));
+  RawDb(file_).exec("INSERT INTO log_in_locks(name, locked_at) VALUES('mochi', " + std::to_string(ahead.micros()) + ")");
   open();
 
   EXPECT_EQ(log_in("mochi", "right"), kLocked);
   now_ = now_.plus(minutes(15));
   EXPECT_EQ(log_in("mochi", "right"), "");
+}
+
+// A file of the first schema keeps its users, failures and locks.
+TEST_F(AccountsTest, AnOlderFileIsBroughtUpToDateWithItsLocks) {
+  accounts_.reset();
+  fs::remove_all(file_.parent_path());
+  fs::create_directories(file_.parent_path());
+  const std::string weak =
+      "$argon2id$v=19$m=8192,t=1,p=1$k04kTe4Hnzcl/lai/UchYw$UDf1kSZtl4lbDQjQB3rCFfODCgntyfQp6shOi3mSQwQ";
+  {
+    RawDb raw(file_);
+    raw.exec(
+        "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, hash TEXT NOT NULL, locked_at INTEGER);"
+        "CREATE TABLE failed_log_ins(user_id INTEGER NOT NULL REFERENCES users(id), at INTEGER NOT NULL);"
+        "CREATE INDEX failed_log_ins_by_user ON failed_log_ins(user_id, at);"
+        "CREATE TABLE session(only INTEGER PRIMARY KEY CHECK (only = 1), user_id INTEGER NOT NULL REFERENCES users(id));"
+        "PRAGMA user_version = 1;");
+    raw.exec("INSERT INTO users(id, name, hash, locked_at) VALUES(1, 'old', '" + weak + "', " +
+             std::to_string(now_.micros()) + "), (2, 'kept', '" + weak + "', NULL)");
+    for (int i = 0; i < 9; ++i)
+      raw.exec("INSERT INTO failed_log_ins VALUES(2, " + std::to_string(now_.plus({-i * TimeSpan::kSecond}).micros()) + ")");
+    raw.exec("INSERT INTO session VALUES(1, 2)");
+  }
+  open();
+  EXPECT_EQ(current_name(), "kept");
+  EXPECT_EQ(log_in("old", "old-pass"), kLocked);
+  EXPECT_EQ(log_in("kept", "wrong"), kWrong) << "the tenth failure";
+  EXPECT_EQ(log_in("kept", "old-pass"), kLocked);
+  accounts_.reset();
+  EXPECT_EQ(RawDb(file_).text("PRAGMA user_version"), "2");
+  EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
 TEST_F(AccountsTest, KeepsOnlyArgon2idHashesAndStrengthensWeakOnes) {
