@@ -10,6 +10,7 @@
 #include "lobby/register.h"
 #include "machine/register.h"
 #include "app/reminders.h"
+#include "device/file_lock.h"
 #include "device/notifications.h"
 #include "ui/engine_types.h"
 #include "ui/ui.h"
@@ -77,6 +78,19 @@ Registry game_registry() {
 std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
   require_resources(options.resources);
   EngineSetup setup;
+#ifndef __EMSCRIPTEN__
+  // One copy of the game per data directory: two would each keep their own
+  // progress and the last to save would wipe out the other's. The system
+  // lets go of the lock when its holder ends, however it ends.
+  std::string lock_error;
+  auto lock = FileLock::try_exclusive(options.data_dir / kRunningLockFile, lock_error);
+  if (!lock) {
+    if (!lock_error.empty()) throw std::runtime_error("cannot lock the data directory: " + lock_error);
+    throw std::runtime_error("もう1つのpurumochiが同じデータフォルダ（" + options.data_dir.string() +
+                             "）で動いています。そちらを終了してから起動してください");
+  }
+  setup.data_dir_lock.emplace(std::move(*lock));
+#endif
   setup.resources = options.resources;
   setup.seed = options.seed;
   setup.config = options.config_file ? Config::load(*options.config_file, true)

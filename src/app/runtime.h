@@ -42,9 +42,14 @@ Registry game_registry();
 // The first scene a launch builds.
 inline constexpr const char* kFirstScene = "saisyo";
 
+// Held by every engine over a data directory, so that a second copy of the
+// game on the same directory is refused.
+inline constexpr const char* kRunningLockFile = "running.lock";
+
 // An engine over the store in options.data_dir. Throws StoreError or
 // ConfigError with a message for the player when either cannot be read, and
-// std::runtime_error when the resources are missing.
+// std::runtime_error when the resources are missing or another copy of the
+// game holds the data directory.
 std::unique_ptr<Engine> make_engine(const RuntimeOptions& options);
 
 // A new launch: process-wide values reset, the first scene built.

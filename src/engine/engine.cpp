@@ -35,6 +35,7 @@ void Component::invoke(std::string_view op, float seconds) { engine().invoke(*th
 Engine::Engine(Registry registry, EngineSetup setup)
     : registry_(std::move(registry)),
       resources_(std::move(setup.resources)),
+      data_dir_lock_(std::move(setup.data_dir_lock)),
       store_(std::move(setup.store)),
       config_(std::move(setup.config)),
       random_(setup.seed),

@@ -38,6 +38,7 @@
 #include "engine/datafile.h"
 #include "engine/date_time.h"
 #include "device/device.h"
+#include "device/file_lock.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -64,6 +65,9 @@ struct ScreenRect {
 
 struct EngineSetup {
   std::filesystem::path resources;  // holds scenes/ and assets/
+  // The lock that keeps other copies of the game off the data directory;
+  // held as long as the engine, released only after the store is closed.
+  std::optional<FileLock> data_dir_lock;
   std::unique_ptr<SettingsStore> store;
   Config config = Config::defaults();
   std::uint64_t seed = 1;
@@ -270,6 +274,7 @@ class Engine {
 
   Registry registry_;
   std::filesystem::path resources_;
+  std::optional<FileLock> data_dir_lock_;  // before the store: it goes after it
   std::unique_ptr<SettingsStore> store_;
   Config config_;
   Random random_;

@@ -38,6 +38,21 @@ click SignUpButton
 frame
 expect text StatusText "新規登録に失敗: このユーザー名はすでに使われています"
 
+# A name too long for an account says why, and so does one with a character
+# that would turn the text around; the log has them escaped and cut short.
+type UserNameInput 餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅
+click SignUpButton
+frame
+expect text StatusText "新規登録に失敗: ユーザー名が長すぎます（半角64文字、全角21文字まで）"
+expect logged "餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅…(90 bytes)" 1
+expect logged 餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅餅 0
+type UserNameInput "あん‮こ"
+click SignUpButton
+frame
+expect text StatusText "新規登録に失敗: ユーザー名に使えない文字が含まれています"
+expect logged "あん\\u{202e}こ" 1
+type UserNameInput もち太郎
+
 # A wrong password and an unknown name read the same.
 type PassWordInput "anko"
 click LogInButton
