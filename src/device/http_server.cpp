@@ -1,9 +1,11 @@
-// A loopback HTTP/1.1 server on plain POSIX sockets. One thread accepts and
-// serves one connection at a time. Every wait (accept, reading the request,
-// writing the reply) is a poll() on the socket and on a wake pipe, with a
-// deadline, so stop() is prompt and a client that stalls cannot hold the
-// server for long. Only the request line and headers are read, up to a cap;
-// a request body is never needed (only GET is served).
+// A loopback HTTP/1.1 server on plain POSIX sockets. One thread serves every
+// open connection at once: a single poll() waits on the listening socket, on
+// each connection and on a wake pipe, so a client that connects and says
+// nothing delays nobody else, and stop() is prompt. Each connection has a
+// deadline for its request and for its reply, so a stalled one is dropped;
+// beyond kMaxConnections new ones wait in the listen backlog. Only the
+// request line and headers are read, up to a cap; a request body is never
+// needed (only GET is served).
 #include "device/http_server.h"
 
 #include <arpa/inet.h>
@@ -22,6 +24,7 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/date_time.h"
 
@@ -34,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxRequestBytes = 16 * 1024;
 constexpr auto kRequestTimeout = std::chrono::seconds(5);
 constexpr auto kDrainTimeout = std::chrono::milliseconds(200);
+constexpr std::size_t kMaxConnections = 64;
 
 const char* reason(int status) {
   switch (status) {
@@ -83,6 +87,17 @@ Request parse_request(const std::string& head) {
 
 }  // namespace
 
+// One client's connection, from its first byte to its close.
+struct Connection {
+  enum class Phase { reading, writing, draining, done };
+  int fd = -1;
+  Phase phase = Phase::reading;
+  Clock::time_point deadline;
+  std::string head;  // the request so far
+  std::string out;   // the reply
+  std::size_t sent = 0;
+};
+
 struct HttpServer::State {
   std::string address;
   int port = 0;
@@ -91,110 +106,142 @@ struct HttpServer::State {
   int wake_read = -1;
   int wake_write = -1;
   std::thread thread;
+  std::vector<Connection> connections;
 
   ~State() {
+    for (const Connection& c : connections) ::close(c.fd);
     for (int fd : {listen_fd, wake_read, wake_write}) {
       if (fd >= 0) ::close(fd);
     }
   }
 
-  // Waits until `fd` is ready for `events`; false on stop, timeout or error.
-  bool wait(int fd, short events, Clock::time_point deadline) const {
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return false;
-      pollfd fds[2] = {{fd, events, 0}, {wake_read, POLLIN, 0}};
-      const int n = ::poll(fds, 2, static_cast<int>(left));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0 || fds[1].revents) return false;
-      return fds[0].revents != 0;
-    }
-  }
-
-  bool stopping() const {
-    pollfd p{wake_read, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
-  }
-
   void run() {
-    while (!stopping()) {
-      if (!wait(listen_fd, POLLIN, Clock::now() + std::chrono::hours(1))) continue;
-      const int conn = ::accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (conn < 0) continue;
-      serve(conn);
-      ::close(conn);
+    std::vector<pollfd> fds;
+    for (;;) {
+      fds.clear();
+      fds.push_back({wake_read, POLLIN, 0});
+      fds.push_back({listen_fd, static_cast<short>(connections.size() < kMaxConnections ? POLLIN : 0), 0});
+      int timeout = -1;
+      const auto now = Clock::now();
+      for (const Connection& c : connections) {
+        fds.push_back({c.fd, static_cast<short>(c.phase == Connection::Phase::writing ? POLLOUT : POLLIN), 0});
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(c.deadline - now).count();
+        const int ms = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+        timeout = timeout < 0 ? ms : std::min(timeout, ms);
+      }
+      const int n = ::poll(fds.data(), fds.size(), timeout);
+      if (n < 0 && errno != EINTR) return;
+      if (n < 0) continue;
+      if (fds[0].revents) return;  // stop(): open connections are simply closed
+      const auto at = Clock::now();
+      for (std::size_t i = 0; i < connections.size(); ++i) {
+        Connection& c = connections[i];
+        if (fds[i + 2].revents)
+          step(c);
+        else if (at >= c.deadline)
+          expire(c);
+      }
+      std::erase_if(connections, [](const Connection& c) {
+        if (c.phase != Connection::Phase::done) return false;
+        ::close(c.fd);
+        return true;
+      });
+      if (fds[1].revents) accept_new();
     }
   }
 
-  void serve(int conn) {
-    const auto deadline = Clock::now() + kRequestTimeout;
-    std::string head;
-    std::size_t end = std::string::npos;
-    int status = 0;
-    while (end == std::string::npos) {
-      if (head.size() >= kMaxRequestBytes) {
-        status = 431;
-        break;
-      }
-      if (!wait(conn, POLLIN, deadline)) {
-        if (stopping()) return;
-        status = 408;
-        break;
-      }
-      char buf[4096];
-      const ssize_t n = ::recv(conn, buf, std::min(sizeof buf, kMaxRequestBytes - head.size()), 0);
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      if (n <= 0) return;  // gone before the request was complete
-      head.append(buf, static_cast<std::size_t>(n));
-      end = head.find("\r\n\r\n");
-      if (end == std::string::npos) end = head.find("\n\n");
+  void accept_new() {
+    while (connections.size() < kMaxConnections) {
+      const int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) return;
+      Connection c;
+      c.fd = fd;
+      c.deadline = Clock::now() + kRequestTimeout;
+      connections.push_back(std::move(c));
     }
+  }
 
-    HttpReply reply;
-    if (status == 0) {
-      const Request request = parse_request(head);
-      status = request.refusal;
-      if (status == 0) {
-        try {
-          reply = handler(request.path);
-        } catch (const std::exception& e) {
-          reply = {500, std::string("the handler failed: ") + e.what() + "\n"};
-        }
-      }
+  // The socket is ready for what the connection waits for.
+  void step(Connection& c) {
+    switch (c.phase) {
+      case Connection::Phase::reading: read_request(c); break;
+      case Connection::Phase::writing: write_reply(c); break;
+      case Connection::Phase::draining: drain(c); break;
+      case Connection::Phase::done: break;
     }
-    if (status != 0) reply = {status, std::string(reason(status)) + "\n"};
+  }
 
-    std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
+  // The deadline passed with nothing to do.
+  void expire(Connection& c) {
+    if (c.phase == Connection::Phase::reading)
+      answer(c, {408, std::string(reason(408)) + "\n"});
+    else
+      c.phase = Connection::Phase::done;
+  }
+
+  void read_request(Connection& c) {
+    char buf[4096];
+    const ssize_t n = ::recv(c.fd, buf, std::min(sizeof buf, kMaxRequestBytes - c.head.size()), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n <= 0) {
+      c.phase = Connection::Phase::done;  // gone before the request was complete
+      return;
+    }
+    c.head.append(buf, static_cast<std::size_t>(n));
+    if (c.head.find("\r\n\r\n") != std::string::npos || c.head.find("\n\n") != std::string::npos) {
+      answer(c, reply_to(c.head));
+    } else if (c.head.size() >= kMaxRequestBytes) {
+      answer(c, {431, std::string(reason(431)) + "\n"});
+    }
+  }
+
+  HttpReply reply_to(const std::string& head) const {
+    const Request request = parse_request(head);
+    if (request.refusal != 0) return {request.refusal, std::string(reason(request.refusal)) + "\n"};
+    try {
+      return handler(request.path);
+    } catch (const std::exception& e) {
+      return {500, std::string("the handler failed: ") + e.what() + "\n"};
+    }
+  }
+
+  void answer(Connection& c, const HttpReply& reply) {
+    std::string& out = c.out;
+    out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
     out += "Content-Type: " + reply.content_type + "\r\n";
     out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     if (reply.status == 405) out += "Allow: GET\r\n";
     out += "Connection: close\r\n\r\n";
     out += reply.body;
-    send_all(conn, out, Clock::now() + kRequestTimeout);
-
-    // Read what the client still sends before closing, so that unread input
-    // does not reset the connection and lose the reply on its way.
-    ::shutdown(conn, SHUT_WR);
-    const auto drain_until = Clock::now() + kDrainTimeout;
-    char sink[4096];
-    while (wait(conn, POLLIN, drain_until)) {
-      const ssize_t n = ::recv(conn, sink, sizeof sink, 0);
-      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
-    }
+    c.head.clear();
+    c.phase = Connection::Phase::writing;
+    c.deadline = Clock::now() + kRequestTimeout;
+    write_reply(c);
   }
 
-  void send_all(int conn, const std::string& data, Clock::time_point deadline) const {
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-      const ssize_t n = ::send(conn, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+  void write_reply(Connection& c) {
+    while (c.sent < c.out.size()) {
+      const ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
       if (n > 0) {
-        sent += static_cast<std::size_t>(n);
+        c.sent += static_cast<std::size_t>(n);
       } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-        if (!wait(conn, POLLOUT, deadline)) return;
+        return;  // the rest when the socket has room
       } else {
+        c.phase = Connection::Phase::done;
         return;
       }
     }
+    // Read what the client still sends before closing, so that unread input
+    // does not reset the connection and lose the reply on its way.
+    ::shutdown(c.fd, SHUT_WR);
+    c.phase = Connection::Phase::draining;
+    c.deadline = Clock::now() + kDrainTimeout;
+  }
+
+  void drain(Connection& c) {
+    char sink[4096];
+    const ssize_t n = ::recv(c.fd, sink, sizeof sink, 0);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) c.phase = Connection::Phase::done;
   }
 };
 

@@ -19,18 +19,19 @@ fail() {
 data=$work/data
 : > "$work/empty.pm"
 
-# The first copy drives from a pipe that stays open, so it keeps running.
+# The first copy drives from a pipe that stays open, so it keeps running;
+# once it has printed its scene, it is up and waiting for more.
 mkfifo "$work/commands"
 "$game" drive --data-dir "$data" < "$work/commands" > "$work/first.log" 2>&1 &
 first=$!
 exec 3> "$work/commands"
-# Its store is there once it has started.
+printf 'boot\nframe\nprint scene\n' >&3
 for _ in $(seq 300); do
-  [ -e "$data/store.sqlite3" ] && break
+  grep -q '^saisyo$' "$work/first.log" && break
   kill -0 "$first" 2>/dev/null || fail "the first copy ended: $(cat "$work/first.log")"
   sleep 0.1
 done
-[ -e "$data/store.sqlite3" ] || fail "the first copy never started"
+grep -q '^saisyo$' "$work/first.log" || fail "the first copy never started: $(cat "$work/first.log")"
 before=$(cd "$data" && ls -l --time-style=+%s.%N)
 
 "$game" drive --data-dir "$data" "$work/empty.pm" > "$work/second.out" 2> "$work/second.err"

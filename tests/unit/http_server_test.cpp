@@ -35,9 +35,13 @@ class RawClient {
   }
   ~RawClient() { ::close(fd_); }
 
+  void send_part(const std::string& part) {
+    EXPECT_EQ(::send(fd_, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+  }
+
   // Sends `request` and reads the reply until the server closes.
   std::string exchange(const std::string& request) {
-    EXPECT_EQ(::send(fd_, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    send_part(request);
     std::string reply;
     char buf[4096];
     for (ssize_t n; (n = ::recv(fd_, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<std::size_t>(n));
@@ -85,6 +89,22 @@ TEST(HttpServer, OneStalledClientDoesNotBlockStopping) {
   EXPECT_TRUE(RawClient(server.port()).exchange("GET /b HTTP/1.1\r\n\r\n").ends_with("path /b"));
   RawClient silent(server.port());  // holds the server's only connection
   server.stop();                    // returns: the wait for its request is cut short
+}
+
+// The date endpoint as `purumochi date-server` serves it: clients that
+// connect and say nothing (or only part of a request) hold up nobody; the
+// real request is answered while they are still open (each client gives up
+// after 5 s, and one at a time the three would hold the server for 15).
+TEST(HttpServer, IdleConnectionsDoNotDelayARealRequest) {
+  HttpServer server("127.0.0.1", 0, pm::date_endpoint);
+  RawClient idle1(server.port()), idle2(server.port()), idle3(server.port());
+  idle2.send_part("GET /test.php HT");
+  const std::string reply = RawClient(server.port()).exchange("GET /test.php HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(reply.starts_with("HTTP/1.1 200 OK")) << reply;
+  EXPECT_TRUE(pm::parse_date_time(reply.substr(reply.find("\r\n\r\n") + 4))) << reply;
+  // The idle ones were kept, not dropped to make room.
+  EXPECT_TRUE(idle2.exchange("TP/1.1\r\n\r\n").starts_with("HTTP/1.1 200 OK"));
+  EXPECT_TRUE(idle1.exchange("GET /nothing HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 "));
 }
 
 TEST(HttpServer, ABusyPortIsReportedByAddress) {
