@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/owned.h"
 #include "engine/text_format.h"
 
 namespace pm {
@@ -76,13 +77,10 @@ void RankingPanel::start() {
   }
   for (auto& row : rows)
     if (row) row->text = "";
-  // The answer may come after the panel was closed.
-  std::weak_ptr<GameObject> self = object().weak_from_this();
-  engine().leaderboard().read_ranking(board, rows.size(), [this, self](const Ranking& ranking, const std::string& error) {
-    auto o = self.lock();
-    if (!o || o->removal_requested()) return;
-    fill(ranking, error);
-  });
+  // The answer may come after the panel was closed: it is dropped then.
+  engine().leaderboard().read_ranking(
+      board, rows.size(),
+      owned(*this, "RankingPanel.fill", [this](const Ranking& ranking, const std::string& error) { fill(ranking, error); }));
 }
 
 void RankingPanel::fill(const Ranking& ranking, const std::string& error) {

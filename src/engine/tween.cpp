@@ -4,8 +4,11 @@
 #include <array>
 #include <cmath>
 
+#include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/owned.h"
 
 namespace pm {
 
@@ -18,6 +21,12 @@ constexpr std::array<std::string_view, 5> kEaseNames = {"linear", "in_quad", "ou
 
 Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 }  // namespace
+
+TweenDone::TweenDone(Component& owner, std::function<void()> step)
+    : owner(owner.object().weak_from_this()), what(owner.type().name + " tween completion"), step(std::move(step)) {}
+
+TweenDone::TweenDone(GameObject& owner, std::function<void()> step)
+    : owner(owner.weak_from_this()), step(std::move(step)) {}
 
 std::span<const std::string_view> enum_names(Ease) { return kEaseNames; }
 
@@ -51,7 +60,8 @@ struct Tweens::Tween {
   bool begun = false;
   Vec3 from_position;
   Quat from_rotation, to_rotation;
-  std::function<void()> on_complete;
+  TweenDone on_complete;
+  bool owned = false;  // stops when on_complete's owner goes
   bool done = false;  // completed, killed or dropped: swept after the pass
 
   // Puts the object at fraction u (already eased) of the way.
@@ -95,7 +105,7 @@ Tweens::Id Tweens::start(std::unique_ptr<Tween> t, const char* what) {
 }
 
 Tweens::Id Tweens::move(GameObject& object, const Vec3& target, float seconds, Space space,
-                        std::function<void()> on_complete, Ease e) {
+                        TweenDone on_complete, Ease e) {
   auto t = std::make_unique<Tween>();
   t->kind = Tween::Kind::move;
   t->object = object.weak_from_this();
@@ -103,12 +113,13 @@ Tweens::Id Tweens::move(GameObject& object, const Vec3& target, float seconds, S
   t->seconds = seconds;
   t->space = space;
   t->curve = e;
+  t->owned = static_cast<bool>(on_complete.step);
   t->on_complete = std::move(on_complete);
   return start(std::move(t), "move");
 }
 
 Tweens::Id Tweens::rotate(GameObject& object, const Vec3& degrees, float seconds, Space space,
-                          std::function<void()> on_complete, Ease e) {
+                          TweenDone on_complete, Ease e) {
   auto t = std::make_unique<Tween>();
   t->kind = Tween::Kind::rotate;
   t->object = object.weak_from_this();
@@ -117,6 +128,7 @@ Tweens::Id Tweens::rotate(GameObject& object, const Vec3& degrees, float seconds
   t->seconds = seconds;
   t->space = space;
   t->curve = e;
+  t->owned = static_cast<bool>(on_complete.step);
   t->on_complete = std::move(on_complete);
   return start(std::move(t), "rotation");
 }
@@ -142,7 +154,7 @@ void Tweens::advance(float dt) {
     Tween& t = *tweens_[i];  // owned by pointer: stays put while the list grows
     if (t.done) continue;
     auto o = t.object.lock();
-    if (!o || o->removal_requested()) {
+    if (!o || o->removal_requested() || (t.owned && gone_or_going(t.on_complete.owner))) {
       t.done = true;
       continue;
     }
@@ -158,7 +170,7 @@ void Tweens::advance(float dt) {
     }
     t.land(*o);
     t.done = true;
-    if (auto step = std::move(t.on_complete)) engine_.guarded("tween completion", step);
+    if (auto step = std::move(t.on_complete.step)) engine_.guarded(t.on_complete.what, step);
   }
   advancing_ = false;
   sweep();
@@ -176,8 +188,7 @@ void Tweens::clear() {
 
 std::size_t Tweens::running() const {
   return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) {
-    auto o = t->object.lock();
-    return !t->done && o && !o->removal_requested();
+    return !t->done && !gone_or_going(t->object) && !(t->owned && gone_or_going(t->on_complete.owner));
   }));
 }
 

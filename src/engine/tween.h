@@ -6,6 +6,11 @@
 // caller does not choose one. A tween of a removed object stops without
 // completing; killing a tween never runs its completion step either.
 //
+// A completion step belongs to an owner, the component (or object) whose code
+// it runs: once the owner is removed, or asked to go, its tweens stop where
+// they are and the step is dropped, like a delayed call. So a step may capture
+// its component's `this` even when it moves some other object.
+//
 // A tween takes its starting point when it first advances, and its last
 // advance lands on the target exactly before the completion step runs.
 // Completion steps may start and kill tweens: a tween started during an
@@ -17,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +31,7 @@
 namespace pm {
 
 class GameObject;
+class Component;
 class Engine;
 
 enum class Ease { linear, in_quad, out_quad, in_out_quad, in_out_sine };
@@ -37,6 +44,17 @@ float ease(Ease e, float t);
 
 enum class Space { world, local };
 
+// A completion step and its owner; {} for none.
+struct TweenDone {
+  TweenDone() = default;
+  TweenDone(Component& owner, std::function<void()> step);
+  TweenDone(GameObject& owner, std::function<void()> step);
+
+  std::weak_ptr<GameObject> owner;
+  std::string what = "tween completion";  // names a fault in the step
+  std::function<void()> step;
+};
+
 class Tweens {
  public:
   using Id = std::uint64_t;
@@ -45,13 +63,13 @@ class Tweens {
 
   // Moves `object` to `target` (world or local position) over `seconds`.
   Id move(GameObject& object, const Vec3& target, float seconds, Space space = Space::world,
-          std::function<void()> on_complete = {}, Ease e = kDefaultEase);
+          TweenDone on_complete = {}, Ease e = kDefaultEase);
   // Turns `object` to the Euler angles `degrees` (world or local rotation) the
   // shortest way round, over `seconds`. For both: `seconds` of 0 or less
   // completes on the next advance; a target that is not finite is logged and
   // no tween starts (the id returned, 0, names none).
   Id rotate(GameObject& object, const Vec3& degrees, float seconds, Space space = Space::world,
-            std::function<void()> on_complete = {}, Ease e = kDefaultEase);
+            TweenDone on_complete = {}, Ease e = kDefaultEase);
   // Stops a tween where it is, without its completion step.
   void kill(Id id);
   void kill_all(const GameObject& object);

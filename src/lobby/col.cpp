@@ -134,7 +134,7 @@ void col::kans2() { fill_titles_and_counts(playerScript->matumoto); }
 void col::turn(float x, bool forward) {
   click();
   kana();
-  engine().tweens().move(*ugoku, {x, kStripHeight, 0}, jikan, Space::local, [this] { turn_done(); });
+  engine().tweens().move(*ugoku, {x, kStripHeight, 0}, jikan, Space::local, {*this, [this] { turn_done(); }});
   int& p = playerScript->matumoto;
   p = forward ? (p >= kPages ? 1 : p + 1) : (p == 1 ? kPages : p - 1);
 }

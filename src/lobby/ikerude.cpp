@@ -199,7 +199,7 @@ void ikerude::fill_pictures(int stage) {
 
 void ikerude::slide(float x) {
   click();
-  engine().tweens().move(*ugoku, {x, 0, 0}, jikan, Space::local, [this] { slide_done(); });
+  engine().tweens().move(*ugoku, {x, 0, 0}, jikan, Space::local, {*this, [this] { slide_done(); }});
 }
 
 void ikerude::slide_done() {

@@ -266,29 +266,24 @@ void oya::ugoku() {
   rb->angular_drag = 3;
   Tweens& tweens = engine().tweens();
   tweens.rotate(*uwa, {0, 0, 0}, 1.5f, Space::world);
-  // The completion may run after this scene's objects are gone.
-  Ref<oya> self(this);
-  tweens.move(*uwa, p, 3, Space::world, [self] {
-    if (!self) return;
-    self->jyouge->stop();
-    self->idou->play();
+  tweens.move(*uwa, p, 3, Space::world, {*this, [this] {
+    jyouge->stop();
+    idou->play();
     const int rig = atarikana;
-    self->modoru();
-    if (rig >= 2) self->uwa2->set_bool("hazure", true);
-  });
+    modoru();
+    if (rig >= 2) uwa2->set_bool("hazure", true);
+  }});
 }
 
 void oya::modoru() {
   hako->set_active(false);
   Tweens& tweens = engine().tweens();
   tweens.move(*sen, kCableHome, 5, Space::local);
-  Ref<oya> self(this);
-  tweens.move(*uwa, kClawHome, 5, Space::local, [self] {
-    if (!self) return;
-    self->uwa2->set_bool("go4", true);
-    self->uwa2->set_bool("go9", true);
-    self->itido = false;
-  });
+  tweens.move(*uwa, kClawHome, 5, Space::local, {*this, [this] {
+    uwa2->set_bool("go4", true);
+    uwa2->set_bool("go9", true);
+    itido = false;
+  }});
 }
 
 void oya::locked() {

@@ -1,6 +1,7 @@
 #include "services/AD_GUI.h"
 
 #include "engine/engine.h"
+#include "engine/owned.h"
 #include "ui/ui.h"
 
 namespace pm::services {
@@ -38,7 +39,7 @@ void AD_GUI::listen(GameObject* control, void (AD_GUI::*handler)()) {
     engine().log().write("AD_GUI: '" + control->name() + "' is not a button");
     return;
   }
-  b->add_click_listener([this, handler] { engine().guarded("AD_GUI", [&] { (this->*handler)(); }); });
+  b->add_click_listener(owned(*this, "AD_GUI", [this, handler] { (this->*handler)(); }));
 }
 
 void AD_GUI::start() {

@@ -1,6 +1,7 @@
 #include "services/BANNER.h"
 
 #include "engine/engine.h"
+#include "engine/owned.h"
 #include "services/live_instance.h"
 
 namespace pm::services {
@@ -19,10 +20,11 @@ void BANNER::RequestBanner() {
   const int width = static_cast<int>(engine().screen_size().x);
   const AdSize size = ads.anchored_adaptive_banner_size(AdOrientation::portrait, width);
   banner = ads.create_banner(engine().config().get("ad_banner_unit"), size, AdPosition::bottom);
-  banner->handlers.loaded = [this] { HandleOnAdLoaded(); };
-  banner->handlers.opening = [this] { HandleOnAdOpened(); };
-  banner->handlers.closed = [this] { HandleOnAdClosed(); };
-  banner->handlers.failed_to_load = [this](const AdError& e) { HandleOnAdFailedToLoad(e); };
+  banner->handlers.loaded = owned(*this, "BANNER.HandleOnAdLoaded", [this] { HandleOnAdLoaded(); });
+  banner->handlers.opening = owned(*this, "BANNER.HandleOnAdOpened", [this] { HandleOnAdOpened(); });
+  banner->handlers.closed = owned(*this, "BANNER.HandleOnAdClosed", [this] { HandleOnAdClosed(); });
+  banner->handlers.failed_to_load =
+      owned(*this, "BANNER.HandleOnAdFailedToLoad", [this](const AdError& e) { HandleOnAdFailedToLoad(e); });
   banner->load();
 }
 

@@ -1,7 +1,7 @@
 #include "services/INTER.h"
 
 #include "engine/engine.h"
-#include "services/guarded_handler.h"
+#include "engine/owned.h"
 #include "services/live_instance.h"
 
 namespace pm::services {
@@ -20,14 +20,12 @@ void INTER::start() {
 
 void INTER::RequestInterstitial() {
   interstitial = engine().ads().create_interstitial(engine().config().get("ad_interstitial_unit"));
-  interstitial->handlers.closed = guarded_handler(*this, "INTER.HandleInterstitialAdClosed",
-                                                  [this] { HandleInterstitialAdClosed(); });
-  interstitial->handlers.failed_to_load =
-      guarded_handler(*this, "INTER.HandleInterstitialAdFailedToLoad",
-                      [this](const AdError& e) { HandleInterstitialAdFailedToLoad(e); });
-  interstitial->handlers.failed_to_show =
-      guarded_handler(*this, "INTER.HandleInterstitialAdFailedToShow",
-                      [this](const AdError& e) { HandleInterstitialAdFailedToShow(e); });
+  interstitial->handlers.closed =
+      owned(*this, "INTER.HandleInterstitialAdClosed", [this] { HandleInterstitialAdClosed(); });
+  interstitial->handlers.failed_to_load = owned(*this, "INTER.HandleInterstitialAdFailedToLoad",
+                                                [this](const AdError& e) { HandleInterstitialAdFailedToLoad(e); });
+  interstitial->handlers.failed_to_show = owned(*this, "INTER.HandleInterstitialAdFailedToShow",
+                                                [this](const AdError& e) { HandleInterstitialAdFailedToShow(e); });
   interstitial->load();
 }
 

@@ -4,6 +4,7 @@
 
 #include "backends/accounts.h"
 #include "engine/engine.h"
+#include "engine/owned.h"
 #include "engine/scene_refs.h"
 #include "engine/utf8.h"
 
@@ -11,9 +12,8 @@ namespace pm::services {
 
 namespace {
 
-// A request outlives the press that made it: its completion writes to the
-// status text only if that text is still there, and the form may have been
-// left by then.
+// A request outlives the press that made it: its completion is dropped once
+// the form has gone, and writes to the status text only if that is still there.
 struct StatusText {
   Engine* engine;
   std::weak_ptr<GameObject> object;
@@ -50,7 +50,7 @@ std::string Loginsignin::check_scene(const BuiltScene&) const { return unset_sce
 void Loginsignin::Login() {
   engine().log().write(text_for_log(UserName->text));
   StatusText status = status_of(engine(), Debug_Text);
-  engine().accounts().log_in(UserName->text, PassWord->text, [status](const std::optional<AccountError>& error) {
+  auto done = [status](const std::optional<AccountError>& error) {
     Engine& engine = *status.engine;
     if (error) {
       const std::string line = "ログインに失敗: " + error->message;
@@ -64,17 +64,19 @@ void Loginsignin::Login() {
       status.show("ログインに成功");
       engine.request_scene("LogOut");
     }
-  });
+  };
+  engine().accounts().log_in(UserName->text, PassWord->text, owned(*this, "Loginsignin.Login", done));
 }
 
 void Loginsignin::Signin() {
   engine().log().write(text_for_log(UserName->text));
   StatusText status = status_of(engine(), Debug_Text);
-  engine().accounts().sign_up({UserName->text, PassWord->text}, [status](const std::optional<AccountError>& error) {
+  auto done = [status](const std::optional<AccountError>& error) {
     const std::string line = error ? "新規登録に失敗: " + error->message : std::string("新規登録に成功");
     status.engine->log().write(line);
     status.show(line);
-  });
+  };
+  engine().accounts().sign_up({UserName->text, PassWord->text}, owned(*this, "Loginsignin.Signin", done));
 }
 
 }  // namespace pm::services

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/owned.h"
 #include "engine/utf8.h"
 
 namespace pm::services {
@@ -17,18 +18,16 @@ void Logout::start() {
 }
 
 // The outcome goes to the log only; on failure the scene stays. A log-out
-// that completes after the player has left this scene leaves them where they are.
+// that completes after the player has left this scene is dropped: they stay where they are.
 void Logout::Logout_user() {
-  Engine* engine = &this->engine();
-  std::weak_ptr<GameObject> self = object().weak_from_this();
-  engine->accounts().log_out([engine, self](const std::optional<AccountError>& error) {
+  engine().accounts().log_out(owned(*this, "Logout.Logout_user", [this](const std::optional<AccountError>& error) {
     if (error) {
-      engine->log().write("ログアウトに失敗: " + error->message);
+      engine().log().write("ログアウトに失敗: " + error->message);
       return;
     }
-    engine->log().write("ログアウトに成功");
-    if (auto o = self.lock(); o && !o->removal_requested()) engine->request_scene("Loginsignin");
-  });
+    engine().log().write("ログアウトに成功");
+    engine().request_scene("Loginsignin");
+  }));
 }
 
 }  // namespace pm::services

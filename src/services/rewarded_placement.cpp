@@ -4,7 +4,7 @@
 
 #include "data/coins.h"
 #include "engine/engine.h"
-#include "services/guarded_handler.h"
+#include "engine/owned.h"
 
 namespace pm::services {
 
@@ -18,15 +18,15 @@ void RewardedPlacement::RequestReward() {
   std::unique_ptr<Ad>& ad = current_ad();
   ad = engine().ads().create_rewarded(engine().config().get(unit_setting_));
   AdHandlers& h = ad->handlers;
-  h.loaded = guarded_handler(*this, name + "HandleRewardedAdLoaded", [this] { HandleRewardedAdLoaded(); });
-  h.opening = guarded_handler(*this, name + "HandleRewardedAdOpening", [this] { HandleRewardedAdOpening(); });
-  h.failed_to_load = guarded_handler(*this, name + "HandlRewardAdFailedToLoad",
-                                     [this](const AdError& e) { HandlRewardAdFailedToLoad(e); });
-  h.failed_to_show = guarded_handler(*this, name + "HandleRewardedAdFailedToShow",
-                                     [this](const AdError& e) { HandleRewardedAdFailedToShow(e); });
-  h.earned_reward = guarded_handler(*this, name + "HandleUserEarnedReward",
-                                    [this](const AdReward& r) { HandleUserEarnedReward(r); });
-  h.closed = guarded_handler(*this, name + "HandleRewardedAdClosed", [this] { HandleRewardedAdClosed(); });
+  h.loaded = owned(*this, name + "HandleRewardedAdLoaded", [this] { HandleRewardedAdLoaded(); });
+  h.opening = owned(*this, name + "HandleRewardedAdOpening", [this] { HandleRewardedAdOpening(); });
+  h.failed_to_load =
+      owned(*this, name + "HandlRewardAdFailedToLoad", [this](const AdError& e) { HandlRewardAdFailedToLoad(e); });
+  h.failed_to_show = owned(*this, name + "HandleRewardedAdFailedToShow",
+                           [this](const AdError& e) { HandleRewardedAdFailedToShow(e); });
+  h.earned_reward =
+      owned(*this, name + "HandleUserEarnedReward", [this](const AdReward& r) { HandleUserEarnedReward(r); });
+  h.closed = owned(*this, name + "HandleRewardedAdClosed", [this] { HandleRewardedAdClosed(); });
   ad->load();
 }
 

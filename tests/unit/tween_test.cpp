@@ -62,10 +62,11 @@ TEST_F(TweenTest, MoveEasesOutAndLandsOnTheTargetExactlyAtTheDuration) {
   Vec3 seen_at_completion;
   tweens().move(
       o, {10, 1, -4}, 1.5f, Space::world,
-      [&] {
-        ++completed;
-        seen_at_completion = o.position();
-      },
+      {o,
+       [&] {
+         ++completed;
+         seen_at_completion = o.position();
+       }},
       Ease::out_quad);
   frames(45, 1.0f / 60);  // halfway in time: out-quad is three quarters of the way
   EXPECT_TRUE(near(o.position(), {7.5f, 1, -3}));
@@ -126,12 +127,12 @@ TEST_F(TweenTest, CompletionMayChainAndKillDuringTheAdvance) {
   GameObject& b = make("b");
   std::vector<std::string> done;
   Tweens::Id doomed = 0;
-  tweens().move(a, {1, 0, 0}, 0.5f, Space::world, [&] {
-    done.push_back("a");
-    tweens().kill(doomed);  // later in the list than this one
-    tweens().move(a, {1, 4, 0}, 0.5f, Space::world, [&] { done.push_back("a2"); }, Ease::linear);
-  });
-  doomed = tweens().move(b, {0, 0, 8}, 1, Space::world, [&] { done.push_back("b"); }, Ease::linear);
+  tweens().move(a, {1, 0, 0}, 0.5f, Space::world, {a, [&] {
+                  done.push_back("a");
+                  tweens().kill(doomed);  // later in the list than this one
+                  tweens().move(a, {1, 4, 0}, 0.5f, Space::world, {a, [&] { done.push_back("a2"); }}, Ease::linear);
+                }});
+  doomed = tweens().move(b, {0, 0, 8}, 1, Space::world, {b, [&] { done.push_back("b"); }}, Ease::linear);
   frames(2, 0.25f);
   EXPECT_EQ(done, std::vector<std::string>{"a"});
   // The chained move starts next frame, from where the first one ended.
@@ -149,9 +150,9 @@ TEST_F(TweenTest, CompletionMayChainAndKillDuringTheAdvance) {
 TEST_F(TweenTest, SeveralOnOneObjectRunInStartOrderAndZeroLengthCompletesNextAdvance) {
   GameObject& o = make("o");
   std::vector<int> order;
-  tweens().move(o, {1, 0, 0}, 0, Space::world, [&] { order.push_back(1); });
-  tweens().move(o, {2, 0, 0}, -1, Space::world, [&] { order.push_back(2); });
-  tweens().rotate(o, {0, 45, 0}, 0, Space::local, [&] { order.push_back(3); });
+  tweens().move(o, {1, 0, 0}, 0, Space::world, {o, [&] { order.push_back(1); }});
+  tweens().move(o, {2, 0, 0}, -1, Space::world, {o, [&] { order.push_back(2); }});
+  tweens().rotate(o, {0, 45, 0}, 0, Space::local, {o, [&] { order.push_back(3); }});
   EXPECT_TRUE(order.empty());
   engine_->run_frame(0);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
@@ -166,11 +167,11 @@ TEST_F(TweenTest, RemovedOrKilledObjectsStopWithoutCompleting) {
   GameObject& all = make("all");
   int completed = 0;
   auto count = [&] { ++completed; };
-  tweens().move(gone, {1, 0, 0}, 0.5f, Space::world, count);
-  tweens().move(going, {1, 0, 0}, 0.5f, Space::world, count);
-  Tweens::Id id = tweens().move(killed, {1, 0, 0}, 0.5f, Space::world, count);
-  tweens().move(all, {1, 0, 0}, 0.5f, Space::world, count);
-  tweens().rotate(all, {0, 90, 0}, 0.5f, Space::world, count);
+  tweens().move(gone, {1, 0, 0}, 0.5f, Space::world, {gone, count});
+  tweens().move(going, {1, 0, 0}, 0.5f, Space::world, {going, count});
+  Tweens::Id id = tweens().move(killed, {1, 0, 0}, 0.5f, Space::world, {killed, count});
+  tweens().move(all, {1, 0, 0}, 0.5f, Space::world, {all, count});
+  tweens().rotate(all, {0, 90, 0}, 0.5f, Space::world, {all, count});
   engine_->run_frame(0.25f);
   engine_->remove(gone);
   engine_->run_frame(0);  // gone is destroyed at the end of this frame
