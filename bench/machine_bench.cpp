@@ -13,6 +13,7 @@
 #include "app/runtime.h"
 #include "bench_util.h"
 #include "data/coins.h"
+#include "engine/engine.h"
 #include "physics/bare_world.h"
 #include "physics/physics_world.h"
 #include "ui/ui.h"

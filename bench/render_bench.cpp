@@ -15,6 +15,7 @@
 
 #include "app/runtime.h"
 #include "bench_util.h"
+#include "engine/engine.h"
 #include "render/offscreen.h"
 #include "render/render_floor.h"
 #include "render/render_model.h"

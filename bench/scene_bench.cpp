@@ -4,6 +4,7 @@
 
 #include "app/runtime.h"
 #include "bench_util.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "engine/animator.h"
+#include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/text_format.h"

@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+namespace pm {
+class Engine;
+}  // namespace pm
 
 namespace pm::app {
 

@@ -14,7 +14,9 @@
 #include "app/session.h"
 #include "app/window_host.h"
 #include "device/file_lock.h"
+#include "engine/engine.h"
 #include "render/window.h"
+#include "storage/settings_store.h"
 
 namespace pm::app {
 

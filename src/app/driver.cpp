@@ -5,14 +5,17 @@
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
+#include <variant>
 
 #include "app/layout_probe.h"
 #include "app/runtime.h"
+#include "audio/audio_mixer.h"
 #include "engine/animator.h"
 #include "audio/audio_source.h"
 #include "physics/physics_world.h"
 #include "engine/text_format.h"
 #include "engine/tokens.h"
+#include "storage/settings_store.h"
 #include "ui/ui.h"
 
 namespace pm::app {

@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "app/driver.h"
+#include "audio/audio_mixer.h"
 #include "backends/accounts.h"
 #include "backends/ad_network.h"
+#include "device/device.h"
 #include "device/notifications.h"
+#include "device/web.h"
 #include "engine/text_format.h"
 
 namespace pm::app {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
 #include "ui/ui.h"
 #include "ui/ui_input.h"
 

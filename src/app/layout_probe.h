@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "render/text_raster.h"
 #include "ui/ui_layout.h"
+
+namespace pm {
+class Engine;
+}  // namespace pm
 
 namespace pm::app {
 

@@ -15,6 +15,10 @@
 #include "ui/engine_types.h"
 #include "ui/ui.h"
 #include "services/register.h"
+#include "audio/audio_mixer.h"
+#include "device/device.h"
+#include "device/web.h"
+#include "storage/settings_store.h"
 #ifdef __EMSCRIPTEN__
 #include "device/browser.h"
 #endif

@@ -7,8 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "engine/engine.h"
 #include "engine/math.h"
+
+namespace pm {
+class Engine;
+}  // namespace pm
 
 namespace pm::app {
 

@@ -6,6 +6,7 @@
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "data/dosimo.h"
+#include "engine/engine.h"
 #include "engine/scene_file.h"
 #include "ui/ui.h"
 

@@ -1,10 +1,13 @@
 // The short headless session that `purumochi` runs where it has no window.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
-#include "engine/engine.h"
+namespace pm {
+class Engine;
+}  // namespace pm
 
 namespace pm::app {
 

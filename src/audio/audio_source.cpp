@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "audio/audio_mixer.h"
+#include "audio/sound_clip.h"
 #include "engine/engine.h"
 
 namespace pm {

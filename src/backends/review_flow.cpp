@@ -1,7 +1,9 @@
 #include "backends/review_flow.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "device/device.h"
 #include "engine/engine.h"
 
 namespace pm {

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/text_format.h"
+#include "storage/settings_store.h"
 
 namespace pm::data {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "data/keys.h"
 #include "engine/engine.h"
+#include "storage/settings_store.h"
 
 namespace pm::data {
 

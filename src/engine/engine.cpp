@@ -5,16 +5,23 @@
 #include <fstream>
 #include <sstream>
 
+#include "audio/audio_mixer.h"
 #include "backends/accounts.h"
 #include "backends/ad_network.h"
 #include "backends/leaderboard.h"
 #include "backends/remote_backends.h"
-#include "device/notifications.h"
-#include "physics/physics_world.h"
 #include "backends/review_flow.h"
+#include "device/device.h"
+#include "device/notifications.h"
+#include "device/web.h"
+#include "engine/datafile.h"
+#include "engine/routine.h"
 #include "engine/scene_builder.h"
 #include "engine/scene_file.h"
 #include "engine/text_format.h"
+#include "engine/tween.h"
+#include "physics/physics_world.h"
+#include "storage/settings_store.h"
 
 namespace pm {
 
@@ -28,6 +35,18 @@ bool going(const std::weak_ptr<GameObject>& owner) {
 }
 }  // namespace
 
+struct Engine::RunningRoutine {
+  std::weak_ptr<GameObject> owner;
+  std::string what;
+  Routine routine;
+  std::uint64_t started_frame;
+};
+
+EngineSetup::EngineSetup() = default;
+EngineSetup::~EngineSetup() = default;
+EngineSetup::EngineSetup(EngineSetup&&) noexcept = default;
+EngineSetup& EngineSetup::operator=(EngineSetup&&) noexcept = default;
+
 Engine& Component::engine() const { return object_->engine(); }
 
 void Component::invoke(std::string_view op, float seconds) { engine().invoke(*this, op, seconds); }
@@ -40,9 +59,10 @@ Engine::Engine(Registry registry, EngineSetup setup)
       config_(std::move(setup.config)),
       random_(setup.seed),
       cosmetic_(setup.seed ^ 0x5eedc0de5eedc0deull),
+      audio_(std::make_unique<AudioMixer>()),
       unscaled_clock_(std::move(setup.unscaled_clock)),
       physics_(std::make_unique<PhysicsWorld>(*this)),
-      tweens_(*this),
+      tweens_(std::make_unique<Tweens>(*this)),
       web_(setup.web ? std::move(setup.web) : std::make_unique<ScriptedWeb>()),
       local_clock_(std::move(setup.local_clock)),
       reachability_(std::move(setup.reachability)),
@@ -115,7 +135,7 @@ Engine::~Engine() {
   // Routines, invocations and tweens point into components and objects: drop them first.
   routines_.clear();
   invocations_.clear();
-  tweens_.clear();
+  tweens_->clear();
   objects_.clear();
   physics_.reset();
   accounts_.reset();  // joins its worker before the log goes
@@ -144,10 +164,10 @@ void Engine::open_link(const std::string& link) {
 // ---------------------------------------------------------------- scenes
 
 const DataFile* Engine::scene_file(const std::string& name, std::string& error) {
-  if (auto it = scene_cache_.find(name); it != scene_cache_.end()) return &it->second;
+  if (auto it = scene_cache_.find(name); it != scene_cache_.end()) return it->second.get();
   DataFile file;
   if (!read_scene_file(resources_ / "scenes", name, file, error)) return nullptr;
-  return &scene_cache_.emplace(name, std::move(file)).first->second;
+  return scene_cache_.emplace(name, std::make_unique<DataFile>(std::move(file))).first->second.get();
 }
 
 std::string Engine::build_scene(const std::string& name, std::vector<std::shared_ptr<GameObject>>& built) {
@@ -186,7 +206,7 @@ void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const
   physics_->reset();
   pending_scene_.clear();
   active_scene_ = name;
-  played_at_load_ = audio_.played().size();
+  played_at_load_ = audio_->played().size();
   append_and_awake(std::move(built));
 }
 
@@ -224,7 +244,7 @@ void Engine::run_frame(float dt) {
       if (c.started_ && !o->removal_requested() && o->shown())
         guarded(c.type().name, ".update", [&] { c.update(dt); });
     });
-  tweens_.advance(dt);
+  tweens_->advance(dt);
 
   time_ += dt;
   run_invocations();
@@ -379,19 +399,19 @@ void Engine::notify_shown(void (Component::*event)(), const char* name) {
 }
 
 void Engine::pause() {
-  audio_.pause();
+  audio_->pause();
   notify_shown(&Component::on_pause, ".on_pause");
 }
 
 void Engine::resume() {
-  audio_.resume();
+  audio_->resume();
   notify_shown(&Component::on_resume, ".on_resume");
 }
 
 void Engine::reset_process() {
   routines_.clear();
   invocations_.clear();
-  tweens_.clear();
+  tweens_->clear();
   for (auto& o : objects_) o->removal_requested_ = true;
   flush_removals();
   pending_scene_.clear();
@@ -402,9 +422,9 @@ void Engine::reset_process() {
   accounts_->drop_pending();
   // A new launch starts at full volume with nothing heard yet; the removed
   // objects' sources have already stopped their voices.
-  audio_.set_master_volume(1);
-  audio_.resume();
-  audio_.clear_played();
+  audio_->set_master_volume(1);
+  audio_->resume();
+  audio_->clear_played();
   played_at_load_ = 0;
 }
 

@@ -20,6 +20,12 @@
 // first, then the scene file from top to bottom; on one object, components in
 // the order the file lists them. Awake runs for every component of a scene, in
 // the same order, as soon as the scene is built, before any start step.
+//
+// This header names the services; it does not define them. A component
+// includes the header of each service it uses (storage/settings_store.h for
+// store(), audio/audio_mixer.h for audio(), engine/tween.h for tweens(), ...),
+// so its includes say what it depends on, and a change to one service
+// rebuilds only its users.
 #pragma once
 
 #include <cmath>
@@ -30,32 +36,37 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "backends/accounts.h"
-#include "audio/audio_mixer.h"
-#include "engine/config.h"
-#include "engine/datafile.h"
-#include "engine/date_time.h"
-#include "device/device.h"
 #include "device/file_lock.h"
+#include "engine/config.h"
+#include "engine/date_time.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/registry.h"
-#include "engine/routine.h"
-#include "storage/settings_store.h"
-#include "engine/tween.h"
-#include "device/web.h"
 
 namespace pm {
 
+// The engine's own facilities (engine/).
+class DataFile;
+class Routine;
+class Tweens;
+// The library folders: storage/, physics/, audio/.
+class SettingsStore;
 class PhysicsWorld;
+class AudioMixer;
+// The device: device/.
+class WebTransport;
 class Notifications;
 struct Notification;
-class ReviewFlow;
-class Leaderboard;
+enum class Reachability;
+// The backends: backends/.
+class AccountBackend;
 class AdNetwork;
+class Leaderboard;
+class ReviewFlow;
 
 // A rectangle of the screen in pixels, origin at the bottom left.
 struct ScreenRect {
@@ -64,6 +75,11 @@ struct ScreenRect {
 };
 
 struct EngineSetup {
+  EngineSetup();
+  ~EngineSetup();
+  EngineSetup(EngineSetup&&) noexcept;
+  EngineSetup& operator=(EngineSetup&&) noexcept;
+
   std::filesystem::path resources;  // holds scenes/ and assets/
   // The lock that keeps other copies of the game off the data directory;
   // held as long as the engine, released only after the store is closed.
@@ -179,7 +195,7 @@ class Engine {
   Random& random() { return random_; }             // the game's own draws
   Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
   Log& log() { return log_; }
-  AudioMixer& audio() { return audio_; }
+  AudioMixer& audio() { return *audio_; }
   WebTransport& web() { return *web_; }
   // The device's local date and time now.
   DateTime local_time() const;
@@ -197,7 +213,7 @@ class Engine {
   const std::vector<std::string>& opened_links() const { return opened_links_; }
   PhysicsWorld& physics() { return *physics_; }
   const PhysicsWorld& physics() const { return *physics_; }
-  Tweens& tweens() { return tweens_; }
+  Tweens& tweens() { return *tweens_; }
   // The UI canvas in canvas units: the reference canvas headless, the
   // window's canvas when a window host sets it.
   Vec2 canvas_size() const { return canvas_size_; }
@@ -250,12 +266,7 @@ class Engine {
     double due;
     std::uint64_t order;
   };
-  struct RunningRoutine {
-    std::weak_ptr<GameObject> owner;
-    std::string what;
-    Routine routine;
-    std::uint64_t started_frame;
-  };
+  struct RunningRoutine;
 
   const DataFile* scene_file(const std::string& name, std::string& error);
   // Builds scene `name` into `built` without placing it; "" or why it was refused.
@@ -280,10 +291,10 @@ class Engine {
   Random random_;
   Random cosmetic_;
   Log log_;
-  AudioMixer audio_;  // before the objects: their sources stop voices as they go
+  std::unique_ptr<AudioMixer> audio_;  // before the objects: their sources stop voices as they go
   std::function<double()> unscaled_clock_;
   std::unique_ptr<PhysicsWorld> physics_;  // before the objects: their bodies leave it as they go
-  Tweens tweens_;
+  std::unique_ptr<Tweens> tweens_;
   std::unique_ptr<WebTransport> web_;
   std::function<DateTime()> local_clock_;
   std::function<Reachability()> reachability_;
@@ -302,7 +313,7 @@ class Engine {
   ScreenRect safe_area_{0, 0, 720, 1280};
 
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
-  std::map<std::string, DataFile, std::less<>> scene_cache_;
+  std::map<std::string, std::unique_ptr<DataFile>, std::less<>> scene_cache_;
   std::string active_scene_;
   std::size_t played_at_load_ = 0;
   std::string pending_scene_;

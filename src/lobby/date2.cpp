@@ -3,9 +3,12 @@
 #include <array>
 
 #include "data/keys.h"
+#include "device/web.h"
+#include "engine/routine.h"
 #include "lobby/LocalPushNotification.h"
 #include "engine/engine.h"
 #include "engine/scene_refs.h"
+#include "storage/settings_store.h"
 
 namespace pm::lobby {
 

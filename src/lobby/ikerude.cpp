@@ -11,6 +11,7 @@
 #include "backends/review_flow.h"
 #include "engine/scene_refs.h"
 #include "engine/tween.h"
+#include "storage/settings_store.h"
 
 namespace pm::lobby {
 

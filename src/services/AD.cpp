@@ -1,5 +1,6 @@
 #include "services/AD.h"
 
+#include "audio/audio_mixer.h"
 #include "backends/ad_network.h"
 #include "services/live_instance.h"
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 
 namespace pm {

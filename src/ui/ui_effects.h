@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/engine.h"
 #include "engine/ref.h"
 #include "engine/registry.h"
 #include "ui/ui.h"

@@ -7,6 +7,7 @@
 
 #include "app/runtime.h"
 #include "backends/remote_backends.h"
+#include "device/web.h"
 #include "engine/engine.h"
 #include "lobby/date2.h"
 #include "server_fixture.h"

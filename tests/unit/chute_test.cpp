@@ -9,6 +9,7 @@
 
 #include "data/catalogue.h"
 #include "machine_scene.h"
+#include "storage/settings_store.h"
 
 namespace {
 

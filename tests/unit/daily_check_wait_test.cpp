@@ -9,9 +9,11 @@
 #include <thread>
 
 #include "app/runtime.h"
+#include "engine/engine.h"
 #include "lobby/date2.h"
 #include "device/http_server.h"
 #include "device/web.h"
+#include "storage/settings_store.h"
 
 namespace pm {
 namespace {

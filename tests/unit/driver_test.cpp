@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/runtime.h"
+#include "storage/settings_store.h"
 #include "ui/ui.h"
 #include "test_engine.h"
 

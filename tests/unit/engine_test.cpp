@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/runtime.h"
+#include "engine/routine.h"
+#include "storage/settings_store.h"
 #include "ui/ui.h"
 #include "test_engine.h"
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/runtime.h"
+#include "audio/audio_mixer.h"
 #include "data/keys.h"
 #include "data/ransu.h"
 #include "data/tally.h"
@@ -17,6 +18,7 @@
 #include "machine/del.h"
 #include "machine/gui.h"
 #include "machine/imi.h"
+#include "storage/settings_store.h"
 #include "test_engine.h"
 
 namespace pm::test {

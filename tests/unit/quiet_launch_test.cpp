@@ -9,6 +9,7 @@
 #include "app/runtime.h"
 #include "device/web.h"
 #include "engine/engine.h"
+#include "storage/settings_store.h"
 
 namespace pm {
 namespace {

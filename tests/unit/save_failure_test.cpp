@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "failing_vfs.h"
 #include "lobby/ikerude.h"
+#include "storage/settings_store.h"
 
 namespace pm {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "backends/leaderboard.h"
 #include "backends/review_flow.h"
+#include "device/device.h"
 #include "test_engine.h"
 
 namespace pm {
