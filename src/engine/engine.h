@@ -50,7 +50,7 @@
 namespace pm {
 
 // The engine's own facilities (engine/).
-class DataFile;
+struct DataFile;
 class Routine;
 class Tweens;
 // The library folders: storage/, physics/, audio/.
