@@ -45,7 +45,6 @@ struct Engine::RunningRoutine {
 EngineSetup::EngineSetup() = default;
 EngineSetup::~EngineSetup() = default;
 EngineSetup::EngineSetup(EngineSetup&&) noexcept = default;
-EngineSetup& EngineSetup::operator=(EngineSetup&&) noexcept = default;
 
 Engine& Component::engine() const { return object_->engine(); }
 

@@ -78,7 +78,6 @@ struct EngineSetup {
   EngineSetup();
   ~EngineSetup();
   EngineSetup(EngineSetup&&) noexcept;
-  EngineSetup& operator=(EngineSetup&&) noexcept;
 
   std::filesystem::path resources;  // holds scenes/ and assets/
   // The lock that keeps other copies of the game off the data directory;
