@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/engine.h"
@@ -12,8 +14,12 @@ namespace pm {
 namespace {
 
 // All lighting is worked out per vertex (diffuse, ambient, highlight, rim,
-// sheen); each fragment only mixes in its picture and applies it. A software
-// rasteriser pays for every fragment, and the shapes are small and smooth.
+// sheen). A software rasteriser pays for every fragment, and the shapes are
+// small and smooth, so most meshes take a plain program whose vertices carry
+// their finished colour and whose fragments only copy it; meshes with a
+// picture take one that mixes the picture in per fragment. (The rasteriser
+// runs both sides of a branch, so one program with a switch would sample a
+// texture for every fragment of the frame.)
 const char* const kVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -37,6 +43,7 @@ uniform vec3 u_light_color[3];
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform vec3 u_rim;
+#ifdef PICTURED
 out vec2 v_uv;
 out float v_pictured;
 out vec3 v_light;     // what the base colour is multiplied by
@@ -44,6 +51,9 @@ out vec3 v_added;     // light added on top: highlight, rim, sheen, glow
 out float v_opacity;  // what a highlight or sheen adds to a see-through surface
 flat out vec4 v_color;
 flat out float v_unlit;
+#else
+out vec4 v_finished;
+#endif
 void main() {
   vec3 world = i_model0 * a_position.x + i_model1 * a_position.y + i_model2 * a_position.z + i_model3;
   vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
@@ -59,18 +69,26 @@ void main() {
   float grazing = 1.0 - max(dot(n, to_eye), 0.0);
   float edge = sheen * grazing * grazing;
   highlight *= specular;
+  vec3 added = highlight + u_rim * (grazing * grazing * grazing) + vec3(edge) + i_emissive;
+  float opacity = max(highlight.r, max(highlight.g, highlight.b)) + edge;
+#ifdef PICTURED
   v_light = diffuse;
-  v_added = highlight + u_rim * (grazing * grazing * grazing) + vec3(edge) + i_emissive;
-  v_opacity = max(highlight.r, max(highlight.g, highlight.b)) + edge;
+  v_added = added;
+  v_opacity = opacity;
   v_uv = a_uv;
   v_pictured = a_pictured;
   v_color = i_color;
   v_unlit = i_material.w;
+#else
+  vec4 base = i_color;
+  v_finished = i_material.w > 0.5 ? base
+                                   : vec4(base.rgb * diffuse + added, min(1.0, base.a + opacity * (1.0 - base.a)));
+#endif
   gl_Position = u_view_projection * vec4(world, 1.0);
 }
 )";
 
-const char* const kFragment = R"(
+const char* const kPicturedFragment = R"(
 in vec2 v_uv;
 in float v_pictured;
 in vec3 v_light;
@@ -78,12 +96,11 @@ in vec3 v_added;
 in float v_opacity;
 flat in vec4 v_color;
 flat in float v_unlit;
-uniform int u_textured;
 uniform sampler2D u_texture;
 out vec4 frag_color;
 void main() {
   vec4 base = v_color;
-  if (u_textured == 1 && v_pictured > 0.5) {
+  if (v_pictured > 0.5) {
     vec4 t = texture(u_texture, v_uv);
     base = vec4(mix(base.rgb, t.rgb, t.a), mix(base.a, 1.0, t.a));
   }
@@ -93,6 +110,12 @@ void main() {
   }
   frag_color = vec4(base.rgb * v_light + v_added, min(1.0, base.a + v_opacity * (1.0 - base.a)));
 }
+)";
+
+const char* const kPlainFragment = R"(
+in vec4 v_finished;
+out vec4 frag_color;
+void main() { frag_color = v_finished; }
 )";
 
 float nonzero(float v) { return std::abs(v) < 1e-6f ? 1e-6f : v; }
@@ -151,21 +174,14 @@ MeshPass::~MeshPass() {
 }
 
 bool MeshPass::init(bool es, std::string& error) {
-  if (!program_.build(kVertex, kFragment,
-                      {"a_position", "a_normal", "a_uv", "a_pictured", "i_model0", "i_model1", "i_model2", "i_model3",
-                       "i_normal0", "i_normal1", "i_normal2", "i_color", "i_emissive", "i_material"},
-                      es, error))
-    return false;
-  u_view_projection_ = program_.uniform("u_view_projection");
-  u_textured_ = program_.uniform("u_textured");
-  u_texture_ = program_.uniform("u_texture");
-  u_light_count_ = program_.uniform("u_light_count");
-  u_light_dir_ = program_.uniform("u_light_dir");
-  u_light_color_ = program_.uniform("u_light_color");
-  u_sky_ = program_.uniform("u_sky");
-  u_ground_ = program_.uniform("u_ground");
-  u_rim_ = program_.uniform("u_rim");
-  u_eye_ = program_.uniform("u_eye");
+  const std::string pictured_vertex = std::string("#define PICTURED\n") + kVertex;
+  for (auto [program, vertex, fragment] : {std::tuple{&plain_, kVertex, kPlainFragment},
+                                           std::tuple{&pictured_, pictured_vertex.c_str(), kPicturedFragment}})
+    if (!program->build(vertex, fragment,
+                        {"a_position", "a_normal", "a_uv", "a_pictured", "i_model0", "i_model1", "i_model2",
+                         "i_model3", "i_normal0", "i_normal1", "i_normal2", "i_color", "i_emissive", "i_material"},
+                        es, error))
+      return false;
   gl::GenBuffers(1, &instance_buffer_);
   gl::GenVertexArrays(1, &line_.vao);
   gl::GenBuffers(1, &line_.vbo);
@@ -200,33 +216,47 @@ const MeshPass::GpuMesh& MeshPass::mesh(MeshShape shape, const Vec3& size) {
   return meshes_[key] = g;
 }
 
-void MeshPass::set_lights(Engine& engine) {
-  Vec3 dirs[Light::kMaxLights], colours[Light::kMaxLights];
-  int count = 0;
-  Color sky{0.42f, 0.42f, 0.48f, 1}, ground = sky, rim{0, 0, 0, 1};
+void MeshPass::gather_lights(Engine& engine) {
+  Lights& l = lights_;
+  l.count = 0;
+  l.sky = {0.42f, 0.42f, 0.48f, 1};
+  l.ground = l.sky;
+  l.rim = {0, 0, 0, 1};
   for (Component* c : live(engine, "Light")) {
-    if (!c->object().shown() || count == Light::kMaxLights) continue;
+    if (!c->object().shown() || l.count == Light::kMaxLights) continue;
     auto* light = static_cast<const Light*>(c);
-    if (count == 0) {
-      sky = light->ambient;
-      ground = light->ground.a > 0 ? light->ground : light->ambient;
-      rim = light->rim;
+    if (l.count == 0) {
+      l.sky = light->ambient;
+      l.ground = light->ground.a > 0 ? light->ground : light->ambient;
+      l.rim = light->rim;
     }
-    dirs[count] = normalized(c->object().rotation().rotate({0, 0, 1}));
-    colours[count] = rgb(light->color, light->intensity);
-    ++count;
+    l.dirs[l.count] = normalized(c->object().rotation().rotate({0, 0, 1}));
+    l.colours[l.count] = rgb(light->color, light->intensity);
+    ++l.count;
   }
-  if (count == 0) {
-    dirs[0] = normalized({0.35f, -1, 0.55f});
-    colours[0] = {1, 1, 1};
-    count = 1;
+  if (l.count == 0) {
+    l.dirs[0] = normalized({0.35f, -1, 0.55f});
+    l.colours[0] = {1, 1, 1};
+    l.count = 1;
   }
-  gl::Uniform1i(u_light_count_, count);
-  gl::Uniform3fv(u_light_dir_, count, &dirs[0].x);
-  gl::Uniform3fv(u_light_color_, count, &colours[0].x);
-  gl::Uniform3f(u_sky_, sky.r, sky.g, sky.b);
-  gl::Uniform3f(u_ground_, ground.r, ground.g, ground.b);
-  gl::Uniform3f(u_rim_, rim.r, rim.g, rim.b);
+}
+
+// The frame's view and lights into both programs, so that switching between
+// them later costs no uniforms.
+void MeshPass::set_frame_uniforms() {
+  for (gl::Program* p : {&plain_, &pictured_}) {
+    p->use();
+    const Lights& l = lights_;
+    gl::Uniform1i(p->uniform("u_light_count"), l.count);
+    gl::Uniform3fv(p->uniform("u_light_dir"), l.count, &l.dirs[0].x);
+    gl::Uniform3fv(p->uniform("u_light_color"), l.count, &l.colours[0].x);
+    gl::Uniform3f(p->uniform("u_sky"), l.sky.r, l.sky.g, l.sky.b);
+    gl::Uniform3f(p->uniform("u_ground"), l.ground.r, l.ground.g, l.ground.b);
+    gl::Uniform3f(p->uniform("u_rim"), l.rim.r, l.rim.g, l.rim.b);
+    gl::UniformMatrix4fv(p->uniform("u_view_projection"), 1, GL_FALSE, view_projection_.m.data());
+    gl::Uniform3f(p->uniform("u_eye"), eye_.x, eye_.y, eye_.z);
+  }
+  gl::Uniform1i(pictured_.uniform("u_texture"), 0);
 }
 
 // Widens the covered pixels by the unit box under `model` (every built-in
@@ -304,7 +334,11 @@ void MeshPass::bind_instances(std::size_t first) {
 void MeshPass::draw_runs(std::size_t from, std::size_t to, const PictureTexture& picture_texture) {
   for (std::size_t i = from; i < to; ++i) {
     const Run& r = runs_[i];
-    gl::Uniform1i(u_textured_, r.picture ? 1 : 0);
+    gl::Program* program = r.picture ? &pictured_ : &plain_;
+    if (program != bound_) {
+      program->use();
+      bound_ = program;
+    }
     if (r.picture) gl::BindTexture(GL_TEXTURE_2D, picture_texture(*r.picture));
     gl::BindVertexArray(r.mesh->vao);
     bind_instances(r.first);
@@ -362,9 +396,11 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
       solid.push_back(m);
     }
   }
-  // Alike solid meshes side by side; see-through ones farthest first.
+  // Alike solid meshes side by side, those without a picture first (one
+  // program change); see-through ones farthest first.
   std::stable_sort(solid.begin(), solid.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
-    return std::tie(a->shape, a->picture) < std::tie(b->shape, b->picture);
+    const bool a_pictured = !a->picture.empty(), b_pictured = !b->picture.empty();
+    return std::tie(a_pictured, a->shape, a->picture) < std::tie(b_pictured, b->shape, b->picture);
   });
   std::stable_sort(see_through.begin(), see_through.end(), [](auto& a, auto& b) { return a.first > b.first; });
   instances_.clear();
@@ -402,11 +438,9 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
                  GL_STREAM_DRAW);
 
-  program_.use();
-  set_lights(engine);
-  gl::UniformMatrix4fv(u_view_projection_, 1, GL_FALSE, view_projection_.m.data());
-  gl::Uniform3f(u_eye_, eye_.x, eye_.y, eye_.z);
-  gl::Uniform1i(u_texture_, 0);
+  gather_lights(engine);
+  set_frame_uniforms();
+  bound_ = &pictured_;
   gl::ActiveTexture(GL_TEXTURE0);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
@@ -426,7 +460,7 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   gl::DepthMask(GL_TRUE);
 
   gl::Disable(GL_CULL_FACE);
-  gl::Uniform1i(u_textured_, 0);
+  plain_.use();
   std::vector<float> vertices;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     vertices.clear();

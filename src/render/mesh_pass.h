@@ -77,7 +77,8 @@ class MeshPass {
     std::size_t first, count;    // instances
   };
   const GpuMesh& mesh(MeshShape shape, const Vec3& size);
-  void set_lights(Engine& engine);
+  void gather_lights(Engine& engine);
+  void set_frame_uniforms();
   void add_instance(const MeshRenderer& m);
   void add_runs(const std::vector<const MeshRenderer*>& meshes);
   void draw_runs(std::size_t from, std::size_t to, const PictureTexture& picture_texture);
@@ -85,9 +86,14 @@ class MeshPass {
   void add_line(const LineRenderer& line, std::vector<float>& vertices);
   void cover(const Mat4& model, Vec2 pixels);
 
-  gl::Program program_;
-  GLint u_view_projection_ = -1, u_textured_ = -1, u_texture_ = -1, u_light_count_ = -1, u_light_dir_ = -1,
-        u_light_color_ = -1, u_sky_ = -1, u_ground_ = -1, u_rim_ = -1, u_eye_ = -1;
+  gl::Program plain_, pictured_;
+  const gl::Program* bound_ = nullptr;
+  struct Lights {
+    Vec3 dirs[Light::kMaxLights], colours[Light::kMaxLights];
+    int count = 0;
+    Color sky, ground, rim;
+  };
+  Lights lights_;
   std::map<std::tuple<int, float, float, float>, GpuMesh> meshes_;
   GpuMesh line_;
   GLuint instance_buffer_ = 0;
