@@ -12,6 +12,9 @@ namespace pm::gl {
   X(PFNGLGETSTRINGPROC, GetString)                                                                      \
   X(PFNGLGETERRORPROC, GetError)                                                                        \
   X(PFNGLFINISHPROC, Finish)                                                                            \
+  X(PFNGLFENCESYNCPROC, FenceSync)                                                                      \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                            \
+  X(PFNGLDELETESYNCPROC, DeleteSync)                                                                    \
   X(PFNGLFRONTFACEPROC, FrontFace)                                                                      \
   X(PFNGLCULLFACEPROC, CullFace)                                                                        \
   X(PFNGLENABLEPROC, Enable)                                                                            \

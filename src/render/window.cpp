@@ -12,7 +12,9 @@ namespace pm {
 struct Window::Handles {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  GLsync shown = nullptr;  // the end of the last frame presented
   ~Handles() {
+    if (shown) gl::DeleteSync(shown);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -139,7 +141,24 @@ Vec2 Window::pixel_size() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void Window::present() { SDL_GL_SwapWindow(handles_->window); }
+// A swap need not wait for the frame's drawing (an offscreen window's never
+// does), so without a check the game would queue frame after frame: a
+// software renderer then holds every queued frame's work in memory, and a
+// frame's time would count only the queueing. Each frame waits for the one
+// before it to be drawn, so at most one is in flight.
+// (A browser paces its page's frames itself and allows no waiting.)
+void Window::present() {
+  Handles& h = *handles_;
+#ifndef __EMSCRIPTEN__
+  if (h.shown) {
+    constexpr GLuint64 kSecond = 1000000000;
+    gl::ClientWaitSync(h.shown, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+    gl::DeleteSync(h.shown);
+  }
+  h.shown = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
+  SDL_GL_SwapWindow(h.window);
+}
 
 void Window::set_text_input(bool on) {
   if (on == text_input_) return;
