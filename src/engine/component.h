@@ -12,6 +12,11 @@ class Engine;
 class GameObject;
 struct TypeInfo;
 
+// One address per C++ component type, so that finding a component of a final
+// type is a pointer comparison rather than a dynamic_cast.
+template <class C>
+inline constexpr char kTypeTag = 0;
+
 // The other party of a contact or trigger event.
 struct Contact {
   GameObject* other = nullptr;
@@ -59,6 +64,7 @@ class Component {
   friend class GameObject;
   GameObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  const void* tag_ = nullptr;  // the type's kTypeTag, when the registry made it
   bool started_ = false;
 };
 

@@ -226,23 +226,34 @@ GameObject* Engine::append_and_awake(std::vector<std::shared_ptr<GameObject>> bu
 void Engine::run_frame(float dt) {
   delta_time_ = dt;
   ++frame_count_;
-  std::vector<GameObject*> snapshot = objects();
+  // The frame's objects, in a buffer kept between frames.
+  std::vector<GameObject*> snapshot = std::move(frame_objects_);
+  snapshot.clear();
+  for (auto& o : objects_) snapshot.push_back(o.get());
 
-  for (GameObject* o : snapshot)
+  // Objects whose components have all started, and components whose type
+  // keeps the empty start or update, are passed over without a look.
+  for (GameObject* o : snapshot) {
+    if (o->unstarted_ == 0) continue;
     each_component(*o, [&](Component& c) {
       // A start step may hide or remove its own object: the rest then wait.
       if (c.started_ || o->removal_requested() || !o->shown()) return;
       c.started_ = true;
-      guarded(c.type().name, ".start", [&] { c.start(); });
+      --o->unstarted_;
+      if (c.type().starts) guarded(c.type().name, ".start", [&] { c.start(); });
     });
+  }
 
   physics_->advance(dt);
 
-  for (GameObject* o : snapshot)
+  for (GameObject* o : snapshot) {
+    if (!o->updates_ || o->removal_requested() || !o->shown()) continue;
     each_component(*o, [&](Component& c) {
-      if (c.started_ && !o->removal_requested() && o->shown())
+      if (c.type().updates && c.started_ && !o->removal_requested() && o->shown())
         guarded(c.type().name, ".update", [&] { c.update(dt); });
     });
+  }
+  frame_objects_ = std::move(snapshot);
   tweens_->advance(dt);
 
   time_ += dt;

@@ -312,6 +312,7 @@ class Engine {
   ScreenRect safe_area_{0, 0, 720, 1280};
 
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
+  std::vector<GameObject*> frame_objects_;            // run_frame's snapshot, kept for its capacity
   std::map<std::string, std::unique_ptr<DataFile>, std::less<>> scene_cache_;
   std::string active_scene_;
   std::size_t played_at_load_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ref.h"
+#include "engine/registry.h"
 
 namespace pm {
 
@@ -100,6 +101,9 @@ Component* GameObject::component_of(const TypeInfo& type) const {
 Component* GameObject::add_component(std::unique_ptr<Component> c, const TypeInfo& type) {
   c->object_ = this;
   c->type_ = &type;
+  c->tag_ = type.tag;
+  if (!c->started_) ++unstarted_;
+  updates_ = updates_ || type.updates;
   components_.push_back(std::move(c));
   return components_.back().get();
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/component.h"
@@ -75,8 +76,17 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   template <class T>
   T* get() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (std::is_final_v<T>) {
+      // Nothing derives from T: its tag names it exactly (physics asks every step).
+      for (auto& c : components_)
+        if (c->tag_ == &kTypeTag<T>) return static_cast<T*>(c.get());
+      for (auto& c : components_)
+        if (!c->tag_)
+          if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    } else {
+      for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
   }
   // The first component of the registered `type`, or nullptr.
@@ -99,6 +109,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool active_ = true;
   bool removal_requested_ = false;
   bool keep_across_loads_ = false;
+  // Frame steps: components not started yet, and whether any has an update.
+  std::uint32_t unstarted_ = 0;
+  bool updates_ = false;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Vec3 local_position_;

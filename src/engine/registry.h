@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/component.h"
@@ -49,6 +50,11 @@ struct OpInfo {
 struct TypeInfo {
   std::string name;
   std::function<std::unique_ptr<Component>()> create;
+  const void* tag = nullptr;  // &kTypeTag<the C++ type create makes>
+  // Whether the type has frame steps of its own: the engine calls neither
+  // start nor update on types that keep Component's empty ones.
+  bool starts = true;
+  bool updates = true;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<std::function<void()>> boot_resets;
@@ -126,6 +132,9 @@ class Registry {
     auto info = std::make_unique<TypeInfo>();
     info->name = C::kTypeName;
     info->create = [] { return std::unique_ptr<Component>(new C()); };
+    info->tag = &kTypeTag<C>;
+    info->starts = !std::is_same_v<decltype(&C::start), void (Component::*)()>;
+    info->updates = !std::is_same_v<decltype(&C::update), void (Component::*)(float)>;
     TypeBuilder<C> builder(*info);
     C::describe(builder);
     types_.push_back(std::move(info));

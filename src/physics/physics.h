@@ -32,7 +32,7 @@ namespace pm {
 enum class ColliderShape { box, sphere, capsule, cylinder };
 std::span<const std::string_view> enum_names(ColliderShape);
 
-struct Collider : Component {
+struct Collider final : Component {
   static constexpr const char* kTypeName = "Collider";
   static void describe(TypeBuilder<Collider>& t);
 
@@ -50,7 +50,7 @@ struct Collider : Component {
   ~Collider() override;
 };
 
-struct RigidBody : Component {
+struct RigidBody final : Component {
   static constexpr const char* kTypeName = "RigidBody";
   static void describe(TypeBuilder<RigidBody>& t);
 
@@ -87,7 +87,7 @@ struct RigidBody : Component {
 // towards `target` at up to `speed`, with at most `torque`: anything pushing
 // back harder stops it, and with torque 0 the hinge swings free. Code changes
 // target and torque between steps; the world takes them before each step.
-struct HingeJoint : Component {
+struct HingeJoint final : Component {
   static constexpr const char* kTypeName = "HingeJoint";
   static void describe(TypeBuilder<HingeJoint>& t);
 
