@@ -197,7 +197,7 @@ void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const
   for (auto& o : objects_) {
     GameObject* top = o.get();
     while (top->parent()) top = top->parent();
-    if (!top->keeps_across_loads()) o->removal_requested_ = true;
+    if (!top->keeps_across_loads()) o->request_removal();
   }
   flush_removals();
   // Each scene simulates in a fresh world, so a scene plays the same however
@@ -226,20 +226,29 @@ GameObject* Engine::append_and_awake(std::vector<std::shared_ptr<GameObject>> bu
 void Engine::run_frame(float dt) {
   delta_time_ = dt;
   ++frame_count_;
-  // The frame's objects, in a buffer kept between frames.
+  // The objects with frame steps to take: a component not started yet, or
+  // one whose type has an update. Most of a scene (meshes, colliders, bodies)
+  // has neither, so the list is made again only when an object gained
+  // components, went, or had its last component started.
+  if (stepped_stale_ || stepped_version_ != GameObject::structure_version()) {
+    stepped_stale_ = false;
+    stepped_version_ = GameObject::structure_version();
+    stepped_.clear();
+    for (auto& o : objects_)
+      if (o->unstarted_ > 0 || o->updates_) stepped_.push_back(o.get());
+  }
+  // Objects made during this frame wait for the next one.
   std::vector<GameObject*> snapshot = std::move(frame_objects_);
-  snapshot.clear();
-  for (auto& o : objects_) snapshot.push_back(o.get());
+  snapshot.assign(stepped_.begin(), stepped_.end());
 
-  // Objects whose components have all started, and components whose type
-  // keeps the empty start or update, are passed over without a look.
   for (GameObject* o : snapshot) {
     if (o->unstarted_ == 0) continue;
     each_component(*o, [&](Component& c) {
       // A start step may hide or remove its own object: the rest then wait.
       if (c.started_ || o->removal_requested() || !o->shown()) return;
       c.started_ = true;
-      --o->unstarted_;
+      if (--o->unstarted_ == 0) stepped_stale_ = true;
+      // Types that keep the empty start or update are passed over.
       if (c.type().starts) guarded(c.type().name, ".start", [&] { c.start(); });
     });
   }
@@ -356,7 +365,7 @@ Component* Engine::add_component(GameObject& object, std::string_view type_name)
 }
 
 void Engine::mark_removed(GameObject& o) {
-  o.removal_requested_ = true;
+  o.request_removal();
   for (GameObject* child : o.children()) mark_removed(*child);
 }
 
@@ -422,7 +431,7 @@ void Engine::reset_process() {
   routines_.clear();
   invocations_.clear();
   tweens_->clear();
-  for (auto& o : objects_) o->removal_requested_ = true;
+  for (auto& o : objects_) o->request_removal();
   flush_removals();
   pending_scene_.clear();
   active_scene_.clear();

@@ -312,7 +312,10 @@ class Engine {
   ScreenRect safe_area_{0, 0, 720, 1280};
 
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
-  std::vector<GameObject*> frame_objects_;            // run_frame's snapshot, kept for its capacity
+  // run_frame's objects with frame steps to take (see there), and its snapshot of them.
+  std::vector<GameObject*> stepped_, frame_objects_;
+  std::uint64_t stepped_version_ = 0;
+  bool stepped_stale_ = true;
   std::map<std::string, std::unique_ptr<DataFile>, std::less<>> scene_cache_;
   std::string active_scene_;
   std::size_t played_at_load_ = 0;

@@ -37,6 +37,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   Quat world_rot = rotation();
   Vec3 world_scale = scale();
   detach_from_parent();
+  note_structure_change();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   if (keep_world) {
@@ -102,6 +103,7 @@ Component* GameObject::add_component(std::unique_ptr<Component> c, const TypeInf
   c->object_ = this;
   c->type_ = &type;
   c->tag_ = type.tag;
+  note_structure_change();
   if (!c->started_) ++unstarted_;
   updates_ = updates_ || type.updates;
   components_.push_back(std::move(c));

@@ -3,6 +3,8 @@
 // object; code holds raw pointers for the length of a call and Ref<> beyond it.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -30,7 +32,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::uint64_t serial() const { return serial_; }
 
   bool active_self() const { return active_; }
-  void set_active(bool active) { active_ = active; }
+  void set_active(bool active) {
+    if (active != active_) note_structure_change();
+    active_ = active;
+  }
   // Shown: this object and all its parents are active.
   bool shown() const;
 
@@ -93,6 +98,13 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Component* component_of(const TypeInfo& type) const;
   Component* add_component(std::unique_ptr<Component> c, const TypeInfo& type);
 
+  // Counts, across every engine, the changes to which objects are shown,
+  // parented, going, or hold which components: whoever caches what follows
+  // from those (physics, which colliders make which body) looks again only
+  // when it moved.
+  static std::uint64_t structure_version() { return structure_version_.load(std::memory_order_relaxed); }
+  static void note_structure_change() { structure_version_.fetch_add(1, std::memory_order_relaxed); }
+
   // --- life
   bool removal_requested() const { return removal_requested_; }
   bool keeps_across_loads() const { return keep_across_loads_; }
@@ -101,6 +113,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
  private:
   friend class Engine;
   void detach_from_parent();
+  void request_removal() {
+    removal_requested_ = true;
+    note_structure_change();
+  }
+  static inline std::atomic<std::uint64_t> structure_version_{0};
 
   Engine* engine_;
   std::string name_;

@@ -74,7 +74,13 @@ struct PhysicsWorld::Impl {
 
   // One collision object of the world: a body with its compound, a static
   // object's collider, or a trigger volume.
+  // Actors are known by their object's serial, so that every walk over them
+  // (and so the order bodies enter Bullet) follows creation order.
+  using Key = std::pair<std::uint64_t, Kind>;
+  static constexpr Key kNone{0, Kind::fixed};
+
   struct Actor {
+    Key key;
     Kind kind;
     GameObject* owner;
     // Whose contacts these are: the owner, or for a jointed body that shares
@@ -95,18 +101,40 @@ struct PhysicsWorld::Impl {
     bool kinematic = false;
     float mass = 0, drag = -1, angular_drag = -1;
     bool gravity = true;
+    Vec3 linear_factor{1, 1, 1}, angular_factor{1, 1, 1};
     btRigidBody* body() const { return kind == Kind::body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
   };
-
-  // Actors are known by their object's serial, so that every walk over them
-  // (and so the order bodies enter Bullet) follows creation order.
-  using Key = std::pair<std::uint64_t, Kind>;
-  static constexpr Key kNone{0, Kind::fixed};
 
   struct ColliderRecord {
     Collider* collider;
     Key key = kNone;  // the actor it belongs to
     GameObject* owner = nullptr;
+    bool trigger = false;  // as last seen
+  };
+
+  // The actors in key order, in one array: every step walks them all.
+  struct Actors {
+    std::vector<std::unique_ptr<Actor>> list;
+    using iterator = std::vector<std::unique_ptr<Actor>>::iterator;
+    iterator lower(const Key& key) {
+      return std::lower_bound(list.begin(), list.end(), key,
+                              [](const std::unique_ptr<Actor>& a, const Key& k) { return a->key < k; });
+    }
+    Actor* find(const Key& key) const {
+      auto it = const_cast<Actors*>(this)->lower(key);
+      return it != list.end() && (*it)->key == key ? it->get() : nullptr;
+    }
+    void erase(const Key& key) {
+      if (auto it = lower(key); it != list.end() && (*it)->key == key) list.erase(it);
+    }
+    void insert(std::unique_ptr<Actor> actor) {
+      auto it = lower(actor->key);
+      list.insert(it, std::move(actor));
+    }
+    auto begin() { return list.begin(); }
+    auto end() { return list.end(); }
+    std::size_t size() const { return list.size(); }
+    void clear() { list.clear(); }
   };
   struct BodyRecord {
     RigidBody* rb;
@@ -155,7 +183,7 @@ struct PhysicsWorld::Impl {
 
   void drop_world() {
     for (Joint& j : joints) drop_constraint(j);
-    for (auto& [key, actor] : actors)
+    for (auto& actor : actors)
       if (actor->object) world->removeCollisionObject(actor->object.get());
     actors.clear();
     world.reset();
@@ -178,7 +206,19 @@ struct PhysicsWorld::Impl {
   }
 
   void sync_membership() {
+    // Which actor a collider belongs to follows from the hierarchy, the shown
+    // flags, the components held and the collider's trigger: with none of
+    // them changed since the last look, nothing has.
+    const std::uint64_t version = GameObject::structure_version();
+    if (version == membership_version && !membership_stale && dirty.empty()) {
+      bool triggers_same = true;
+      for (const auto& r : colliders) triggers_same = triggers_same && r.trigger == r.collider->trigger;
+      if (triggers_same) return;
+    }
+    membership_version = version;
+    membership_stale = false;
     for (auto& r : colliders) {
+      r.trigger = r.collider->trigger;
       auto [key, owner] = key_of(*r.collider);
       if (key != r.key) {
         if (r.key != kNone) dirty.insert(r.key);
@@ -211,16 +251,16 @@ struct PhysicsWorld::Impl {
   void rebuild(const Key& key) {
     btVector3 velocity(0, 0, 0), spin(0, 0, 0);
     bool had_body = false;
-    if (auto it = actors.find(key); it != actors.end()) {
-      if (btRigidBody* b = it->second->body()) {
+    if (Actor* old = actors.find(key)) {
+      if (btRigidBody* b = old->body()) {
         velocity = b->getLinearVelocity();
         spin = b->getAngularVelocity();
         had_body = true;
         for (Joint& j : joints)
           if (j.a == b || j.b == b) drop_constraint(j);
       }
-      world->removeCollisionObject(it->second->object.get());
-      actors.erase(it);
+      world->removeCollisionObject(old->object.get());
+      actors.erase(key);
     }
     std::vector<Collider*> members;
     GameObject* owner = nullptr;
@@ -231,6 +271,7 @@ struct PhysicsWorld::Impl {
       }
     if (members.empty()) return;
     auto actor = std::make_unique<Actor>();
+    actor->key = key;
     actor->kind = key.second;
     actor->owner = owner;
     actor->reports = owner;
@@ -284,7 +325,7 @@ struct PhysicsWorld::Impl {
     actor->object->setRestitution(material.restitution);
     actor->object->setUserPointer(actor.get());
     world->updateSingleAabb(actor->object.get());
-    actors.emplace(key, std::move(actor));
+    actors.insert(std::move(actor));
   }
 
   void make_body(Actor& actor, btCollisionShape* shape) {
@@ -304,6 +345,8 @@ struct PhysicsWorld::Impl {
     }
     actor.drag = rb.drag;
     actor.angular_drag = rb.angular_drag;
+    actor.linear_factor = rb.linear_factor;
+    actor.angular_factor = rb.angular_factor;
     body->setLinearFactor(bt(rb.linear_factor));
     body->setAngularFactor(bt(rb.angular_factor));
     if (rb.continuous) {
@@ -329,9 +372,15 @@ struct PhysicsWorld::Impl {
     }
     actor.drag = rb.drag;
     actor.angular_drag = rb.angular_drag;
-    btRigidBody* body = actor.body();
-    if (body->getLinearFactor() != bt(rb.linear_factor)) body->setLinearFactor(bt(rb.linear_factor));
-    if (body->getAngularFactor() != bt(rb.angular_factor)) body->setAngularFactor(bt(rb.angular_factor));
+    // Compared with what was applied, so a body left alone costs no look into Bullet's.
+    if (!(rb.linear_factor == actor.linear_factor)) {
+      actor.linear_factor = rb.linear_factor;
+      actor.body()->setLinearFactor(bt(rb.linear_factor));
+    }
+    if (!(rb.angular_factor == actor.angular_factor)) {
+      actor.angular_factor = rb.angular_factor;
+      actor.body()->setAngularFactor(bt(rb.angular_factor));
+    }
   }
 
   // Whether code moved the object since the world last placed or read it:
@@ -347,7 +396,7 @@ struct PhysicsWorld::Impl {
   }
 
   void sync_transforms() {
-    for (auto& [key, actor_ptr] : actors) {
+    for (auto& actor_ptr : actors) {
       Actor& actor = *actor_ptr;
       if (actor.owner->removal_requested()) continue;
       btRigidBody* body = actor.body();
@@ -419,7 +468,7 @@ struct PhysicsWorld::Impl {
 
   void write_back() {
     int awake = 0;
-    for (auto& [key, actor_ptr] : actors) {
+    for (auto& actor_ptr : actors) {
       Actor& actor = *actor_ptr;
       btRigidBody* body = actor.body();
       if (!body || actor.kinematic || actor.owner->removal_requested()) continue;
@@ -454,8 +503,8 @@ struct PhysicsWorld::Impl {
 
   btRigidBody* body_of(const GameObject* o) const {
     if (!o || o->removal_requested()) return nullptr;
-    auto it = actors.find({o->serial(), Kind::body});
-    return it == actors.end() ? nullptr : it->second->body();
+    Actor* actor = actors.find({o->serial(), Kind::body});
+    return actor ? actor->body() : nullptr;
   }
 
   void sync_joints() {
@@ -631,8 +680,10 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderRecord> colliders;  // registration order = creation order
   std::vector<Collider*> all_colliders;   // the same, for lookups from outside
   std::vector<BodyRecord> bodies;
-  std::map<Key, std::unique_ptr<Actor>> actors;
+  Actors actors;
   std::set<Key> dirty;
+  std::uint64_t membership_version = 0;
+  bool membership_stale = true;  // colliders or bodies came or went since the last look
   std::vector<Pair> touching, now, begun, ended;
   std::vector<Injected> injected;
   std::vector<Joint> joints;  // registration order
@@ -674,6 +725,7 @@ void PhysicsWorld::reset() {
   w.injected.clear();
   w.dirty.clear();
   w.accumulated = 0;
+  w.membership_stale = true;
   for (auto& r : w.colliders) r.key = Impl::kNone;
   for (auto& r : w.bodies) r.shown = false;
 }
@@ -696,6 +748,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
 }
 
 void PhysicsWorld::add(Collider& c) {
+  impl_->membership_stale = true;
   impl_->colliders.push_back({&c});
   impl_->all_colliders.push_back(&c);
 }
@@ -703,6 +756,7 @@ void PhysicsWorld::add(Collider& c) {
 const std::vector<Collider*>& PhysicsWorld::colliders() const { return impl_->all_colliders; }
 
 void PhysicsWorld::remove(Collider& c) {
+  impl_->membership_stale = true;
   impl_->forget(c.object().serial());
   std::erase(impl_->all_colliders, &c);
   auto& list = impl_->colliders;
@@ -714,9 +768,13 @@ void PhysicsWorld::remove(Collider& c) {
     }
 }
 
-void PhysicsWorld::add(RigidBody& b) { impl_->bodies.push_back({&b}); }
+void PhysicsWorld::add(RigidBody& b) {
+  impl_->membership_stale = true;
+  impl_->bodies.push_back({&b});
+}
 
 void PhysicsWorld::remove(RigidBody& b) {
+  impl_->membership_stale = true;
   impl_->forget(b.object().serial());
   auto& list = impl_->bodies;
   for (auto it = list.begin(); it != list.end(); ++it)
