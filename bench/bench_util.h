@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace pm::bench {
@@ -14,6 +15,16 @@ inline double percentile(std::vector<double> v, double p) {
   const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
   return v[at];
+}
+
+// The calling thread's CPU time in microseconds: what code cost without the
+// time the thread waited while others ran. On a busy machine a frame that
+// was preempted looks slow by the wall clock (by whole scheduler ticks), so
+// a worst frame is read from this clock.
+inline double thread_cpu_micros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
 // Collects one duration per iteration and reports median_us and p99_us.

@@ -52,7 +52,9 @@ void inputs(pm::Engine& engine, int n) {
 }
 
 // Frames of whole plays, each timed in the engine and then in the bare
-// world. Prints both medians and p99s, their ratio and the worst engine frame.
+// world. Prints both medians and p99s, their ratio and the worst engine frame,
+// by the wall clock and in the thread's CPU time (the figure to read on a
+// shared machine: the wall clock's worst is a frame the scheduler paused).
 void BM_MachineFrameAgainstBareBullet(benchmark::State& state) {
   pm::app::TempDir dir;
   auto engine = machine_engine(dir, "stage1_n");
@@ -61,6 +63,7 @@ void BM_MachineFrameAgainstBareBullet(benchmark::State& state) {
   pm::GameObject* start_panel = engine->find("StartPanel");
   int frame_in_play = 0;
   pm::bench::Samples machine, floor;
+  double worst_cpu = 0;
   double awake_machine = 0, awake_bare = 0;
   for (auto _ : state) {
     // The player's inputs and the claw's place handed to the bare world are not timed.
@@ -69,9 +72,11 @@ void BM_MachineFrameAgainstBareBullet(benchmark::State& state) {
     ++frame_in_play;
     if (frame_in_play > 240 && start_panel && start_panel->shown()) frame_in_play = 0;
     state.ResumeTiming();
+    const double cpu0 = pm::bench::thread_cpu_micros();
     machine.start();
     engine->run_frame(kFrame);
     machine.stop();
+    worst_cpu = std::max(worst_cpu, pm::bench::thread_cpu_micros() - cpu0);
     state.PauseTiming();
     bare.follow_kinematic();
     floor.start();
@@ -86,6 +91,7 @@ void BM_MachineFrameAgainstBareBullet(benchmark::State& state) {
   state.counters["machine_median_us"] = m;
   state.counters["machine_p99_us"] = machine.percentile(0.99);
   state.counters["machine_worst_us"] = machine.percentile(1.0);
+  state.counters["machine_worst_cpu_us"] = worst_cpu;
   state.counters["bare_median_us"] = f;
   state.counters["bare_p99_us"] = floor.percentile(0.99);
   state.counters["ratio_median"] = f > 0 ? m / f : 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "audio/audio_mixer.h"
@@ -209,8 +210,23 @@ void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const
   append_and_awake(std::move(built));
 }
 
+namespace {
+
+// Synthesises now every clip a text field of the new objects names, so that
+// a clip's first play (a claw's first drop) costs its frame nothing.
+void prepare_clips(ClipLibrary& clips, std::span<const std::shared_ptr<GameObject>> objects) {
+  for (const auto& o : objects)
+    for (const auto& c : o->components())
+      for (const FieldInfo& f : c->type().fields)
+        if (f.text && f.authored && f.get)
+          if (auto name = f.get(c.get(), -1); name && !name->empty() && clips.has_recipe(*name)) clips.prepare(*name);
+}
+
+}  // namespace
+
 GameObject* Engine::append_and_awake(std::vector<std::shared_ptr<GameObject>> built) {
   std::size_t first_new = objects_.size();
+  prepare_clips(audio_->clips(), built);
   for (auto& o : built) objects_.push_back(std::move(o));
   // Awake may create objects; those are awoken by add_component, not here.
   std::size_t end = objects_.size();

@@ -33,6 +33,7 @@ struct FieldInfo {
   bool process_wide = false;  // a static of the type, not of one component
   bool repeatable = false;    // each scene line adds one more (bindings)
   bool reference = false;     // names an object (the driver's TYPE.FIELD)
+  bool text = false;          // one string (a name of a clip, a picture, a scene...)
   // Sets the field from a scene line's arguments; returns an error or "".
   std::function<std::string(Component&, std::span<const std::string>, BuildContext&)> set;
   // The value as text; index -1 is the whole field. nullopt: index out of range.
@@ -110,6 +111,7 @@ class TypeBuilder {
     f.authored = authored;
     f.repeatable = FieldTraits<T>::repeatable;
     f.reference = FieldTraits<T>::reference;
+    f.text = std::is_same_v<T, std::string>;
     f.set = [member](Component& c, std::span<const std::string> args, BuildContext& ctx) {
       return parse_field(args, static_cast<C&>(c).*member, ctx);
     };
