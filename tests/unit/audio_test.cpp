@@ -487,6 +487,44 @@ TEST(AudioScene, SourceFromSceneFileStartsAndStopsThroughABinding) {
   EXPECT_TRUE(engine->take_errors().empty());
 }
 
+// A scene's clips are made while it loads, so a first play (a claw's first
+// drop) costs its frame no synthesis: whether a source names the clip or any
+// other text field of a component does; texts naming no clip are passed over.
+TEST(AudioScene, ClipsTheSceneNamesAreMadeWhileItLoadsAndOnlyOnce) {
+  static int made_main = 0, made_shot = 0, made_unused = 0;
+  made_main = made_shot = made_unused = 0;
+  static constexpr ClipRecipe kRecipes[] = {
+      {"main_clip", false, [](int rate) { return (++made_main, synth::silence(0.01f, rate)); }},
+      {"shot_clip", false, [](int rate) { return (++made_shot, synth::silence(0.01f, rate)); }},
+      {"unused_clip", false, [](int rate) { return (++made_unused, synth::silence(0.01f, rate)); }},
+  };
+  app::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "scenes");
+  std::ofstream(dir.path() / "scenes" / "booth.scene") << "scene booth\n"
+                                                         "object Speaker\n"
+                                                         "  component AudioSource\n"
+                                                         "    clip main_clip\n"
+                                                         "object Label\n"
+                                                         "  component Text\n"
+                                                         "    text shot_clip\n"
+                                                         "object Other\n"
+                                                         "  component Text\n"
+                                                         "    text booth\n";
+  auto engine = test::make_engine(dir.path());
+  ASSERT_TRUE(engine->audio().clips().add_recipes(kRecipes).empty());
+  ASSERT_EQ(engine->load_scene_now("booth"), "");
+  EXPECT_EQ(made_main, 1);
+  EXPECT_EQ(made_shot, 1);
+  EXPECT_EQ(made_unused, 0) << "a clip no scene names waits for its first use";
+  engine->find("Speaker")->get<AudioSource>()->play();
+  engine->find("Speaker")->get<AudioSource>()->play_one_shot("shot_clip");
+  engine->run_frame(0.02f);
+  ASSERT_EQ(engine->load_scene_now("booth"), "");
+  EXPECT_EQ(made_main, 1) << "made once for the library's life";
+  EXPECT_EQ(made_shot, 1);
+  EXPECT_TRUE(engine->take_errors().empty());
+}
+
 // ---------------------------------------------------------------- device
 
 // Sets SDL_AUDIODRIVER for one test and puts back what was there.

@@ -457,6 +457,34 @@ TEST_F(EngineTest, ComponentAddedFromACallbackAwakesAtOnceAndStartsBeforeItsFirs
   }
 }
 
+// The frame passes over objects with nothing left to do (every component
+// started, none with an update): one of them given a component later, from
+// outside a frame or from another component's update, still runs it.
+TEST_F(EngineTest, ComponentAddedLaterToAnObjectWithNothingToDoStartsAndUpdates) {
+  for (bool from_update : {false, true}) {
+    SCOPED_TRACE(from_update ? "added during an update" : "added between frames");
+    reset();
+    load("lifecycle");
+    GameObject* plain = e().create_object("Plain");
+    e().add_component(*plain, "Keep");
+    frames(5);
+    journal().clear();
+    if (from_update)
+      probe("first.a").on_update = [&](Probe& p) {
+        if (p.engine().frame_count() == 6) p.engine().add_component(*plain, "Tracer");
+      };
+    else
+      e().add_component(*plain, "Tracer");
+    frames(3);
+    const auto traced = about({"tracer"});
+    ASSERT_GE(traced.size(), 3u);
+    EXPECT_EQ(kind_of(traced[0]), "awake");
+    EXPECT_EQ(kind_of(traced[1]), "start");
+    EXPECT_EQ(kind_of(traced[2]), "update");
+    EXPECT_EQ(traced.size(), from_update ? 4u : 5u) << "an update a frame once started";
+  }
+}
+
 // ---------------------------------------------------------------- transforms
 
 using test::near;

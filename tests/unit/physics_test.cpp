@@ -95,6 +95,39 @@ TEST_F(PhysicsTest, HiddenScenerTakesNoPartAndDynamicSwitchFollowsTheField) {
   EXPECT_LT(o("Heavy").position().y, 5);
 }
 
+// Once the world has settled it keeps what it worked out about which
+// colliders take part; a change made later (the floor hidden, turned into a
+// trigger, or carried under a body) still reaches the next step.
+TEST(PhysicsMembership, ChangesAfterTheWorldSettledReachTheNextStep) {
+  struct Case {
+    const char* what;
+    void (*change)(Engine&);
+  };
+  const Case cases[] = {
+      {"floor hidden", [](Engine& e) { e.find("Floor")->set_active(false); }},
+      {"floor made a trigger", [](Engine& e) { e.find("Floor")->get<Collider>()->trigger = true; }},
+      {"floor's parent hidden",
+       [](Engine& e) {
+         GameObject* stand = e.create_object("Stand");
+         e.find("Floor")->set_parent(stand, true);
+         stand->set_active(false);
+       }},
+      {"floor carried under a falling body", [](Engine& e) { e.find("Floor")->set_parent(e.find("Heavy"), true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto engine = test::make_engine<Probe>();
+    ASSERT_EQ(engine->load_scene_now("physics_box"), "");
+    for (int i = 0; i < 120; ++i) engine->run_frame(kFrame);
+    GameObject& ball = *engine->find("BallA");
+    ASSERT_NEAR(ball.position().y, 0.25f, 0.02f) << "resting on the floor";
+    c.change(*engine);
+    ball.set_position(ball.position() + Vec3{0, 0.01f, 0});  // awake: a body at rest would stay put
+    for (int i = 0; i < 60; ++i) engine->run_frame(kFrame);
+    EXPECT_LT(ball.position().y, 0) << "nothing holds it up any more";
+  }
+}
+
 TEST_F(PhysicsTest, InjectedTouchesArriveAtTheNextStepAndEnd) {
   GameObject* body = engine_->create_object("stand-in");
   body->set_tag("kesu");
