@@ -403,6 +403,7 @@ void Engine::flush_removals() {
   std::erase_if(invocations_, [](const Invocation& i) { return going(i.owner); });
   std::erase_if(routines_, [](const RunningRoutine& r) { return going(r.owner); });
   auto mid = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->removal_requested(); });
+  stepped_stale_ = true;  // it may hold some of them
   objects_.erase(mid, objects_.end());  // components are destroyed here, after nothing points at them
 }
 
