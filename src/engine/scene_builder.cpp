@@ -66,9 +66,11 @@ bool SceneBuilder::create(const DataNode& node, GameObject* parent) {
   for (const DataNode& child : node.children) lines.push_back(&child);
   made_.push_back(std::make_shared<GameObject>(engine_, node.tokens[1], engine_.next_serial()));
   GameObject* object = made_.back().get();
+  by_name_.emplace(node.tokens[1], object);
   if (parent) object->set_parent(parent, false);
   else roots_.push_back(object);
-  object_nodes_.push_back({object, lines});
+  const std::size_t at = object_nodes_.size();  // an index: children's entries may move the vector
+  object_nodes_.push_back({object, lines, {}});
   for (const DataNode* child : lines) {
     if (child->key() == "object") {
       if (!create(*child, object)) return false;
@@ -76,6 +78,7 @@ bool SceneBuilder::create(const DataNode& node, GameObject* parent) {
       if (child->arg_count() != 1) return fail(*child, object, "'component' takes one type name");
       const TypeInfo* type = engine_.registry().find(child->tokens[1]);
       if (!type) return fail(*child, object, "unknown component type '" + child->tokens[1] + "'");
+      object_nodes_[at].components.push_back(components_.size());
       components_.push_back({object->add_component(type->create(), *type), child});
     }
   }
@@ -116,8 +119,8 @@ bool SceneBuilder::apply(const PendingObject& pending) {
     if (!e.empty()) return fail(child, &object, "'" + key + "': " + e);
   }
   // Fields of this object's components, in file order.
-  for (const PendingComponent& pc : components_) {
-    if (&pc.component->object() != &object) continue;
+  for (std::size_t index : pending.components) {
+    const PendingComponent& pc = components_[index];
     const TypeInfo& type = pc.component->type();
     std::set<std::string> seen;
     for (const DataNode& field_node : pc.node->children) {
@@ -170,11 +173,10 @@ GameObject* SceneBuilder::find_object(std::string_view name, std::string& error)
   }
   GameObject* found = nullptr;
   int count = 0;
-  for (auto& o : made_)
-    if (o->name() == name) {
-      found = o.get();
-      ++count;
-    }
+  for (auto [it, end] = by_name_.equal_range(name); it != end; ++it) {
+    found = it->second;
+    ++count;
+  }
   if (count == 0) error = "no object named '" + std::string(name) + "' in this scene";
   if (count > 1) {
     error = std::to_string(count) + " objects are named '" + std::string(name) + "'; write its path, e.g. '" +

@@ -49,6 +49,7 @@ class SceneBuilder : public BuildContext {
   struct PendingObject {
     GameObject* object;
     std::vector<const DataNode*> lines;
+    std::vector<std::size_t> components;  // this object's, as indices into components_
   };
   bool create(const DataNode& node, GameObject* parent);
   bool apply(const PendingObject& pending);
@@ -59,6 +60,8 @@ class SceneBuilder : public BuildContext {
   std::string scene_;
   std::vector<std::shared_ptr<GameObject>> made_;
   std::vector<GameObject*> roots_;
+  // Every object made so far by name, in the order made (a name may repeat).
+  std::multimap<std::string, GameObject*, std::less<>> by_name_;
   std::vector<PendingObject> object_nodes_;
   std::vector<PendingComponent> components_;
   std::string error_;
