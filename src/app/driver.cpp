@@ -120,6 +120,8 @@ void Driver::after_step() {
 
 void Driver::run_frames(long count, float dt) {
   for (long i = 0; i < count; ++i) {
+    if (frames_left_ == 0) script_error("this run's limit of frames is spent");
+    if (frames_left_ > 0) --frames_left_;
     engine_.run_frame(dt);
     after_step();
   }

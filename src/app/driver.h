@@ -31,6 +31,10 @@ class Driver {
 
   // Runs a script to its end or its first failure; `name` is used in messages.
   int run(std::istream& script, const std::string& name);
+  // At most `frames` more frames for this driver's scripts; a command that
+  // would run past them is a script error. For hosts that run scripts they
+  // did not write (the fuzz target), where `wait 36000` would stall them.
+  void limit_frames(long frames) { frames_left_ = frames; }
 
  private:
   struct Stop {
@@ -75,7 +79,8 @@ class Driver {
   GameObject* held_ = nullptr;  // the control the pointer went down on
   std::weak_ptr<GameObject> held_alive_;
   std::map<std::pair<GameObject*, std::string>, std::weak_ptr<GameObject>> touchers_;
-  std::unique_ptr<class LayoutProbe> probe_;  // made when a layout expression first needs it
+  std::unique_ptr<class LayoutProbe> probe_;
+  long frames_left_ = -1;  // -1: no limit  // made when a layout expression first needs it
 };
 
 }  // namespace pm::app

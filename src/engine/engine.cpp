@@ -464,6 +464,11 @@ void Engine::reset_process() {
   played_at_load_ = 0;
 }
 
+void Engine::replace_store(std::unique_ptr<SettingsStore> store) {
+  store_ = std::move(store);
+  store_failing_ = false;
+}
+
 bool Engine::save_store() {
   std::string error;
   if (store_->save(&error)) {

@@ -137,6 +137,9 @@ class Engine {
   std::string add_scene(const std::string& name, GameObject** root = nullptr);
   // Replaces the current scene at the end of this frame.
   void request_scene(std::string name) { pending_scene_ = std::move(name); }
+  // Scene files are read again at their next load (a host that rewrites one
+  // between loads, such as the scene fuzz target).
+  void forget_scene_files() { scene_cache_.clear(); }
   const std::string& active_scene() const { return active_scene_; }
   // Where the mixer's record of played clips stood when the active scene was built.
   std::size_t played_at_scene_load() const { return played_at_load_; }
@@ -183,6 +186,10 @@ class Engine {
 
   // --- services
   SettingsStore& store() { return *store_; }
+  // Puts `store` in place of the current one, for a host that starts many
+  // launches in one process each from a store of its own (the fuzz targets).
+  // Call it between launches, after reset_process().
+  void replace_store(std::unique_ptr<SettingsStore> store);
   // Saves the store. False when it failed: the writes stay staged, the failure
   // is logged once, the engine tries again every second (at the end of a
   // frame) and store_failing() holds until a save succeeds. Callers decide
