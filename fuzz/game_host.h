@@ -10,9 +10,12 @@
 #include <memory>
 
 #include "app/runtime.h"
+#include "audio/audio_mixer.h"
 #include "content/register.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "fuzz_support.h"
+#include "storage/settings_store.h"
 
 namespace pm::fuzz {
 

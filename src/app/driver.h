@@ -79,8 +79,8 @@ class Driver {
   GameObject* held_ = nullptr;  // the control the pointer went down on
   std::weak_ptr<GameObject> held_alive_;
   std::map<std::pair<GameObject*, std::string>, std::weak_ptr<GameObject>> touchers_;
-  std::unique_ptr<class LayoutProbe> probe_;
-  long frames_left_ = -1;  // -1: no limit  // made when a layout expression first needs it
+  std::unique_ptr<class LayoutProbe> probe_;  // made when a layout expression first needs it
+  long frames_left_ = -1;  // -1: no limit
 };
 
 }  // namespace pm::app

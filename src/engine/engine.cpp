@@ -464,6 +464,8 @@ void Engine::reset_process() {
   played_at_load_ = 0;
 }
 
+void Engine::forget_scene_files() { scene_cache_.clear(); }
+
 void Engine::replace_store(std::unique_ptr<SettingsStore> store) {
   store_ = std::move(store);
   store_failing_ = false;

@@ -139,7 +139,7 @@ class Engine {
   void request_scene(std::string name) { pending_scene_ = std::move(name); }
   // Scene files are read again at their next load (a host that rewrites one
   // between loads, such as the scene fuzz target).
-  void forget_scene_files() { scene_cache_.clear(); }
+  void forget_scene_files();
   const std::string& active_scene() const { return active_scene_; }
   // Where the mixer's record of played clips stood when the active scene was built.
   std::size_t played_at_scene_load() const { return played_at_load_; }
