@@ -19,7 +19,8 @@ struct Outcome {
   std::string lines;
 };
 
-Outcome play(int stage, app::RigMode rig, int plays, std::uint64_t seed = 1) {
+Outcome play(int stage, app::RigMode rig, int plays, std::uint64_t seed = 1,
+             app::AimMode aim = app::AimMode::exact, float sigma = 0) {
   app::TempDir dir;
   app::RuntimeOptions options;
   options.data_dir = dir.path();
@@ -30,6 +31,8 @@ Outcome play(int stage, app::RigMode rig, int plays, std::uint64_t seed = 1) {
   o.plays = plays;
   o.seed = seed;
   o.rig = rig;
+  o.aim = aim;
+  o.aim_sigma = sigma;
   std::ostringstream out;
   Outcome result{app::autoplay(*engine, o, out), out.str()};
   // The last line carries wall-clock figures; the plays before it must repeat exactly.
@@ -43,6 +46,24 @@ TEST(ClawPlay, AFairAimedDropDeliversAndTheSameSeedPlaysTheSame) {
   EXPECT_GE(first.totals.delivered, 1) << first.lines;
   EXPECT_EQ(first.totals.errors + first.totals.stuck + first.totals.escaped + first.totals.sunk, 0) << first.lines;
   EXPECT_EQ(play(1, app::RigMode::fair, 5, 5).lines, first.lines);
+}
+
+TEST(ClawPlay, TheSameSeedReplaysAimErrorsAndSlipsLineForLine) {
+  // The player's aim error and the moment a rigged grip gives way come from
+  // seeded sources of their own: a rerun must not drift by a single line.
+  struct Case {
+    int stage;
+    app::RigMode rig;
+    app::AimMode aim;
+  };
+  for (const Case& c : {Case{2, app::RigMode::rigged, app::AimMode::noise}, Case{4, app::RigMode::fair, app::AimMode::noise},
+                        Case{3, app::RigMode::natural, app::AimMode::random}}) {
+    SCOPED_TRACE(c.stage);
+    Outcome first = play(c.stage, c.rig, 4, 11, c.aim, 0.2f);
+    ASSERT_NE(first.lines.find("play 4:"), std::string::npos) << first.lines;
+    EXPECT_EQ(play(c.stage, c.rig, 4, 11, c.aim, 0.2f).lines, first.lines);
+    if (c.rig == app::RigMode::rigged) EXPECT_NE(first.lines.find("slipped at"), std::string::npos) << first.lines;
+  }
 }
 
 TEST(ClawPlay, RiggedPlaysNeverReachTheChute) {
