@@ -8,6 +8,10 @@
 //   prizes, a claw and a full overlay) from bench/data.
 // - BM_StageFrame/N: the real machine scene of stage N as the player sees it
 //   after paying, front view; BM_StageSideFrame/N the same from the side.
+//   Nothing moves between these frames, so the renderer may keep the scene
+//   it drew: they measure a machine at rest.
+// - BM_StageMovingFrame/N: the front view turning by a hair every frame, so
+//   every frame draws the whole scene again (a claw on its way, say).
 // On a machine without a GPU this measures Mesa's software renderer.
 #include <benchmark/benchmark.h>
 
@@ -49,7 +53,7 @@ std::unique_ptr<pm::Engine> synthetic_engine() {
 }
 
 // Frame and floor in turns; the figures are per frame drawn and waited for.
-void frame_against_floor(benchmark::State& state, pm::Engine& engine) {
+void frame_against_floor(benchmark::State& state, pm::Engine& engine, pm::GameObject* turning = nullptr) {
   std::string error;
   auto renderer = pm::OffscreenRenderer::open({720, 1280}, engine.log(), error);
   if (!renderer) return state.SkipWithError(error.c_str());
@@ -60,7 +64,9 @@ void frame_against_floor(benchmark::State& state, pm::Engine& engine) {
   renderer->render_floor(*floor);
   renderer->finish();
   pm::bench::Samples frames, floors;
+  int turn = 0;
   for (auto _ : state) {
+    if (turning) turning->set_local_angles({0, (++turn % 2) * 0.01f, 0});
     frames.start();
     renderer->render(engine, false);
     renderer->finish();
@@ -86,8 +92,9 @@ void BM_RenderFrame(benchmark::State& state) {
   frame_against_floor(state, *engine);
 }
 
-// A machine just paid for, the claw at home; `side` turns the view to the side.
-void stage_frame(benchmark::State& state, bool side) {
+// A machine just paid for, the claw at home; `side` turns the view to the
+// side, `moving` keeps it turning.
+void stage_frame(benchmark::State& state, bool side, bool moving = false) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   pm::app::TempDir dir;
   pm::app::RuntimeOptions options;
@@ -104,13 +111,15 @@ void stage_frame(benchmark::State& state, bool side) {
   // As the side button leaves it; no frame runs while drawing, so it stays.
   if (side)
     if (pm::GameObject* pivot = engine->find("ViewPivot")) pivot->set_local_angles({0, -90, 0});
-  frame_against_floor(state, *engine);
+  frame_against_floor(state, *engine, moving ? engine->find("ViewPivot") : nullptr);
 }
 void BM_StageFrame(benchmark::State& state) { stage_frame(state, false); }
 void BM_StageSideFrame(benchmark::State& state) { stage_frame(state, true); }
+void BM_StageMovingFrame(benchmark::State& state) { stage_frame(state, false, true); }
 
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Iterations(150);
 BENCHMARK(BM_StageFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_StageSideFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_StageMovingFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

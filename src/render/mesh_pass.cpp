@@ -350,8 +350,38 @@ void MeshPass::draw_runs(std::size_t from, std::size_t to, const PictureTexture&
   }
 }
 
-bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_texture) {
+// Everything the frame's pixels follow from, as bytes: the view, the lights,
+// the background, each instance, each run (its mesh, picture and sides) and
+// each line's band.
+std::vector<unsigned char> MeshPass::frame_key() const {
+  std::vector<unsigned char> key;
+  auto add = [&key](const void* data, std::size_t bytes) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    key.insert(key.end(), b, b + bytes);
+  };
+  add(view_projection_.m.data(), sizeof(float) * 16);
+  add(&eye_, sizeof eye_);
+  add(&pixels_, sizeof pixels_);
+  add(&background_, sizeof background_);
+  add(&lights_, sizeof lights_);
+  add(instances_.data(), instances_.size() * sizeof(Instance));
+  for (const Run& r : runs_) {
+    const std::size_t numbers[] = {reinterpret_cast<std::size_t>(r.mesh), r.both_sides, r.first, r.count,
+                                   r.picture ? r.picture->size() : std::size_t(-1)};
+    add(numbers, sizeof numbers);
+    if (r.picture) add(r.picture->data(), r.picture->size());
+  }
+  for (const std::vector<float>& band : line_vertices_) {
+    const std::size_t n = band.size();
+    add(&n, sizeof n);
+    add(band.data(), n * sizeof(float));
+  }
+  return key;
+}
+
+bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_texture, bool kept) {
   draw_calls_ = 0;
+  reused_ = false;
   const Camera* camera = nullptr;
   for (Component* c : live(engine, "Camera"))
     if (c->object().shown()) {
@@ -361,6 +391,7 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   if (!camera) {
     background_ = {0.2f, 0.2f, 0.22f, 1};
     covered_ = {};
+    last_key_.clear();
     gl::ClearColor(0.2f, 0.2f, 0.22f, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return false;
@@ -371,11 +402,10 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   everywhere_ = false;
   lo_x_ = lo_y_ = 1e9f;
   hi_x_ = hi_y_ = -1e9f;
-  gl::ClearColor(bg.r, bg.g, bg.b, 1);
-  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (meshes_.size() > 256) {  // pathological: capsule sizes changing every frame
     for (auto& [k, m] : meshes_) drop(m);
     meshes_.clear();
+    last_key_.clear();  // a new mesh may take an old one's address
   }
 
   const GameObject& cam = camera->object();
@@ -416,6 +446,11 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
     if (c->object().shown() && static_cast<const LineRenderer*>(c)->points.size() >= 2)
       lines.push_back(static_cast<const LineRenderer*>(c));
   const std::size_t first_line = instances_.size();
+  line_vertices_.resize(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    line_vertices_[i].clear();
+    add_line(*lines[i], line_vertices_[i]);
+  }
   for (const LineRenderer* line : lines) {
     for (const Vec3& p : line->points) {
       const Vec3 w = line->world_space ? p : line->object().to_world(p);
@@ -434,11 +469,23 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
                 std::min(static_cast<int>(pixels.x), static_cast<int>(std::ceil(hi_x_)) + 2),
                 std::min(static_cast<int>(pixels.y), static_cast<int>(std::ceil(hi_y_)) + 2)};
 
+  gather_lights(engine);
+  // A scene at rest (a machine waiting for its player) comes out the same
+  // frame after frame: the frame already drawn stands, and the rasteriser is
+  // spared a pass over every covered pixel.
+  std::vector<unsigned char> key = frame_key();
+  if (kept && !last_key_.empty() && key == last_key_) {
+    reused_ = true;
+    return true;
+  }
+  last_key_ = std::move(key);
+
+  gl::ClearColor(bg.r, bg.g, bg.b, 1);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl::BindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
                  GL_STREAM_DRAW);
 
-  gather_lights(engine);
   set_frame_uniforms();
   bound_ = &pictured_;
   gl::ActiveTexture(GL_TEXTURE0);
@@ -461,10 +508,8 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
 
   gl::Disable(GL_CULL_FACE);
   plain_.use();
-  std::vector<float> vertices;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    vertices.clear();
-    add_line(*lines[i], vertices);
+    const std::vector<float>& vertices = line_vertices_[i];
     gl::BindVertexArray(line_.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, line_.vbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),

@@ -41,7 +41,12 @@ class MeshPass {
   bool init(bool es, std::string& error);
   // Clears the frame to the camera's background and draws the scene; false
   // when no camera is shown (the frame is then cleared to a dark grey).
-  bool draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_texture);
+  // `kept`: the bound framebuffer still holds the last frame this pass drew;
+  // when the scene would come out the same (every mesh, line, light and the
+  // view alike), nothing is drawn and that frame stands.
+  bool draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_texture, bool kept);
+  // Whether the last draw left the previous frame standing.
+  bool reused() const { return reused_; }
 
   // The view of the last frame drawn, for anything that draws over it.
   const Mat4& view_projection() const { return view_projection_; }
@@ -85,6 +90,7 @@ class MeshPass {
   void bind_instances(std::size_t first);
   void add_line(const LineRenderer& line, std::vector<float>& vertices);
   void cover(const Mat4& model, Vec2 pixels);
+  std::vector<unsigned char> frame_key() const;
 
   gl::Program plain_, pictured_;
   const gl::Program* bound_ = nullptr;
@@ -105,6 +111,9 @@ class MeshPass {
   Bounds covered_;
   Vec2 pixels_;
   Color background_;
+  std::vector<std::vector<float>> line_vertices_;  // one band per line
+  std::vector<unsigned char> last_key_;             // what the last frame drawn was made of
+  bool reused_ = false;
   float lo_x_ = 0, lo_y_ = 0, hi_x_ = 0, hi_y_ = 0;
   bool everywhere_ = false;
 };

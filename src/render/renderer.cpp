@@ -558,8 +558,8 @@ void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const Canv
   // straight into the caller's framebuffer over it.
   GLint out = 0;
   gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
-  r.target.begin(pixels);
-  r.meshes.draw(engine, pixels, [&r](const std::string& name) { return r.picture_texture(name).id; });
+  const bool kept = r.target.begin(pixels);
+  r.meshes.draw(engine, pixels, [&r](const std::string& name) { return r.picture_texture(name).id; }, kept);
   r.target.finish(static_cast<GLuint>(out), r.meshes.covered(), r.meshes.background());
   r.draw_ui(ui, overlay);
   r.draw_ads(engine.ads().screen());

@@ -66,9 +66,10 @@ bool SceneTarget::init(bool es, std::string& error) {
   return true;
 }
 
-void SceneTarget::begin(Vec2 pixels) {
+bool SceneTarget::begin(Vec2 pixels) {
   const auto w = static_cast<GLsizei>(pixels.x), h = static_cast<GLsizei>(pixels.y);
-  if (w != width_ || h != height_) {
+  const bool kept = w == width_ && h == height_;
+  if (!kept) {
     drop();
     width_ = w;
     height_ = h;
@@ -88,6 +89,7 @@ void SceneTarget::begin(Vec2 pixels) {
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   }
   gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  return kept;
 }
 
 void SceneTarget::finish(GLuint framebuffer, const MeshPass::Bounds& covered, const Color& background) {

@@ -27,8 +27,9 @@ class SceneTarget {
   SceneTarget& operator=(const SceneTarget&) = delete;
 
   bool init(bool es, std::string& error);
-  // Binds the scene's own framebuffer, (re)made at `pixels` when the size changed.
-  void begin(Vec2 pixels);
+  // Binds the scene's own framebuffer, (re)made at `pixels` when the size
+  // changed; true when it was kept, with the last scene drawn into it.
+  bool begin(Vec2 pixels);
   // Draws the smoothed scene into `framebuffer` and leaves that bound:
   // `covered` (in pixels) smoothed, the rest cleared to `background`.
   void finish(GLuint framebuffer, const MeshPass::Bounds& covered, const Color& background);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "app/runtime.h"
@@ -107,6 +108,38 @@ TEST_F(RenderTest, SceneAndPanelsDrawWhereTheyAre) {
   EXPECT_GT(glyph, 200);
   EXPECT_GT(other, glyph);
   EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
+}
+
+// The renderer keeps a scene that would come out the same; any change to
+// what the scene is made of must still be drawn.
+TEST_F(RenderTest, AnUnchangedSceneComesOutTheSameAndAChangedOneIsDrawnAgain) {
+  {
+    auto engine = test_scene_engine();
+    const Picture first = renderer_->render(*engine);
+    EXPECT_EQ(renderer_->render(*engine).rgba, first.rgba);
+  }
+  auto mesh = [](Engine& e) { return e.find("RedBox")->get<MeshRenderer>(); };
+  const struct {
+    const char* change;
+    std::function<void(Engine&)> apply;
+    std::function<bool(const Picture&)> shows;
+  } cases[] = {
+      {"a mesh's colour", [&](Engine& e) { mesh(e)->color = {0.1f, 0.9f, 0.1f, 1}; },
+       [](const Picture& p) { return at(p, 180, 320).g > 150 && at(p, 180, 320).r < 90; }},
+      {"an object's place", [](Engine& e) { e.find("RedBox")->set_local_position({5, 1, 0}); },
+       [](const Picture& p) { return std::abs(at(p, 180, 320).r - 0x20) <= 2 && std::abs(at(p, 180, 320).b - 0x40) <= 2; }},
+      {"the camera's background", [](Engine& e) { e.find("Camera")->get<Camera>()->background = {1, 1, 0, 1}; },
+       [](const Picture& p) { return at(p, 10, 320).r > 240 && at(p, 10, 320).b < 20; }},
+      {"a light", [](Engine& e) { e.find("Sun")->get<Light>()->intensity = 0; },
+       [](const Picture& p) { return at(p, 180, 320).r < 120; }},
+  };
+  for (const auto& c : cases) {
+    auto engine = test_scene_engine();
+    const Picture before = renderer_->render(*engine);
+    ASSERT_FALSE(c.shows(before)) << c.change;
+    c.apply(*engine);
+    EXPECT_TRUE(c.shows(renderer_->render(*engine))) << c.change << " was not drawn";
+  }
 }
 
 TEST_F(RenderTest, LobbyShowsItsCoinReadout) {
