@@ -60,6 +60,11 @@ inline std::string exchange(int port, std::string_view request) {
   send_all(fd, request);
   ::shutdown(fd, SHUT_WR);
   std::string reply = read_to_end(fd, std::chrono::seconds(10));
+  // Closed with a reset: this side ended first, and a close in order would
+  // leave its port waiting out TIME_WAIT; tens of thousands of exchanges a
+  // minute would use up the loopback's ephemeral ports.
+  const linger reset{1, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   ::close(fd);
   return reply;
 }
