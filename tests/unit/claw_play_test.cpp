@@ -62,7 +62,9 @@ TEST(ClawPlay, TheSameSeedReplaysAimErrorsAndSlipsLineForLine) {
     Outcome first = play(c.stage, c.rig, 4, 11, c.aim, 0.2f);
     ASSERT_NE(first.lines.find("play 4:"), std::string::npos) << first.lines;
     EXPECT_EQ(play(c.stage, c.rig, 4, 11, c.aim, 0.2f).lines, first.lines);
-    if (c.rig == app::RigMode::rigged) EXPECT_NE(first.lines.find("slipped at"), std::string::npos) << first.lines;
+    if (c.rig == app::RigMode::rigged) {
+      EXPECT_NE(first.lines.find("slipped at"), std::string::npos) << first.lines;
+    }
   }
 }
 
