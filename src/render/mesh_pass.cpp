@@ -379,15 +379,16 @@ std::vector<unsigned char> MeshPass::frame_key() const {
   return key;
 }
 
+const Camera* MeshPass::shown_camera(const Engine& engine) {
+  for (Component* c : live(engine, "Camera"))
+    if (c->object().shown()) return static_cast<const Camera*>(c);
+  return nullptr;
+}
+
 bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_texture, bool kept) {
   draw_calls_ = 0;
   reused_ = false;
-  const Camera* camera = nullptr;
-  for (Component* c : live(engine, "Camera"))
-    if (c->object().shown()) {
-      camera = static_cast<const Camera*>(c);
-      break;
-    }
+  const Camera* camera = shown_camera(engine);
   if (!camera) {
     background_ = {0.2f, 0.2f, 0.22f, 1};
     covered_ = {};

@@ -45,6 +45,8 @@ class MeshPass {
   // when the scene would come out the same (every mesh, line, light and the
   // view alike), nothing is drawn and that frame stands.
   bool draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_texture, bool kept);
+  // The camera a frame is drawn through: the first one shown, if any.
+  static const Camera* shown_camera(const Engine& engine);
   // Whether the last draw left the previous frame standing.
   bool reused() const { return reused_; }
 

@@ -558,9 +558,16 @@ void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const Canv
   // straight into the caller's framebuffer over it.
   GLint out = 0;
   gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
-  const bool kept = r.target.begin(pixels);
-  r.meshes.draw(engine, pixels, [&r](const std::string& name) { return r.picture_texture(name).id; }, kept);
-  r.target.finish(static_cast<GLuint>(out), r.meshes.covered(), r.meshes.background());
+  if (MeshPass::shown_camera(engine)) {
+    const bool kept = r.target.begin(pixels);
+    r.meshes.draw(engine, pixels, [&r](const std::string& name) { return r.picture_texture(name).id; }, kept);
+    r.target.finish(static_cast<GLuint>(out), r.meshes.covered(), r.meshes.background());
+  } else {
+    // A screen of UI alone (the lobby) needs no scene buffers: 7 MB at 720 x 1280.
+    r.target.release();
+    gl::ClearColor(0.2f, 0.2f, 0.22f, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+  }
   r.draw_ui(ui, overlay);
   r.draw_ads(engine.ads().screen());
   if (r.frame % 60 == 0) r.forget_idle_textures();

@@ -30,6 +30,8 @@ class SceneTarget {
   // Binds the scene's own framebuffer, (re)made at `pixels` when the size
   // changed; true when it was kept, with the last scene drawn into it.
   bool begin(Vec2 pixels);
+  // Lets the buffers go while no scene is shown (a screen of UI alone).
+  void release() { drop(); }
   // Draws the smoothed scene into `framebuffer` and leaves that bound:
   // `covered` (in pixels) smoothed, the rest cleared to `background`.
   void finish(GLuint framebuffer, const MeshPass::Bounds& covered, const Color& background);
