@@ -2,6 +2,10 @@
 // scenes and parts it may include, or refused with "FILE:LINE: ..."; a scene
 // that was built runs a few frames. The engine is built once; each input is a
 // new launch.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "game_host.h"
 
 namespace {
@@ -18,6 +22,14 @@ fs::path make_resources() {
   return dir;
 }
 
+// The authored scenes seed the run as they are (the corpus names scenes/):
+// whatever name the first line declares, the input is loaded as "fuzzed".
+std::string as_fuzzed_scene(std::string_view input) {
+  std::string text(input);
+  if (text.starts_with("scene ")) text.replace(0, std::min(text.find('\n'), text.size()), "scene fuzzed");
+  return text;
+}
+
 constexpr int kFrames = 3;
 }  // namespace
 
@@ -26,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const fs::path resources = make_resources();
   static fuzz::GameHost host(resources);
   Engine& engine = host.launch();
-  fuzz::write_file(resources / "scenes" / "fuzzed.scene", fuzz::as_text(data, size));
+  fuzz::write_file(resources / "scenes" / "fuzzed.scene", as_fuzzed_scene(fuzz::as_text(data, size)));
   engine.forget_scene_files();
   const std::string error = engine.load_scene_now("fuzzed");
   if (!error.empty()) {
