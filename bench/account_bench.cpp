@@ -11,7 +11,9 @@
 // The file lives under $TMPDIR (or /tmp); point TMPDIR at the disk of interest.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/runtime.h"
@@ -20,20 +22,28 @@
 
 namespace {
 
-void BM_AccountLogIn(benchmark::State& state) {
-  pm::app::TempDir dir;
+// A backend on a new file in DIR holding one account, "mochi"; ERROR is what
+// its last reply said (empty when it succeeded).
+std::unique_ptr<pm::AccountBackend> one_account(const pm::app::TempDir& dir, std::function<pm::DateTime()> clock,
+                                                std::string& error) {
   pm::LocalAccountsSetup setup;
   setup.file = dir.path() / "accounts.sqlite3";
-  const pm::DateTime now = *pm::DateTime::from_civil({2026, 1, 1, 12, 0, 0, 0});
-  setup.clock = [now] { return now; };
+  setup.clock = std::move(clock);
   setup.complete_on_next_poll = true;  // each poll waits for the request before it
   auto accounts = pm::make_local_accounts(std::move(setup));
-
-  std::string error;
-  auto done = [&](const std::optional<pm::AccountError>& e) { error = e ? e->message : ""; };
-  accounts->sign_up({"mochi", "kinako-mochi-2026"}, done);
+  accounts->sign_up({"mochi", "kinako-mochi-2026"},
+                    [&error](const std::optional<pm::AccountError>& e) { error = e ? e->message : ""; });
   accounts->poll();
+  return accounts;
+}
+
+void BM_AccountLogIn(benchmark::State& state) {
+  pm::app::TempDir dir;
+  const pm::DateTime now = *pm::DateTime::from_civil({2026, 1, 1, 12, 0, 0, 0});
+  std::string error;
+  auto accounts = one_account(dir, [now] { return now; }, error);
   if (!error.empty()) return state.SkipWithError(error.c_str());
+  auto done = [&](const std::optional<pm::AccountError>& e) { error = e ? e->message : ""; };
 
   pm::bench::Samples samples;
   for (auto _ : state) {
@@ -50,19 +60,12 @@ BENCHMARK(BM_AccountLogIn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_FailedLogInKnownOrUnknownName(benchmark::State& state) {
   constexpr int kTries = 30;
   pm::app::TempDir dir;
-  pm::LocalAccountsSetup setup;
-  setup.file = dir.path() / "accounts.sqlite3";
   // Each try 16 minutes after the last: no lock-out ever holds a try up.
   auto now = std::make_shared<pm::DateTime>(*pm::DateTime::from_civil({2026, 1, 1, 12, 0, 0, 0}));
-  setup.clock = [now] { return *now; };
-  setup.complete_on_next_poll = true;
-  auto accounts = pm::make_local_accounts(std::move(setup));
-
   std::string error;
-  auto done = [&](const std::optional<pm::AccountError>& e) { error = e ? e->message : ""; };
-  accounts->sign_up({"mochi", "kinako-mochi-2026"}, done);
-  accounts->poll();
+  auto accounts = one_account(dir, [now] { return *now; }, error);
   if (!error.empty()) return state.SkipWithError(error.c_str());
+  auto done = [&](const std::optional<pm::AccountError>& e) { error = e ? e->message : ""; };
   // The first log-in of a run may set things up: not measured.
   accounts->log_in("mochi", "warm-up", done);
   accounts->poll();
