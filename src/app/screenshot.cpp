@@ -36,14 +36,14 @@ int take_screenshot(Engine& engine, const ScreenshotRequest& request, std::ostre
   // The picture's canvas, from the first frame on: layout-dependent components see it.
   engine.set_canvas_size(canvas_view(engine).size);
   engine.run_frame(1.0f / 60);  // start steps, as the first frame of a launch runs them
-  if (request.script) {
-    std::ifstream in(*request.script);
+  Driver driver(engine, out, err);
+  for (const auto& script : request.scripts) {
+    std::ifstream in(script);
     if (!in) {
-      err << request.script->string() << ": cannot be read\n";
+      err << script.string() << ": cannot be read\n";
       return Driver::kScriptError;
     }
-    Driver driver(engine, out, err);
-    if (int code = driver.run(in, request.script->string()); code != Driver::kPassed) return code;
+    if (int code = driver.run(in, script.string()); code != Driver::kPassed) return code;
   }
   auto renderer = OffscreenRenderer::open(request.size, engine.log(), error);
   if (!renderer) {

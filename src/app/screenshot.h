@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -18,7 +19,7 @@ namespace pm::app {
 struct ScreenshotRequest {
   std::string scene;
   std::filesystem::path file;
-  std::optional<std::filesystem::path> script;
+  std::vector<std::filesystem::path> scripts;  // run in order, by one driver
   Vec2 size{720, 1280};
 };
 

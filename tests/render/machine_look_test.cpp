@@ -19,19 +19,14 @@
 #include "ui/engine_types.h"
 #include "ui/ui_layout.h"
 #include "content/register.h"
+#include "offscreen_suite.h"
 
 namespace pm {
 namespace {
 
-constexpr Vec2 kPixels{360, 640};  // half the reference canvas
-
-struct Rgb {
-  int r, g, b;
-};
-Rgb at(const Picture& p, int x, int y) {
-  const auto* px = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
-  return {px[0], px[1], px[2]};
-}
+using test::at;
+using test::kPixels;
+using test::Rgb;
 
 // How the pixels of a rectangle spread over colours, quantised to 8 levels a
 // channel: how many colours, and the share of the commonest.
@@ -52,20 +47,8 @@ Spread spread(const Picture& p, int x0, int y0, int x1, int y1) {
   return {counts.size(), n ? static_cast<double>(most) / n : 1};
 }
 
-class MachineLookTest : public ::testing::Test {
+class MachineLookTest : public test::OffscreenSuite<MachineLookTest> {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    renderer_ = OffscreenRenderer::open(kPixels, log_, error).release();
-    if (!renderer_) FAIL() << "no offscreen rendering: " << error;
-    content::add_pictures(renderer_->pictures());
-  }
-  static void TearDownTestSuite() {
-    delete renderer_;
-    renderer_ = nullptr;
-  }
-
   // A machine scene just loaded, its start panel out of the way.
   std::unique_ptr<Engine> machine(const std::string& scene) {
     app::RuntimeOptions options;
@@ -81,11 +64,7 @@ class MachineLookTest : public ::testing::Test {
   }
 
   app::TempDir data_;
-  static Log log_;
-  static OffscreenRenderer* renderer_;
 };
-Log MachineLookTest::log_;
-OffscreenRenderer* MachineLookTest::renderer_ = nullptr;
 
 TEST_F(MachineLookTest, SideViewShowsThePrizesThroughTheGlass) {
   // The lower middle of the machine, where the pile stands, seen from the

@@ -17,34 +17,17 @@
 #include "ui/ui.h"
 #include "ui/ui_layout.h"
 #include "content/register.h"
+#include "offscreen_suite.h"
 
 namespace pm {
 namespace {
 
-constexpr Vec2 kPixels{360, 640};  // half the reference canvas: the UI scale is 0.5
+using test::at;
+using test::kPixels;
+using test::Rgb;
 
-struct Rgb {
-  int r, g, b;
-};
-
-class RenderTest : public ::testing::Test {
+class RenderTest : public test::OffscreenSuite<RenderTest> {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    renderer_ = OffscreenRenderer::open(kPixels, log_, error).release();
-    if (!renderer_) FAIL() << "no offscreen rendering: " << error;
-    content::add_pictures(renderer_->pictures());
-  }
-  static void TearDownTestSuite() {
-    delete renderer_;
-    renderer_ = nullptr;
-  }
-
-  static Rgb at(const Picture& p, int x, int y) {
-    const auto* px = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
-    return {px[0], px[1], px[2]};
-  }
   // The pixels of a canvas box.
   static std::vector<Rgb> inside(const Picture& p, const Box& box) {
     const CanvasView view = CanvasView::for_window(kPixels);
@@ -60,12 +43,7 @@ class RenderTest : public ::testing::Test {
     ADD_FAILURE() << name << " is not laid out";
     return {};
   }
-
-  static Log log_;
-  static OffscreenRenderer* renderer_;
 };
-Log RenderTest::log_;
-OffscreenRenderer* RenderTest::renderer_ = nullptr;
 
 std::unique_ptr<Engine> test_scene_engine() {
   Registry registry;

@@ -1,4 +1,4 @@
-# A machine mid-drop from the front: the claw moved over the pile, its arms open, on
+# A machine mid-drop: the claw moved over the pile, its arms open, on
 # its way down, the aim spot under it.
 # Three coins in and a play paid for; the rig roll comes out fair.
 frame 2

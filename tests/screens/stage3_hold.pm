@@ -1,17 +1,15 @@
-# Stage 4 from the side, through the glass with the claw lifting what it caught.
+# Stage 3 with the claw lifting what it caught.
 # Three coins in and a play paid for; the rig roll comes out fair.
 frame 2
 call gui.makemoney
 click PayButton
 frame 2
 random next 1
-# Over the middle of the pile: right for 2.8 s, back for 2.8 s.
+# Over the middle of the pile: right for 1.6 s, back for 1.9 s.
 press RightButton
-wait 2.8
+wait 1.6
 release RightButton
 press BackButton
-wait 2.8
+wait 1.9
 release BackButton
 wait 6.6
-click SideViewButton
-frame 2

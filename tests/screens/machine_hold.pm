@@ -1,4 +1,4 @@
-# A machine from the front with the claw lifting what it caught.
+# A machine with the claw lifting what it caught.
 # Three coins in and a play paid for; the rig roll comes out fair.
 frame 2
 call gui.makemoney
