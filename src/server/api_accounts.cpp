@@ -24,6 +24,19 @@ struct Wiped {
   }
 };
 
+// The name and password a sign-up or a log-in carries; false unless the body
+// is a JSON object holding both as strings.
+bool read_credentials(const ApiRequest& r, std::string& name, Wiped& password) {
+  auto body = json_object(r.body);
+  if (!body) return false;
+  auto given_name = string_member(*body, "name");
+  auto given_password = string_member(*body, "password");
+  if (!given_name || !given_password) return false;
+  name = std::move(*given_name);
+  password.text = std::move(*given_password);
+  return true;
+}
+
 const char* name_error(NameProblem p) {
   switch (p) {
     case NameProblem::none: return nullptr;
@@ -68,17 +81,14 @@ std::optional<Api::Caller> Api::caller(Connection& c, const ApiRequest& r) {
 }
 
 ApiReply Api::sign_up(const ApiRequest& r) {
-  auto body = json_object(r.body);
-  if (!body) return error_reply("bad_request");
-  auto name = string_member(*body, "name");
-  auto given = string_member(*body, "password");
-  if (!name || !given) return error_reply("bad_request");
-  Wiped password{std::move(*given)};
-  if (const char* e = name_error(check_name(*name))) return error_reply(e);
+  std::string name;
+  Wiped password;
+  if (!read_credentials(r, name, password)) return error_reply("bad_request");
+  if (const char* e = name_error(check_name(name))) return error_reply(e);
   if (password.text.empty()) return error_reply("password_required");
   if (password.text.size() < kMinPasswordBytes) return error_reply("password_too_short");
   if (password.text.size() > kMaxPasswordBytes) return error_reply("password_too_long");
-  const std::string key = *name_key(*name);
+  const std::string key = *name_key(name);
   {
     auto c = db_.lease();
     if (!within_address_limit(*c, r.client_address)) return error_reply("rate_limited");
@@ -92,24 +102,21 @@ ApiReply Api::sign_up(const ApiRequest& r) {
   Rows added = c->exec(
       "INSERT INTO accounts (name, name_key, password_hash) VALUES ($1, $2, $3) "
       "ON CONFLICT (name_key) DO NOTHING RETURNING id",
-      {*name, key, hash});
+      {name, key, hash});
   if (added.empty()) return error_reply("name_taken");
-  return json_reply(201, {{"user", user_json(added.integer(0, 0), *name)}});
+  return json_reply(201, {{"user", user_json(added.integer(0, 0), name)}});
 }
 
 ApiReply Api::log_in(const ApiRequest& r) {
-  auto body = json_object(r.body);
-  if (!body) return error_reply("bad_request");
-  auto name = string_member(*body, "name");
-  auto given = string_member(*body, "password");
-  if (!name || !given) return error_reply("bad_request");
-  Wiped password{std::move(*given)};
-  if (name->empty()) return error_reply("name_required");
+  std::string name;
+  Wiped password;
+  if (!read_credentials(r, name, password)) return error_reply("bad_request");
+  if (name.empty()) return error_reply("name_required");
   if (password.text.empty()) return error_reply("password_required");
   if (password.text.size() > kMaxPasswordBytes) return error_reply("password_too_long");
   // A name that could never have been signed up is simply unknown (one key
   // for all of them, which no real name folds to).
-  const std::string key = check_name(*name) == NameProblem::none ? *name_key(*name) : std::string("\x01invalid");
+  const std::string key = check_name(name) == NameProblem::none ? *name_key(name) : std::string("\x01invalid");
 
   long long id = 0;
   std::string stored_name, hash = dummy_hash_;
