@@ -1,11 +1,5 @@
-# A machine mid-drop: the claw moved over the pile, its arms open, on
+# After pay.pm: A machine mid-drop: the claw moved over the pile, its arms open, on
 # its way down, the aim spot under it.
-# Three coins in and a play paid for; the rig roll comes out fair.
-frame 2
-call gui.makemoney
-click PayButton
-frame 2
-random next 1
 # Over the middle of the pile: right for 1.6 s, back for 1.9 s.
 press RightButton
 wait 1.6

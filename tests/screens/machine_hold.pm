@@ -1,10 +1,4 @@
-# A machine with the claw lifting what it caught.
-# Three coins in and a play paid for; the rig roll comes out fair.
-frame 2
-call gui.makemoney
-click PayButton
-frame 2
-random next 1
+# After pay.pm: A machine with the claw lifting what it caught.
 # Over the middle of the pile: right for 2.8 s, back for 1.9 s.
 press RightButton
 wait 2.8

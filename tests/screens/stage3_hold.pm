@@ -1,10 +1,4 @@
-# Stage 3 with the claw lifting what it caught.
-# Three coins in and a play paid for; the rig roll comes out fair.
-frame 2
-call gui.makemoney
-click PayButton
-frame 2
-random next 1
+# After pay.pm: Stage 3 with the claw lifting what it caught.
 # Over the middle of the pile: right for 1.6 s, back for 1.9 s.
 press RightButton
 wait 1.6
