@@ -16,6 +16,7 @@
 #include "device/notifications.h"
 #include "device/web.h"
 #include "engine/datafile.h"
+#include "engine/owned.h"
 #include "engine/routine.h"
 #include "engine/scene_builder.h"
 #include "engine/scene_file.h"
@@ -28,12 +29,6 @@ namespace pm {
 
 namespace {
 constexpr double kStoreRetrySeconds = 1;
-
-// The object is gone, or asked to go at the end of this frame.
-bool going(const std::weak_ptr<GameObject>& owner) {
-  auto o = owner.lock();
-  return !o || o->removal_requested();
-}
 }  // namespace
 
 struct Engine::RunningRoutine {
@@ -316,7 +311,7 @@ void Engine::run_invocations() {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
   for (auto& i : due) {
-    if (going(i.owner)) continue;
+    if (gone_or_going(i.owner)) continue;
     guarded(i.component->type().name, "." + i.op->name, [&] { i.op->call(*i.component); });
   }
 }
@@ -325,14 +320,14 @@ void Engine::run_routines() {
   for (std::size_t i = 0; i < routines_.size(); ++i) {
     const RunningRoutine& rr = routines_[i];
     // A routine started during this frame (this pass included) waits at least until the next one.
-    if (going(rr.owner) || rr.started_frame == frame_count_ || rr.routine.done() || !rr.routine.ready()) continue;
+    if (gone_or_going(rr.owner) || rr.started_frame == frame_count_ || rr.routine.done() || !rr.routine.ready()) continue;
     // Resuming may start new routines and grow the vector: move the routine out first.
     Routine r = std::move(routines_[i].routine);
     std::string what = routines_[i].what;
     guarded(what, [&] { r.resume(); });
     routines_[i].routine = std::move(r);
   }
-  std::erase_if(routines_, [](const RunningRoutine& r) { return going(r.owner) || r.routine.done(); });
+  std::erase_if(routines_, [](const RunningRoutine& r) { return gone_or_going(r.owner) || r.routine.done(); });
 }
 
 // ---------------------------------------------------------------- objects
@@ -400,8 +395,8 @@ void Engine::flush_removals() {
       o->children_.clear();
     }
   // Work of the objects that go ends first: a routine's locals may point at their components.
-  std::erase_if(invocations_, [](const Invocation& i) { return going(i.owner); });
-  std::erase_if(routines_, [](const RunningRoutine& r) { return going(r.owner); });
+  std::erase_if(invocations_, [](const Invocation& i) { return gone_or_going(i.owner); });
+  std::erase_if(routines_, [](const RunningRoutine& r) { return gone_or_going(r.owner); });
   auto mid = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->removal_requested(); });
   stepped_stale_ = true;  // it may hold some of them
   objects_.erase(mid, objects_.end());  // components are destroyed here, after nothing points at them

@@ -599,8 +599,8 @@ struct PhysicsWorld::Impl {
         // An injected toucher may carry no collider, so nothing else forgets it:
         // like a collider that goes, its pairs end unheard (once it is freed a
         // pair delivered to it would reach freed memory).
-        if (!t || t->removal_requested()) forget_touching(it->target_serial);
-        if (!o || o->removal_requested()) forget_touching(it->toucher_serial);
+        if (!t || t->removal_requested()) forget(it->target_serial);
+        if (!o || o->removal_requested()) forget(it->toucher_serial);
         it = injected.erase(it);
         continue;
       }
@@ -614,10 +614,6 @@ struct PhysicsWorld::Impl {
   static void add_pair(std::vector<Pair>& out, GameObject* x, GameObject* y, bool trigger) {
     if (x->serial() > y->serial()) std::swap(x, y);
     out.push_back({x->serial(), y->serial(), trigger, x, y});
-  }
-
-  void forget_touching(std::uint64_t serial) {
-    std::erase_if(touching, [&](const Pair& p) { return p.a == serial || p.b == serial; });
   }
 
   // An object's collider or body is going with it: pairs with it end unheard.
