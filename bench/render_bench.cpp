@@ -11,12 +11,20 @@
 //   Nothing moves between these frames, so the renderer may keep the scene
 //   it drew: they measure a machine at rest.
 // - BM_StageMovingFrame/N: the front view turning by a hair every frame, so
-//   every frame draws the whole scene again (a claw on its way, say).
+//   every frame draws the whole scene again (the view turning to the side).
+// - BM_StageClawFrame/N: a play paid for and みぎ held: the claw travels
+//   across the machine, one game frame (not timed) before each frame drawn.
+//   The renderer draws again only where the claw, its cable, beam and spot
+//   were and are (and whatever else moves: stage 3's turning stage).
+// Each prints `redrawn`, the share of the scene's pixels drawn again per frame.
 // On a machine without a GPU this measures Mesa's software renderer.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 
+#include "app/driver.h"
 #include "app/runtime.h"
 #include "bench_util.h"
 #include "engine/engine.h"
@@ -53,7 +61,8 @@ std::unique_ptr<pm::Engine> synthetic_engine() {
 }
 
 // Frame and floor in turns; the figures are per frame drawn and waited for.
-void frame_against_floor(benchmark::State& state, pm::Engine& engine, pm::GameObject* turning = nullptr) {
+// `between` changes the scene before each frame, outside the timing.
+void frame_against_floor(benchmark::State& state, pm::Engine& engine, const std::function<void()>& between = {}) {
   std::string error;
   auto renderer = pm::OffscreenRenderer::open({720, 1280}, engine.log(), error);
   if (!renderer) return state.SkipWithError(error.c_str());
@@ -64,13 +73,18 @@ void frame_against_floor(benchmark::State& state, pm::Engine& engine, pm::GameOb
   renderer->render_floor(*floor);
   renderer->finish();
   pm::bench::Samples frames, floors;
-  int turn = 0;
+  double redrawn = 0;
   for (auto _ : state) {
-    if (turning) turning->set_local_angles({0, (++turn % 2) * 0.01f, 0});
+    if (between) {
+      state.PauseTiming();
+      between();
+      state.ResumeTiming();
+    }
     frames.start();
     renderer->render(engine, false);
     renderer->finish();
     frames.stop();
+    redrawn += static_cast<double>(renderer->scene_pixels_drawn()) / (720.0 * 1280.0);
     floors.start();
     renderer->render_floor(*floor);
     renderer->finish();
@@ -83,6 +97,7 @@ void frame_against_floor(benchmark::State& state, pm::Engine& engine, pm::GameOb
   state.counters["floor_median_us"] = base;
   state.counters["ratio"] = base > 0 ? frame / base : 0;
   state.counters["triangles"] = floor->triangles();
+  state.counters["redrawn"] = state.iterations() ? redrawn / static_cast<double>(state.iterations()) : 0;
 }
 
 void BM_RenderFrame(benchmark::State& state) {
@@ -92,9 +107,11 @@ void BM_RenderFrame(benchmark::State& state) {
   frame_against_floor(state, *engine);
 }
 
+enum class Motion { none, view_turning, claw_travelling };
+
 // A machine just paid for, the claw at home; `side` turns the view to the
-// side, `moving` keeps it turning.
-void stage_frame(benchmark::State& state, bool side, bool moving = false) {
+// side; `motion` says what changes from one frame to the next.
+void stage_frame(benchmark::State& state, bool side, Motion motion = Motion::none) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   pm::app::TempDir dir;
   pm::app::RuntimeOptions options;
@@ -106,20 +123,38 @@ void stage_frame(benchmark::State& state, bool side, bool moving = false) {
   if (!pm::app::boot(*engine).empty() || !engine->load_scene_now(scene).empty())
     return state.SkipWithError("the stage did not load");
   for (int i = 0; i < 30; ++i) engine->run_frame(1.0f / 60);
-  if (pm::GameObject* start = engine->find("StartPanel")) start->set_active(false);
+  if (motion == Motion::claw_travelling) {
+    // The pile at rest, as it is by the time a player has chosen where to
+    // aim (its bodies sleep after 2 s still); paid for as a player would,
+    // the rig roll fair, and みぎ held down.
+    for (int i = 0; i < 150; ++i) engine->run_frame(1.0f / 60);
+    std::istringstream script("call gui.makemoney\nclick PayButton\nframe 2\nrandom next 1\nframe 30\npress RightButton\n");
+    std::ostringstream out;
+    if (pm::app::Driver(*engine, out, out).run(script, "pay") != pm::app::Driver::kPassed)
+      return state.SkipWithError(("the play did not start: " + out.str()).c_str());
+  } else if (pm::GameObject* start = engine->find("StartPanel")) {
+    start->set_active(false);
+  }
   engine->run_frame(1.0f / 60);
   // As the side button leaves it; no frame runs while drawing, so it stays.
-  if (side)
-    if (pm::GameObject* pivot = engine->find("ViewPivot")) pivot->set_local_angles({0, -90, 0});
-  frame_against_floor(state, *engine, moving ? engine->find("ViewPivot") : nullptr);
+  pm::GameObject* pivot = engine->find("ViewPivot");
+  if (side && pivot) pivot->set_local_angles({0, -90, 0});
+  int turn = 0;
+  std::function<void()> between;
+  if (motion == Motion::view_turning && pivot)
+    between = [pivot, &turn] { pivot->set_local_angles({0, (++turn % 2) * 0.01f, 0}); };
+  if (motion == Motion::claw_travelling) between = [&engine] { engine->run_frame(1.0f / 60); };
+  frame_against_floor(state, *engine, between);
 }
 void BM_StageFrame(benchmark::State& state) { stage_frame(state, false); }
 void BM_StageSideFrame(benchmark::State& state) { stage_frame(state, true); }
-void BM_StageMovingFrame(benchmark::State& state) { stage_frame(state, false, true); }
+void BM_StageMovingFrame(benchmark::State& state) { stage_frame(state, false, Motion::view_turning); }
+void BM_StageClawFrame(benchmark::State& state) { stage_frame(state, false, Motion::claw_travelling); }
 
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Iterations(150);
 BENCHMARK(BM_StageFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_StageSideFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_StageMovingFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_StageClawFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

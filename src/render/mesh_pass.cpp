@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -260,28 +261,59 @@ void MeshPass::set_frame_uniforms() {
 }
 
 // Widens the covered pixels by the unit box under `model` (every built-in
-// shape fits it); anything reaching behind the camera covers the frame.
-void MeshPass::cover(const Mat4& model, Vec2 pixels) {
-  if (everywhere_) return;
+// shape fits it) and returns the pixels that box may cover, a pixel more on
+// every side; anything reaching behind the camera covers the frame.
+MeshPass::Bounds MeshPass::cover(const Mat4& model, Vec2 pixels) {
+  const Bounds frame{0, 0, static_cast<int>(pixels.x), static_cast<int>(pixels.y)};
   const Mat4 to_clip = view_projection_ * model;
+  float lo_x = 1e9f, lo_y = 1e9f, hi_x = -1e9f, hi_y = -1e9f;
   for (int i = 0; i < 8; ++i) {
     const Vec3 p{i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f};
     const float x = to_clip.at(0, 0) * p.x + to_clip.at(0, 1) * p.y + to_clip.at(0, 2) * p.z + to_clip.at(0, 3);
     const float y = to_clip.at(1, 0) * p.x + to_clip.at(1, 1) * p.y + to_clip.at(1, 2) * p.z + to_clip.at(1, 3);
     const float w = to_clip.at(3, 0) * p.x + to_clip.at(3, 1) * p.y + to_clip.at(3, 2) * p.z + to_clip.at(3, 3);
-    if (w <= 1e-4f) {
+    if (!(w > 1e-4f) || !std::isfinite(x) || !std::isfinite(y)) {
       everywhere_ = true;
-      return;
+      return frame;
     }
     const float sx = (x / w * 0.5f + 0.5f) * pixels.x, sy = (y / w * 0.5f + 0.5f) * pixels.y;
-    lo_x_ = std::min(lo_x_, sx);
-    lo_y_ = std::min(lo_y_, sy);
-    hi_x_ = std::max(hi_x_, sx);
-    hi_y_ = std::max(hi_y_, sy);
+    lo_x = std::min(lo_x, sx);
+    lo_y = std::min(lo_y, sy);
+    hi_x = std::max(hi_x, sx);
+    hi_y = std::max(hi_y, sy);
   }
+  lo_x_ = std::min(lo_x_, lo_x);
+  lo_y_ = std::min(lo_y_, lo_y);
+  hi_x_ = std::max(hi_x_, hi_x);
+  hi_y_ = std::max(hi_y_, hi_y);
+  // Clamped before the cast: a point far off screen stays a valid number.
+  auto pixel = [](float v, float limit) { return static_cast<int>(std::clamp(v, -1.f, limit + 1)); };
+  return {std::max(0, pixel(std::floor(lo_x), pixels.x) - 1), std::max(0, pixel(std::floor(lo_y), pixels.y) - 1),
+          std::min(frame.x1, pixel(std::ceil(hi_x), pixels.x) + 1),
+          std::min(frame.y1, pixel(std::ceil(hi_y), pixels.y) + 1)};
 }
 
-void MeshPass::add_instance(const MeshRenderer& m) {
+namespace {
+
+MeshPass::Bounds merged(const MeshPass::Bounds& a, const MeshPass::Bounds& b) {
+  if (a.x1 <= a.x0 || a.y1 <= a.y0) return b;
+  if (b.x1 <= b.x0 || b.y1 <= b.y0) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+}  // namespace
+
+void MeshPass::record(const void* who, Bounds box, std::initializer_list<std::pair<const void*, std::size_t>> parts) {
+  Item item{who, item_bytes_.size(), 0, box};
+  for (auto [data, bytes] : parts) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    item_bytes_.insert(item_bytes_.end(), b, b + bytes);
+    item.size += bytes;
+  }
+  items_.push_back(item);
+}
+
+MeshPass::Bounds MeshPass::add_instance(const MeshRenderer& m) {
   const GameObject& o = m.object();
   const Quat q = o.rotation();
   const Vec3 s = o.scale();
@@ -291,12 +323,15 @@ void MeshPass::add_instance(const MeshRenderer& m) {
   // Normals go through the inverse transpose: rotation times the inverse scale.
   const Vec3 nx = ax * (1 / nonzero(scale.x)), ny = ay * (1 / nonzero(scale.y)), nz = az * (1 / nonzero(scale.z));
   const Vec3 mx = ax * scale.x, my = ay * scale.y, mz = az * scale.z;
-  cover(Mat4::trs(t, q, scale), pixels_);
+  // A capsule's mesh is built at its size, the others' at one unit: either
+  // way the mesh lies within its size.
+  const Bounds box = cover(Mat4::trs(t, q, {s.x * m.size.x, s.y * m.size.y, s.z * m.size.z}), pixels_);
   instances_.push_back({{mx.x, mx.y, mx.z, my.x, my.y, my.z, mz.x, mz.y, mz.z, t.x, t.y, t.z},
                         {nx.x, nx.y, nx.z, ny.x, ny.y, ny.z, nz.x, nz.y, nz.z},
                         {m.color.r, m.color.g, m.color.b, m.color.a},
                         {m.emissive.r, m.emissive.g, m.emissive.b},
                         {m.specular, std::max(m.shininess, 1.f), m.sheen, 0}});
+  return box;
 }
 
 // Appends the meshes in the order given, merging neighbours that draw alike.
@@ -310,7 +345,10 @@ void MeshPass::add_runs(const std::vector<const MeshRenderer*>& list) {
     // layer of glass it fills.
     const bool both_sides = m->shape == MeshShape::plane;
     const std::size_t index = instances_.size();
-    add_instance(*m);
+    const Bounds box = add_instance(*m);
+    const std::size_t picture_bytes = picture ? picture->size() : 0;
+    record(m, box, {{&instances_.back(), sizeof(Instance)}, {&g, sizeof g}, {&both_sides, sizeof both_sides},
+                    {&picture_bytes, sizeof picture_bytes}, {picture ? picture->data() : nullptr, picture_bytes}});
     if (!runs_.empty()) {
       Run& last = runs_.back();
       const bool same_picture = (last.picture == nullptr) == (picture == nullptr) && (!picture || *last.picture == *picture);
@@ -350,10 +388,8 @@ void MeshPass::draw_runs(std::size_t from, std::size_t to, const PictureTexture&
   }
 }
 
-// Everything the frame's pixels follow from, as bytes: the view, the lights,
-// the background, each instance, each run (its mesh, picture and sides) and
-// each line's band.
-std::vector<unsigned char> MeshPass::frame_key() const {
+// What every pixel of a frame follows from besides its meshes and lines.
+std::vector<unsigned char> MeshPass::view_key() const {
   std::vector<unsigned char> key;
   auto add = [&key](const void* data, std::size_t bytes) {
     const auto* b = static_cast<const unsigned char*>(data);
@@ -364,19 +400,37 @@ std::vector<unsigned char> MeshPass::frame_key() const {
   add(&pixels_, sizeof pixels_);
   add(&background_, sizeof background_);
   add(&lights_, sizeof lights_);
-  add(instances_.data(), instances_.size() * sizeof(Instance));
-  for (const Run& r : runs_) {
-    const std::size_t numbers[] = {reinterpret_cast<std::size_t>(r.mesh), r.both_sides, r.first, r.count,
-                                   r.picture ? r.picture->size() : std::size_t(-1)};
-    add(numbers, sizeof numbers);
-    if (r.picture) add(r.picture->data(), r.picture->size());
-  }
-  for (const std::vector<float>& band : line_vertices_) {
-    const std::size_t n = band.size();
-    add(&n, sizeof n);
-    add(band.data(), n * sizeof(float));
-  }
   return key;
+}
+
+// The pixels of this frame's items that differ from the last frame's, where
+// they were and where they are; the whole frame unless the same meshes and
+// lines are drawn. They may come in another order (a capsule rolling past
+// another changes the order of see-through shapes), but only where something
+// changed: the meshes that did not keep their order among themselves.
+MeshPass::Bounds MeshPass::changed_pixels() {
+  const Bounds whole{0, 0, static_cast<int>(pixels_.x), static_cast<int>(pixels_.y)};
+  if (items_.size() != last_items_.size()) return whole;
+  last_index_.clear();
+  Bounds changed;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& now = items_[i];
+    std::size_t j = i;
+    if (last_items_[i].who != now.who) {
+      if (last_index_.empty())
+        for (std::size_t k = 0; k < last_items_.size(); ++k) last_index_.emplace(last_items_[k].who, k);
+      const auto it = last_index_.find(now.who);
+      if (it == last_index_.end()) return whole;
+      j = it->second;
+    }
+    const Item& then = last_items_[j];
+    const bool same = now.size == then.size &&
+                      std::equal(item_bytes_.begin() + static_cast<std::ptrdiff_t>(now.offset),
+                                 item_bytes_.begin() + static_cast<std::ptrdiff_t>(now.offset + now.size),
+                                 last_item_bytes_.begin() + static_cast<std::ptrdiff_t>(then.offset));
+    if (!same) changed = merged(changed, merged(now.box, then.box));
+  }
+  return changed;
 }
 
 const Camera* MeshPass::shown_camera(const Engine& engine) {
@@ -392,7 +446,9 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   if (!camera) {
     background_ = {0.2f, 0.2f, 0.22f, 1};
     covered_ = {};
-    last_key_.clear();
+    redrawn_ = {};
+    last_items_.clear();
+    last_view_.clear();
     gl::ClearColor(0.2f, 0.2f, 0.22f, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return false;
@@ -406,7 +462,7 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   if (meshes_.size() > 256) {  // pathological: capsule sizes changing every frame
     for (auto& [k, m] : meshes_) drop(m);
     meshes_.clear();
-    last_key_.clear();  // a new mesh may take an old one's address
+    last_view_.clear();  // a new mesh may take an old one's address
   }
 
   const GameObject& cam = camera->object();
@@ -436,8 +492,10 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   std::stable_sort(see_through.begin(), see_through.end(), [](auto& a, auto& b) { return a.first > b.first; });
   instances_.clear();
   runs_.clear();
+  items_.clear();
+  item_bytes_.clear();
   add_runs(solid);
-  const std::size_t first_see_through = runs_.size();
+  std::size_t first_see_through = runs_.size();
   std::vector<const MeshRenderer*> ordered;
   for (auto& [distance, m] : see_through) ordered.push_back(m);
   add_runs(ordered);
@@ -452,14 +510,18 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
     line_vertices_[i].clear();
     add_line(*lines[i], line_vertices_[i]);
   }
-  for (const LineRenderer* line : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const LineRenderer* line = lines[i];
+    Bounds box;
     for (const Vec3& p : line->points) {
       const Vec3 w = line->world_space ? p : line->object().to_world(p);
-      cover(Mat4::trs(w, {}, {2 * line->width, 2 * line->width, 2 * line->width}), pixels);
+      box = merged(box, cover(Mat4::trs(w, {}, {2 * line->width, 2 * line->width, 2 * line->width}), pixels));
     }
     const Color& c = line->color;
     instances_.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {c.r, c.g, c.b, c.a},
                           {0, 0, 0}, {0, 1, 0, 1}});
+    const std::vector<float>& band = line_vertices_[i];
+    record(line, box, {{&instances_.back(), sizeof(Instance)}, {band.data(), band.size() * sizeof(float)}});
   }
 
   // Two pixels more on every side for the smoothing around the edges.
@@ -473,14 +535,62 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   gather_lights(engine);
   // A scene at rest (a machine waiting for its player) comes out the same
   // frame after frame: the frame already drawn stands, and the rasteriser is
-  // spared a pass over every covered pixel.
-  std::vector<unsigned char> key = frame_key();
-  if (kept && !last_key_.empty() && key == last_key_) {
+  // spared a pass over every covered pixel. When only some meshes changed
+  // (the claw on its way), only their pixels are drawn again.
+  std::vector<unsigned char> view = view_key();
+  redrawn_ = {0, 0, static_cast<int>(pixels.x), static_cast<int>(pixels.y)};
+  if (kept && !last_view_.empty() && view == last_view_) redrawn_ = changed_pixels();
+  last_view_ = std::move(view);
+  std::swap(items_, last_items_);
+  std::swap(item_bytes_, last_item_bytes_);
+  if (redrawn_.x1 <= redrawn_.x0 || redrawn_.y1 <= redrawn_.y0) {
+    redrawn_ = {};
     reused_ = true;
     return true;
   }
-  last_key_ = std::move(key);
-
+  const bool part = redrawn_.x0 > 0 || redrawn_.y0 > 0 || redrawn_.x1 < pixels.x || redrawn_.y1 < pixels.y;
+  std::vector<std::size_t> line_instance(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) line_instance[i] = first_line + i;
+  if (part) {
+    // What cannot touch the pixels drawn again is left out: a claw on its
+    // way costs the meshes around it, not the whole machine.
+    const std::vector<Item>& now = last_items_;  // this frame's, kept for the next
+    auto touches = [this](const Bounds& b) {
+      return b.x0 < redrawn_.x1 && redrawn_.x0 < b.x1 && b.y0 < redrawn_.y1 && redrawn_.y0 < b.y1;
+    };
+    std::vector<Instance> drawn;
+    std::vector<Run> runs;
+    std::size_t drawn_first_see_through = SIZE_MAX;
+    for (std::size_t ri = 0; ri < runs_.size(); ++ri) {
+      if (ri == first_see_through) drawn_first_see_through = runs.size();
+      const Run& r = runs_[ri];
+      bool open = false;
+      for (std::size_t k = r.first; k < r.first + r.count; ++k) {
+        if (!touches(now[k].box)) {
+          open = false;
+          continue;
+        }
+        if (open) ++runs.back().count;
+        else runs.push_back({r.mesh, r.picture, r.both_sides, drawn.size(), 1});
+        open = true;
+        drawn.push_back(instances_[k]);
+      }
+    }
+    if (drawn_first_see_through == SIZE_MAX) drawn_first_see_through = runs.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!touches(now[first_line + i].box)) {
+        line_instance[i] = SIZE_MAX;
+        continue;
+      }
+      line_instance[i] = drawn.size();
+      drawn.push_back(instances_[first_line + i]);
+    }
+    instances_ = std::move(drawn);
+    runs_ = std::move(runs);
+    first_see_through = drawn_first_see_through;
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(redrawn_.x0, redrawn_.y0, redrawn_.x1 - redrawn_.x0, redrawn_.y1 - redrawn_.y0);
+  }
   gl::ClearColor(bg.r, bg.g, bg.b, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl::BindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
@@ -510,18 +620,20 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   gl::Disable(GL_CULL_FACE);
   plain_.use();
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (line_instance[i] == SIZE_MAX) continue;
     const std::vector<float>& vertices = line_vertices_[i];
     gl::BindVertexArray(line_.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, line_.vbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                    GL_STREAM_DRAW);
     set_vertex_layout();
-    bind_instances(first_line + i);
+    bind_instances(line_instance[i]);
     gl::DrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() * sizeof(float) / sizeof(MeshVertex)),
                             1);
     ++draw_calls_;
   }
   gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_SCISSOR_TEST);
   return true;
 }
 

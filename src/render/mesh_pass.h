@@ -9,6 +9,14 @@
 // draws each run of alike meshes with a single instanced call. Solid meshes
 // are grouped by shape; see-through ones keep their back-to-front order and
 // merge only where neighbours are alike.
+//
+// Frames are redrawn only where they change. Each mesh and line leaves a
+// record of what it was drawn from and the pixels it may cover; when the view
+// and lights are those of the frame the target still holds and the same
+// meshes come in the same order, only the pixels of records that changed
+// (where each was and where it is now) are cleared and drawn again, every
+// mesh in its usual order under a scissor, so they come out as a whole frame
+// would. A claw on its way redraws a strip of the frame; a turning view, all of it.
 #pragma once
 
 #include <functional>
@@ -16,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/mat4.h"
@@ -60,6 +69,15 @@ class MeshPass {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   const Bounds& covered() const { return covered_; }
+  // The pixels the last draw cleared and drew again: the whole frame, the
+  // part that changed, or none when the previous frame stood.
+  const Bounds& redrawn() const { return redrawn_; }
+  // The frame drawn last is gone (its target let go): the next is drawn whole.
+  void forget() {
+    last_items_.clear();
+    last_view_.clear();
+    redrawn_ = {};
+  }
   Color background() const { return background_; }
 
   struct GpuMesh {
@@ -86,13 +104,15 @@ class MeshPass {
   const GpuMesh& mesh(MeshShape shape, const Vec3& size);
   void gather_lights(Engine& engine);
   void set_frame_uniforms();
-  void add_instance(const MeshRenderer& m);
+  Bounds add_instance(const MeshRenderer& m);
   void add_runs(const std::vector<const MeshRenderer*>& meshes);
   void draw_runs(std::size_t from, std::size_t to, const PictureTexture& picture_texture);
   void bind_instances(std::size_t first);
   void add_line(const LineRenderer& line, std::vector<float>& vertices);
-  void cover(const Mat4& model, Vec2 pixels);
-  std::vector<unsigned char> frame_key() const;
+  Bounds cover(const Mat4& model, Vec2 pixels);
+  void record(const void* who, Bounds box, std::initializer_list<std::pair<const void*, std::size_t>> parts);
+  std::vector<unsigned char> view_key() const;
+  Bounds changed_pixels();
 
   gl::Program plain_, pictured_;
   const gl::Program* bound_ = nullptr;
@@ -114,8 +134,19 @@ class MeshPass {
   Vec2 pixels_;
   Color background_;
   std::vector<std::vector<float>> line_vertices_;  // one band per line
-  std::vector<unsigned char> last_key_;             // what the last frame drawn was made of
+  // What one mesh or line of a frame was drawn from (bytes of `item_bytes_`)
+  // and the pixels it may cover.
+  struct Item {
+    const void* who;
+    std::size_t offset, size;
+    Bounds box;
+  };
+  std::vector<Item> items_, last_items_;
+  std::vector<unsigned char> item_bytes_, last_item_bytes_;
+  std::unordered_map<const void*, std::size_t> last_index_;  // where each item was, once the order differs
+  std::vector<unsigned char> last_view_;  // the last frame drawn's view, lights and background
   bool reused_ = false;
+  Bounds redrawn_;
   float lo_x_ = 0, lo_y_ = 0, hi_x_ = 0, hi_y_ = 0;
   bool everywhere_ = false;
 };

@@ -17,11 +17,18 @@ struct OffscreenRenderer::Parts {
   PictureLibrary pictures;
   std::unique_ptr<Renderer> renderer;
   GLuint framebuffer = 0, colour = 0;
+  // The floor's own framebuffer: colour and depth, as the scene is drawn with.
+  GLuint floor_framebuffer = 0, floor_colour = 0, floor_depth = 0;
   GLsizei width = 0, height = 0;
   ~Parts() {
     if (framebuffer) {
       gl::DeleteFramebuffers(1, &framebuffer);
       gl::DeleteRenderbuffers(1, &colour);
+    }
+    if (floor_framebuffer) {
+      gl::DeleteFramebuffers(1, &floor_framebuffer);
+      gl::DeleteRenderbuffers(1, &floor_colour);
+      gl::DeleteRenderbuffers(1, &floor_depth);
     }
     renderer.reset();  // GL objects go before their context
   }
@@ -74,12 +81,33 @@ PictureLibrary& OffscreenRenderer::pictures() { return parts_->pictures; }
 
 void OffscreenRenderer::finish() { gl::Finish(); }
 
+long OffscreenRenderer::scene_pixels_drawn() const { return parts_->renderer->scene_pixels_drawn(); }
+
 std::unique_ptr<RenderFloor> OffscreenRenderer::make_floor(Engine& engine, std::string& error) {
+  Parts& p = *parts_;
+  if (!p.floor_framebuffer) {
+    // Without a depth buffer the floor's depth test would pass everything and
+    // its triangles would land in submission order: a cheaper, wrong picture.
+    gl::GenFramebuffers(1, &p.floor_framebuffer);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, p.floor_framebuffer);
+    gl::GenRenderbuffers(1, &p.floor_colour);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, p.floor_colour);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, p.width, p.height);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.floor_colour);
+    gl::GenRenderbuffers(1, &p.floor_depth);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, p.floor_depth);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, p.width, p.height);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.floor_depth);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      error = "the floor's framebuffer is not complete";
+      return nullptr;
+    }
+  }
   return RenderFloor::build(engine, pixels_, error);
 }
 
 void OffscreenRenderer::render_floor(RenderFloor& floor) {
-  gl::BindFramebuffer(GL_FRAMEBUFFER, parts_->framebuffer);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, parts_->floor_framebuffer);
   floor.draw();
 }
 

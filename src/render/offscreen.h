@@ -30,11 +30,14 @@ class OffscreenRenderer {
   // (rows top to bottom, fully opaque, as a screenshot is).
   Picture render(Engine& engine, bool read_back = true);
   // The render benchmark's floor for the engine's scene as it stands (see
-  // render_floor.h), and one frame of it drawn into the same framebuffer as render() draws into.
+  // render_floor.h), and one frame of it drawn into a framebuffer of the
+  // picture's size with colour and depth, as the scene is drawn into.
   std::unique_ptr<RenderFloor> make_floor(Engine& engine, std::string& error);
   void render_floor(RenderFloor& floor);
   // The pictures it draws with; whoever opens it registers their recipes.
   PictureLibrary& pictures();
+  // How many pixels of the last render's scene were drawn again.
+  long scene_pixels_drawn() const;
   // Waits until every frame drawn so far is complete.
   void finish();
   Vec2 pixels() const { return pixels_; }

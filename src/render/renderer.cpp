@@ -546,6 +546,11 @@ std::unique_ptr<Renderer> Renderer::create(Log& log, PictureLibrary& pictures, s
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+long Renderer::scene_pixels_drawn() const {
+  const MeshPass::Bounds& b = impl_->meshes.redrawn();
+  return static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0);
+}
 Renderer::~Renderer() = default;
 
 void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const CanvasView& view, Vec2 pixels,
@@ -565,6 +570,7 @@ void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const Canv
   } else {
     // A screen of UI alone (the lobby) needs no scene buffers: 7 MB at 720 x 1280.
     r.target.release();
+    r.meshes.forget();
     gl::ClearColor(0.2f, 0.2f, 0.22f, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT);
   }

@@ -38,6 +38,9 @@ class Renderer {
   // One frame into the bound framebuffer, `pixels` wide and high.
   void draw(Engine& engine, const std::vector<UiElement>& ui, const CanvasView& view, Vec2 pixels,
             const UiOverlay& overlay);
+  // How many pixels of the last frame's scene were drawn again (the rest
+  // was kept from the frame before): for tests and figures.
+  long scene_pixels_drawn() const;
 
   struct Impl;
 

@@ -2,11 +2,13 @@
 // inside shows through the glass (prizes, not one wall colour), a box can
 // carry a prize's picture on its faces, slanted edges are smoothed, the aim
 // spot lies under the claw, and the front view frames the pile between the
-// controls.
+// controls; a frame where a few meshes changed is drawn again only there and
+// comes out as a whole frame would.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "app/runtime.h"
@@ -50,9 +52,10 @@ Spread spread(const Picture& p, int x0, int y0, int x1, int y1) {
 class MachineLookTest : public test::OffscreenSuite<MachineLookTest> {
  protected:
   // A machine scene just loaded, its start panel out of the way.
-  std::unique_ptr<Engine> machine(const std::string& scene) {
+  // One copy of the game per data directory: a second machine at once takes `other_data_`.
+  std::unique_ptr<Engine> machine(const std::string& scene, bool other_data = false) {
     app::RuntimeOptions options;
-    options.data_dir = data_.path();
+    options.data_dir = other_data ? other_data_.path() : data_.path();
     auto engine = app::make_engine(options);
     engine->set_screen_size({720, 1280});
     engine->set_canvas_size({720, 1280});
@@ -63,7 +66,7 @@ class MachineLookTest : public test::OffscreenSuite<MachineLookTest> {
     return engine;
   }
 
-  app::TempDir data_;
+  app::TempDir data_, other_data_;
 };
 
 TEST_F(MachineLookTest, SideViewShowsThePrizesThroughTheGlass) {
@@ -222,6 +225,58 @@ TEST_F(MachineLookTest, FrontViewFramesThePileBetweenTheControls) {
         EXPECT_FALSE(boxes[name].contains(p)) << s.what << " lies under " << name;
       }
     }
+  }
+}
+
+// Two machines built alike take the same change; one is drawn before and
+// after it (so the second frame is drawn again only where the change lies),
+// the other only after it, whole. Both pictures must be the same.
+TEST_F(MachineLookTest, AFramePartlyDrawnAgainComesOutAsAWholeOne) {
+  const long frame = static_cast<long>(kPixels.x * kPixels.y);
+  auto capsule_top = [](Engine& e) {
+    for (GameObject* part : e.find("ball5")->children()[0]->children())
+      if (part->name() == "LookTop") return part->get<MeshRenderer>();
+    return static_cast<MeshRenderer*>(nullptr);
+  };
+  const struct {
+    const char* change;
+    std::function<void(Engine&)> apply;
+    bool in_part;  // only part of the frame is drawn again
+  } cases[] = {
+      {"the claw moves over the pile, its spot and beam with it",
+       [](Engine& e) {
+         GameObject* claw = e.find("Claw");
+         claw->set_position(claw->position() + Vec3{-1.2f, 0, -0.8f});
+         e.run_frame(1.0f / 60);
+       },
+       true},
+      {"a capsule's see-through top behind the glass changes colour",
+       [&](Engine& e) { capsule_top(e)->color = {0.2f, 0.9f, 0.3f, 0.6f}; }, true},
+      {"a capsule rolls", [](Engine& e) { e.find("ball9")->set_local_position({0.4f, 1.2f, 0.3f}); }, true},
+      {"a capsule is taken away", [](Engine& e) { e.find("ball9")->set_active(false); }, false},
+      {"the view turns", [](Engine& e) { e.find("ViewPivot")->set_local_angles({0, -20, 0}); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    auto drawn_twice = machine("stage1_n"), drawn_once = machine("stage1_n", true);
+    ASSERT_TRUE(drawn_twice->find("ball9") && capsule_top(*drawn_twice));
+    renderer_->render(*drawn_twice);
+    c.apply(*drawn_twice);
+    const Picture part = renderer_->render(*drawn_twice);
+    const long drawn = renderer_->scene_pixels_drawn();
+    if (c.in_part) {
+      EXPECT_GT(drawn, 0);
+      EXPECT_LT(drawn, frame / 3);
+    } else {
+      EXPECT_EQ(drawn, frame);
+    }
+    c.apply(*drawn_once);
+    const Picture whole = renderer_->render(*drawn_once);
+    EXPECT_EQ(renderer_->scene_pixels_drawn(), frame);
+    ASSERT_EQ(part.rgba.size(), whole.rgba.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < part.rgba.size(); ++i) differ += part.rgba[i] != whole.rgba[i];
+    EXPECT_EQ(differ, 0u);
   }
 }
 
