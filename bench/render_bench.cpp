@@ -16,6 +16,10 @@
 //   across the machine, one game frame (not timed) before each frame drawn.
 //   The renderer draws again only where the claw, its cable, beam and spot
 //   were and are (and whatever else moves: stage 3's turning stage).
+// - BM_StagePlayFrame/N: every frame of one whole play as a player makes it:
+//   みぎ held 1.6 s, おく held 1.9 s, then the drop, the grab, the lift and
+//   the way home, 12 s in all. Besides the median it prints the 90th
+//   percentile frame (`p90_us`) against the floor's median (`p90_ratio`).
 // Each prints `redrawn`, the share of the scene's pixels drawn again per frame.
 // On a machine without a GPU this measures Mesa's software renderer.
 #include <benchmark/benchmark.h>
@@ -94,6 +98,9 @@ void frame_against_floor(benchmark::State& state, pm::Engine& engine, const std:
   const double frame = pm::bench::percentile(frames.micros(), 0.5), base = pm::bench::percentile(floors.micros(), 0.5);
   state.counters["median_us"] = frame;
   state.counters["p99_us"] = pm::bench::percentile(frames.micros(), 0.99);
+  const double p90 = pm::bench::percentile(frames.micros(), 0.9);
+  state.counters["p90_us"] = p90;
+  state.counters["p90_ratio"] = base > 0 ? p90 / base : 0;
   state.counters["floor_median_us"] = base;
   state.counters["ratio"] = base > 0 ? frame / base : 0;
   state.counters["triangles"] = floor->triangles();
@@ -107,7 +114,7 @@ void BM_RenderFrame(benchmark::State& state) {
   frame_against_floor(state, *engine);
 }
 
-enum class Motion { none, view_turning, claw_travelling };
+enum class Motion { none, view_turning, claw_travelling, whole_play };
 
 // A machine just paid for, the claw at home; `side` turns the view to the
 // side; `motion` says what changes from one frame to the next.
@@ -123,12 +130,13 @@ void stage_frame(benchmark::State& state, bool side, Motion motion = Motion::non
   if (!pm::app::boot(*engine).empty() || !engine->load_scene_now(scene).empty())
     return state.SkipWithError("the stage did not load");
   for (int i = 0; i < 30; ++i) engine->run_frame(1.0f / 60);
-  if (motion == Motion::claw_travelling) {
+  if (motion == Motion::claw_travelling || motion == Motion::whole_play) {
     // The pile at rest, as it is by the time a player has chosen where to
     // aim (its bodies sleep after 2 s still); paid for as a player would,
     // the rig roll fair, and みぎ held down.
     for (int i = 0; i < 150; ++i) engine->run_frame(1.0f / 60);
-    std::istringstream script("call gui.makemoney\nclick PayButton\nframe 2\nrandom next 1\nframe 30\npress RightButton\n");
+    std::istringstream script(std::string("call gui.makemoney\nclick PayButton\nframe 2\nrandom next 1\nframe 30\n") +
+                              (motion == Motion::claw_travelling ? "press RightButton\n" : ""));
     std::ostringstream out;
     if (pm::app::Driver(*engine, out, out).run(script, "pay") != pm::app::Driver::kPassed)
       return state.SkipWithError(("the play did not start: " + out.str()).c_str());
@@ -144,17 +152,34 @@ void stage_frame(benchmark::State& state, bool side, Motion motion = Motion::non
   if (motion == Motion::view_turning && pivot)
     between = [pivot, &turn] { pivot->set_local_angles({0, (++turn % 2) * 0.01f, 0}); };
   if (motion == Motion::claw_travelling) between = [&engine] { engine->run_frame(1.0f / 60); };
+  std::unique_ptr<pm::app::Driver> driver;
+  std::ostringstream driven;
+  if (motion == Motion::whole_play) {
+    driver = std::make_unique<pm::app::Driver>(*engine, driven, driven);
+    between = [&engine, &driver, &turn] {
+      // The player's hands, frame by frame; every other frame just runs.
+      const char* step = turn == 0 ? "press RightButton" : turn == 96 ? "release RightButton\npress BackButton"
+                         : turn == 210                 ? "release BackButton"
+                                                       : nullptr;
+      ++turn;
+      if (!step) return engine->run_frame(1.0f / 60);
+      std::istringstream line(std::string(step) + "\nframe\n");
+      driver->run(line, "play");
+    };
+  }
   frame_against_floor(state, *engine, between);
 }
 void BM_StageFrame(benchmark::State& state) { stage_frame(state, false); }
 void BM_StageSideFrame(benchmark::State& state) { stage_frame(state, true); }
 void BM_StageMovingFrame(benchmark::State& state) { stage_frame(state, false, Motion::view_turning); }
 void BM_StageClawFrame(benchmark::State& state) { stage_frame(state, false, Motion::claw_travelling); }
+void BM_StagePlayFrame(benchmark::State& state) { stage_frame(state, false, Motion::whole_play); }
 
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Iterations(150);
 BENCHMARK(BM_StageFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_StageSideFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_StageMovingFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_StageClawFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_StagePlayFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(720);
 
 }  // namespace
