@@ -2,7 +2,10 @@
 // against its floor built in the same run: the same triangles in one draw with
 // a flat shader plus flat UI quads (render/render_floor.h). Frame and floor
 // take turns, so both see the same load on a shared machine; each benchmark
-// prints both medians and their ratio.
+// prints both medians and their ratio. The floor draws with a depth buffer,
+// as the scene does; `depthless_ratio` is against the same floor drawn
+// without one (its depth test then passes everything), as it was first
+// measured.
 //
 // - BM_RenderFrame: a machine-sized frame (cabinet with glass, 72 capsule
 //   prizes, a claw and a full overlay) from bench/data.
@@ -76,7 +79,7 @@ void frame_against_floor(benchmark::State& state, pm::Engine& engine, const std:
   renderer->render(engine, false);  // pictures and texts become textures once
   renderer->render_floor(*floor);
   renderer->finish();
-  pm::bench::Samples frames, floors;
+  pm::bench::Samples frames, floors, depthless;
   double redrawn = 0;
   for (auto _ : state) {
     if (between) {
@@ -93,6 +96,10 @@ void frame_against_floor(benchmark::State& state, pm::Engine& engine, const std:
     renderer->render_floor(*floor);
     renderer->finish();
     floors.stop();
+    depthless.start();
+    renderer->render_floor(*floor, false);
+    renderer->finish();
+    depthless.stop();
   }
   state.SetLabel(renderer->description());
   const double frame = pm::bench::percentile(frames.micros(), 0.5), base = pm::bench::percentile(floors.micros(), 0.5);
@@ -103,6 +110,8 @@ void frame_against_floor(benchmark::State& state, pm::Engine& engine, const std:
   state.counters["p90_ratio"] = base > 0 ? p90 / base : 0;
   state.counters["floor_median_us"] = base;
   state.counters["ratio"] = base > 0 ? frame / base : 0;
+  const double flat = pm::bench::percentile(depthless.micros(), 0.5);
+  state.counters["depthless_ratio"] = flat > 0 ? frame / flat : 0;
   state.counters["triangles"] = floor->triangles();
   state.counters["redrawn"] = state.iterations() ? redrawn / static_cast<double>(state.iterations()) : 0;
 }

@@ -106,8 +106,8 @@ std::unique_ptr<RenderFloor> OffscreenRenderer::make_floor(Engine& engine, std::
   return RenderFloor::build(engine, pixels_, error);
 }
 
-void OffscreenRenderer::render_floor(RenderFloor& floor) {
-  gl::BindFramebuffer(GL_FRAMEBUFFER, parts_->floor_framebuffer);
+void OffscreenRenderer::render_floor(RenderFloor& floor, bool depth) {
+  gl::BindFramebuffer(GL_FRAMEBUFFER, depth ? parts_->floor_framebuffer : parts_->framebuffer);
   floor.draw();
 }
 

@@ -32,8 +32,10 @@ class OffscreenRenderer {
   // The render benchmark's floor for the engine's scene as it stands (see
   // render_floor.h), and one frame of it drawn into a framebuffer of the
   // picture's size with colour and depth, as the scene is drawn into.
+  // `depth` false draws it into a colour-only framebuffer instead, where its
+  // depth test passes everything: the yardstick as it was first measured.
   std::unique_ptr<RenderFloor> make_floor(Engine& engine, std::string& error);
-  void render_floor(RenderFloor& floor);
+  void render_floor(RenderFloor& floor, bool depth = true);
   // The pictures it draws with; whoever opens it registers their recipes.
   PictureLibrary& pictures();
   // How many pixels of the last render's scene were drawn again.
