@@ -369,9 +369,10 @@ void MeshPass::bind_instances(std::size_t first) {
                             reinterpret_cast<void*>(base + a.offset * sizeof(float)));
 }
 
-void MeshPass::draw_runs(std::size_t from, std::size_t to, const PictureTexture& picture_texture) {
+void MeshPass::draw_runs(const std::vector<Run>& runs, std::size_t from, std::size_t to,
+                         const PictureTexture& picture_texture) {
   for (std::size_t i = from; i < to; ++i) {
-    const Run& r = runs_[i];
+    const Run& r = runs[i];
     gl::Program* program = r.picture ? &pictured_ : &plain_;
     if (program != bound_) {
       program->use();
@@ -403,16 +404,50 @@ std::vector<unsigned char> MeshPass::view_key() const {
   return key;
 }
 
-// The pixels of this frame's items that differ from the last frame's, where
-// they were and where they are; the whole frame unless the same meshes and
-// lines are drawn. They may come in another order (a capsule rolling past
-// another changes the order of see-through shapes), but only where something
-// changed: the meshes that did not keep their order among themselves.
-MeshPass::Bounds MeshPass::changed_pixels() {
-  const Bounds whole{0, 0, static_cast<int>(pixels_.x), static_cast<int>(pixels_.y)};
+namespace {
+
+// Changed boxes gathered into a few areas: boxes that overlap or come within
+// a few pixels of each other become one, and too many become their union.
+std::vector<MeshPass::Bounds> gather_areas(const std::vector<MeshPass::Bounds>& boxes) {
+  constexpr int kNear = 16;
+  constexpr std::size_t kMostAreas = 3;
+  auto near = [](const MeshPass::Bounds& a, const MeshPass::Bounds& b) {
+    return a.x0 - kNear < b.x1 && b.x0 - kNear < a.x1 && a.y0 - kNear < b.y1 && b.y0 - kNear < a.y1;
+  };
+  std::vector<MeshPass::Bounds> areas;
+  for (const MeshPass::Bounds& box : boxes) {
+    MeshPass::Bounds grown = box;
+    // A grown area may now reach one it did not.
+    for (bool again = true; again;) {
+      again = false;
+      for (std::size_t i = 0; i < areas.size(); ++i)
+        if (near(areas[i], grown)) {
+          grown = merged(grown, areas[i]);
+          areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+          again = true;
+          break;
+        }
+    }
+    areas.push_back(grown);
+  }
+  if (areas.size() <= kMostAreas) return areas;
+  MeshPass::Bounds all;
+  for (const MeshPass::Bounds& a : areas) all = merged(all, a);
+  return {all};
+}
+
+}  // namespace
+
+// Where this frame's items differ from the last frame's, where they were and
+// where they are; the whole frame unless the same meshes and lines are drawn.
+// They may come in another order (a capsule rolling past another changes the
+// order of see-through shapes), but only where something changed: the meshes
+// that did not keep their order among themselves.
+std::vector<MeshPass::Bounds> MeshPass::changed_areas() {
+  const std::vector<Bounds> whole{{0, 0, static_cast<int>(pixels_.x), static_cast<int>(pixels_.y)}};
   if (items_.size() != last_items_.size()) return whole;
   last_index_.clear();
-  Bounds changed;
+  std::vector<Bounds> changed;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const Item& now = items_[i];
     std::size_t j = i;
@@ -428,9 +463,12 @@ MeshPass::Bounds MeshPass::changed_pixels() {
                       std::equal(item_bytes_.begin() + static_cast<std::ptrdiff_t>(now.offset),
                                  item_bytes_.begin() + static_cast<std::ptrdiff_t>(now.offset + now.size),
                                  last_item_bytes_.begin() + static_cast<std::ptrdiff_t>(then.offset));
-    if (!same) changed = merged(changed, merged(now.box, then.box));
+    if (!same) {
+      const Bounds box = merged(now.box, then.box);
+      if (box.x1 > box.x0 && box.y1 > box.y0) changed.push_back(box);
+    }
   }
-  return changed;
+  return gather_areas(changed);
 }
 
 const Camera* MeshPass::shown_camera(const Engine& engine) {
@@ -446,7 +484,7 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   if (!camera) {
     background_ = {0.2f, 0.2f, 0.22f, 1};
     covered_ = {};
-    redrawn_ = {};
+    redrawn_pixels_ = 0;
     last_items_.clear();
     last_view_.clear();
     gl::ClearColor(0.2f, 0.2f, 0.22f, 1);
@@ -495,7 +533,7 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   items_.clear();
   item_bytes_.clear();
   add_runs(solid);
-  std::size_t first_see_through = runs_.size();
+  const std::size_t first_see_through = runs_.size();
   std::vector<const MeshRenderer*> ordered;
   for (auto& [distance, m] : see_through) ordered.push_back(m);
   add_runs(ordered);
@@ -538,83 +576,90 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   // spared a pass over every covered pixel. When only some meshes changed
   // (the claw on its way), only their pixels are drawn again.
   std::vector<unsigned char> view = view_key();
-  redrawn_ = {0, 0, static_cast<int>(pixels.x), static_cast<int>(pixels.y)};
-  if (kept && !last_view_.empty() && view == last_view_) redrawn_ = changed_pixels();
+  const Bounds whole{0, 0, static_cast<int>(pixels.x), static_cast<int>(pixels.y)};
+  std::vector<Bounds> areas{whole};
+  if (kept && !last_view_.empty() && view == last_view_) areas = changed_areas();
   last_view_ = std::move(view);
   std::swap(items_, last_items_);
   std::swap(item_bytes_, last_item_bytes_);
-  if (redrawn_.x1 <= redrawn_.x0 || redrawn_.y1 <= redrawn_.y0) {
-    redrawn_ = {};
+  redrawn_pixels_ = 0;
+  for (const Bounds& a : areas) redrawn_pixels_ += static_cast<long>(a.x1 - a.x0) * (a.y1 - a.y0);
+  if (areas.empty()) {
     reused_ = true;
     return true;
   }
-  const bool part = redrawn_.x0 > 0 || redrawn_.y0 > 0 || redrawn_.x1 < pixels.x || redrawn_.y1 < pixels.y;
-  std::vector<std::size_t> line_instance(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) line_instance[i] = first_line + i;
-  if (part) {
-    // What cannot touch the pixels drawn again is left out: a claw on its
-    // way costs the meshes around it, not the whole machine.
-    const std::vector<Item>& now = last_items_;  // this frame's, kept for the next
-    auto touches = [this](const Bounds& b) {
-      return b.x0 < redrawn_.x1 && redrawn_.x0 < b.x1 && b.y0 < redrawn_.y1 && redrawn_.y0 < b.y1;
-    };
-    std::vector<Instance> drawn;
-    std::vector<Run> runs;
-    std::size_t drawn_first_see_through = SIZE_MAX;
-    for (std::size_t ri = 0; ri < runs_.size(); ++ri) {
-      if (ri == first_see_through) drawn_first_see_through = runs.size();
-      const Run& r = runs_[ri];
-      bool open = false;
-      for (std::size_t k = r.first; k < r.first + r.count; ++k) {
-        if (!touches(now[k].box)) {
-          open = false;
-          continue;
-        }
-        if (open) ++runs.back().count;
-        else runs.push_back({r.mesh, r.picture, r.both_sides, drawn.size(), 1});
-        open = true;
-        drawn.push_back(instances_[k]);
-      }
-    }
-    if (drawn_first_see_through == SIZE_MAX) drawn_first_see_through = runs.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (!touches(now[first_line + i].box)) {
-        line_instance[i] = SIZE_MAX;
+
+  set_frame_uniforms();
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::ClearColor(bg.r, bg.g, bg.b, 1);
+  gl::DepthFunc(GL_LEQUAL);
+  // Meshes wind counter-clockwise outside; the left-handed view mirrors
+  // them, so on screen their front faces turn clockwise.
+  gl::FrontFace(GL_CW);
+  gl::CullFace(GL_BACK);
+  const bool part = areas.size() > 1 || areas[0].x0 > whole.x0 || areas[0].y0 > whole.y0 ||
+                    areas[0].x1 < whole.x1 || areas[0].y1 < whole.y1;
+  if (part) gl::Enable(GL_SCISSOR_TEST);
+  for (const Bounds& area : areas) {
+    if (part) gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    draw_area(part ? &area : nullptr, first_see_through, lines, first_line, picture_texture);
+  }
+  gl::Disable(GL_SCISSOR_TEST);
+  return true;
+}
+
+// Clears the area (the scissor is set) and draws every mesh and line that may
+// touch it, in the frame's order; all of them when `area` is null.
+void MeshPass::draw_area(const Bounds* area, std::size_t first_see_through, const std::vector<const LineRenderer*>& lines,
+                         std::size_t first_line, const PictureTexture& picture_texture) {
+  const std::vector<Item>& now = last_items_;  // this frame's, kept for the next
+  auto touches = [area](const Bounds& b) {
+    return !area || (b.x0 < area->x1 && area->x0 < b.x1 && b.y0 < area->y1 && area->y0 < b.y1);
+  };
+  // What cannot touch the area is left out: a claw on its way costs the
+  // meshes around it, not the whole machine.
+  std::vector<Instance>& drawn = area_instances_;
+  std::vector<Run>& runs = area_runs_;
+  drawn.clear();
+  runs.clear();
+  std::size_t drawn_first_see_through = SIZE_MAX;
+  for (std::size_t ri = 0; ri < runs_.size(); ++ri) {
+    if (ri == first_see_through) drawn_first_see_through = runs.size();
+    const Run& r = runs_[ri];
+    bool open = false;
+    for (std::size_t k = r.first; k < r.first + r.count; ++k) {
+      if (!touches(now[k].box)) {
+        open = false;
         continue;
       }
+      if (open) ++runs.back().count;
+      else runs.push_back({r.mesh, r.picture, r.both_sides, drawn.size(), 1});
+      open = true;
+      drawn.push_back(instances_[k]);
+    }
+  }
+  if (drawn_first_see_through == SIZE_MAX) drawn_first_see_through = runs.size();
+  std::vector<std::size_t> line_instance(lines.size(), SIZE_MAX);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (touches(now[first_line + i].box)) {
       line_instance[i] = drawn.size();
       drawn.push_back(instances_[first_line + i]);
     }
-    instances_ = std::move(drawn);
-    runs_ = std::move(runs);
-    first_see_through = drawn_first_see_through;
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(redrawn_.x0, redrawn_.y0, redrawn_.x1 - redrawn_.x0, redrawn_.y1 - redrawn_.y0);
-  }
-  gl::ClearColor(bg.r, bg.g, bg.b, 1);
+
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl::BindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(drawn.size() * sizeof(Instance)), drawn.data(),
                  GL_STREAM_DRAW);
-
-  set_frame_uniforms();
-  bound_ = &pictured_;
-  gl::ActiveTexture(GL_TEXTURE0);
+  bound_ = nullptr;
   gl::Enable(GL_DEPTH_TEST);
-  gl::DepthFunc(GL_LEQUAL);
   gl::Disable(GL_BLEND);
-  // Meshes wind counter-clockwise outside; the left-handed view mirrors
-  // them, so on screen their front faces turn clockwise.
   gl::Enable(GL_CULL_FACE);
-  gl::FrontFace(GL_CW);
-  gl::CullFace(GL_BACK);
-
-  draw_runs(0, first_see_through, picture_texture);
+  draw_runs(runs, 0, drawn_first_see_through, picture_texture);
   // See-through shapes last, without hiding each other.
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);
-  draw_runs(first_see_through, runs_.size(), picture_texture);
+  draw_runs(runs, drawn_first_see_through, runs.size(), picture_texture);
   gl::DepthMask(GL_TRUE);
 
   gl::Disable(GL_CULL_FACE);
@@ -633,8 +678,6 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
     ++draw_calls_;
   }
   gl::Disable(GL_DEPTH_TEST);
-  gl::Disable(GL_SCISSOR_TEST);
-  return true;
 }
 
 // A band facing the camera along the points, one quad per segment, in world space.

@@ -69,14 +69,14 @@ class MeshPass {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   const Bounds& covered() const { return covered_; }
-  // The pixels the last draw cleared and drew again: the whole frame, the
-  // part that changed, or none when the previous frame stood.
-  const Bounds& redrawn() const { return redrawn_; }
+  // How many pixels the last draw cleared and drew again: the whole frame,
+  // the parts that changed, or none when the previous frame stood.
+  long redrawn_pixels() const { return redrawn_pixels_; }
   // The frame drawn last is gone (its target let go): the next is drawn whole.
   void forget() {
     last_items_.clear();
     last_view_.clear();
-    redrawn_ = {};
+    redrawn_pixels_ = 0;
   }
   Color background() const { return background_; }
 
@@ -106,13 +106,15 @@ class MeshPass {
   void set_frame_uniforms();
   Bounds add_instance(const MeshRenderer& m);
   void add_runs(const std::vector<const MeshRenderer*>& meshes);
-  void draw_runs(std::size_t from, std::size_t to, const PictureTexture& picture_texture);
+  void draw_runs(const std::vector<Run>& runs, std::size_t from, std::size_t to, const PictureTexture& picture_texture);
+  void draw_area(const Bounds* area, std::size_t first_see_through, const std::vector<const LineRenderer*>& lines,
+                 std::size_t first_line, const PictureTexture& picture_texture);
   void bind_instances(std::size_t first);
   void add_line(const LineRenderer& line, std::vector<float>& vertices);
   Bounds cover(const Mat4& model, Vec2 pixels);
   void record(const void* who, Bounds box, std::initializer_list<std::pair<const void*, std::size_t>> parts);
   std::vector<unsigned char> view_key() const;
-  Bounds changed_pixels();
+  std::vector<Bounds> changed_areas();
 
   gl::Program plain_, pictured_;
   const gl::Program* bound_ = nullptr;
@@ -146,7 +148,9 @@ class MeshPass {
   std::unordered_map<const void*, std::size_t> last_index_;  // where each item was, once the order differs
   std::vector<unsigned char> last_view_;  // the last frame drawn's view, lights and background
   bool reused_ = false;
-  Bounds redrawn_;
+  long redrawn_pixels_ = 0;
+  std::vector<Instance> area_instances_;  // what one area of a frame draws
+  std::vector<Run> area_runs_;
   float lo_x_ = 0, lo_y_ = 0, hi_x_ = 0, hi_y_ = 0;
   bool everywhere_ = false;
 };

@@ -547,10 +547,7 @@ std::unique_ptr<Renderer> Renderer::create(Log& log, PictureLibrary& pictures, s
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-long Renderer::scene_pixels_drawn() const {
-  const MeshPass::Bounds& b = impl_->meshes.redrawn();
-  return static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0);
-}
+long Renderer::scene_pixels_drawn() const { return impl_->meshes.redrawn_pixels(); }
 Renderer::~Renderer() = default;
 
 void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const CanvasView& view, Vec2 pixels,

@@ -253,6 +253,13 @@ TEST_F(MachineLookTest, AFramePartlyDrawnAgainComesOutAsAWholeOne) {
       {"a capsule's see-through top behind the glass changes colour",
        [&](Engine& e) { capsule_top(e)->color = {0.2f, 0.9f, 0.3f, 0.6f}; }, true},
       {"a capsule rolls", [](Engine& e) { e.find("ball9")->set_local_position({0.4f, 1.2f, 0.3f}); }, true},
+      {"a capsule at the far left and the chute's rim at the right change colour",
+       [](Engine& e) {
+         for (GameObject* part : e.find("ball43")->children()[0]->children())
+           part->get<MeshRenderer>()->color = {0.9f, 0.2f, 0.2f, 1};
+         e.find("BarrierRimFront")->get<MeshRenderer>()->color = {0.2f, 0.2f, 0.9f, 1};
+       },
+       true},
       {"a capsule is taken away", [](Engine& e) { e.find("ball9")->set_active(false); }, false},
       {"the view turns", [](Engine& e) { e.find("ViewPivot")->set_local_angles({0, -20, 0}); }, false},
   };
