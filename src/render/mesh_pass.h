@@ -13,10 +13,10 @@
 // Frames are redrawn only where they change. Each mesh and line leaves a
 // record of what it was drawn from and the pixels it may cover; when the view
 // and lights are those of the frame the target still holds and the same
-// meshes come in the same order, only the pixels of records that changed
-// (where each was and where it is now) are cleared and drawn again, every
-// mesh in its usual order under a scissor, so they come out as a whole frame
-// would. A claw on its way redraws a strip of the frame; a turning view, all of it.
+// meshes come, only the pixels of records that changed (where each was and
+// where it is now, gathered into at most three areas) are cleared and drawn
+// again, under a scissor, by every mesh that may touch them in its usual
+// order, so they come out as a whole frame would. A claw on its way redraws a strip of the frame; a turning view, all of it.
 #pragma once
 
 #include <functional>
