@@ -260,10 +260,10 @@ void MeshPass::set_frame_uniforms() {
   gl::Uniform1i(pictured_.uniform("u_texture"), 0);
 }
 
-// Widens the covered pixels by the unit box under `model` (every built-in
-// shape fits it) and returns the pixels that box may cover, a pixel more on
-// every side; anything reaching behind the camera covers the frame.
-MeshPass::Bounds MeshPass::cover(const Mat4& model, Vec2 pixels) {
+// The pixels the unit box under `model` may cover (every built-in shape fits
+// it), a pixel more on every side; anything reaching behind the camera covers
+// the frame.
+MeshPass::Bounds MeshPass::cover(const Mat4& model, Vec2 pixels) const {
   const Bounds frame{0, 0, static_cast<int>(pixels.x), static_cast<int>(pixels.y)};
   const Mat4 to_clip = view_projection_ * model;
   float lo_x = 1e9f, lo_y = 1e9f, hi_x = -1e9f, hi_y = -1e9f;
@@ -272,20 +272,13 @@ MeshPass::Bounds MeshPass::cover(const Mat4& model, Vec2 pixels) {
     const float x = to_clip.at(0, 0) * p.x + to_clip.at(0, 1) * p.y + to_clip.at(0, 2) * p.z + to_clip.at(0, 3);
     const float y = to_clip.at(1, 0) * p.x + to_clip.at(1, 1) * p.y + to_clip.at(1, 2) * p.z + to_clip.at(1, 3);
     const float w = to_clip.at(3, 0) * p.x + to_clip.at(3, 1) * p.y + to_clip.at(3, 2) * p.z + to_clip.at(3, 3);
-    if (!(w > 1e-4f) || !std::isfinite(x) || !std::isfinite(y)) {
-      everywhere_ = true;
-      return frame;
-    }
+    if (!(w > 1e-4f) || !std::isfinite(x) || !std::isfinite(y)) return frame;
     const float sx = (x / w * 0.5f + 0.5f) * pixels.x, sy = (y / w * 0.5f + 0.5f) * pixels.y;
     lo_x = std::min(lo_x, sx);
     lo_y = std::min(lo_y, sy);
     hi_x = std::max(hi_x, sx);
     hi_y = std::max(hi_y, sy);
   }
-  lo_x_ = std::min(lo_x_, lo_x);
-  lo_y_ = std::min(lo_y_, lo_y);
-  hi_x_ = std::max(hi_x_, hi_x);
-  hi_y_ = std::max(hi_y_, hi_y);
   // Clamped before the cast: a point far off screen stays a valid number.
   auto pixel = [](float v, float limit) { return static_cast<int>(std::clamp(v, -1.f, limit + 1)); };
   return {std::max(0, pixel(std::floor(lo_x), pixels.x) - 1), std::max(0, pixel(std::floor(lo_y), pixels.y) - 1),
@@ -296,9 +289,14 @@ MeshPass::Bounds MeshPass::cover(const Mat4& model, Vec2 pixels) {
 namespace {
 
 MeshPass::Bounds merged(const MeshPass::Bounds& a, const MeshPass::Bounds& b) {
-  if (a.x1 <= a.x0 || a.y1 <= a.y0) return b;
-  if (b.x1 <= b.x0 || b.y1 <= b.y0) return a;
+  if (a.empty()) return b;
+  if (b.empty()) return a;
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+void append_bytes(std::vector<unsigned char>& out, const void* data, std::size_t bytes) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  out.insert(out.end(), b, b + bytes);
 }
 
 }  // namespace
@@ -306,8 +304,7 @@ MeshPass::Bounds merged(const MeshPass::Bounds& a, const MeshPass::Bounds& b) {
 void MeshPass::record(const void* who, Bounds box, std::initializer_list<std::pair<const void*, std::size_t>> parts) {
   Item item{who, item_bytes_.size(), 0, box};
   for (auto [data, bytes] : parts) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    item_bytes_.insert(item_bytes_.end(), b, b + bytes);
+    append_bytes(item_bytes_, data, bytes);
     item.size += bytes;
   }
   items_.push_back(item);
@@ -392,15 +389,11 @@ void MeshPass::draw_runs(const std::vector<Run>& runs, std::size_t from, std::si
 // What every pixel of a frame follows from besides its meshes and lines.
 std::vector<unsigned char> MeshPass::view_key() const {
   std::vector<unsigned char> key;
-  auto add = [&key](const void* data, std::size_t bytes) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    key.insert(key.end(), b, b + bytes);
-  };
-  add(view_projection_.m.data(), sizeof(float) * 16);
-  add(&eye_, sizeof eye_);
-  add(&pixels_, sizeof pixels_);
-  add(&background_, sizeof background_);
-  add(&lights_, sizeof lights_);
+  append_bytes(key, view_projection_.m.data(), sizeof(float) * 16);
+  append_bytes(key, &eye_, sizeof eye_);
+  append_bytes(key, &pixels_, sizeof pixels_);
+  append_bytes(key, &background_, sizeof background_);
+  append_bytes(key, &lights_, sizeof lights_);
   return key;
 }
 
@@ -465,7 +458,7 @@ std::vector<MeshPass::Bounds> MeshPass::changed_areas() {
                                  last_item_bytes_.begin() + static_cast<std::ptrdiff_t>(then.offset));
     if (!same) {
       const Bounds box = merged(now.box, then.box);
-      if (box.x1 > box.x0 && box.y1 > box.y0) changed.push_back(box);
+      if (!box.empty()) changed.push_back(box);
     }
   }
   return gather_areas(changed);
@@ -479,7 +472,6 @@ const Camera* MeshPass::shown_camera(const Engine& engine) {
 
 bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_texture, bool kept) {
   draw_calls_ = 0;
-  reused_ = false;
   const Camera* camera = shown_camera(engine);
   if (!camera) {
     background_ = {0.2f, 0.2f, 0.22f, 1};
@@ -494,9 +486,6 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   const Color bg = camera->background;
   background_ = bg;
   pixels_ = pixels;
-  everywhere_ = false;
-  lo_x_ = lo_y_ = 1e9f;
-  hi_x_ = hi_y_ = -1e9f;
   if (meshes_.size() > 256) {  // pathological: capsule sizes changing every frame
     for (auto& [k, m] : meshes_) drop(m);
     meshes_.clear();
@@ -545,11 +534,10 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   const std::size_t first_line = instances_.size();
   line_vertices_.resize(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    line_vertices_[i].clear();
-    add_line(*lines[i], line_vertices_[i]);
-  }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
     const LineRenderer* line = lines[i];
+    std::vector<float>& band = line_vertices_[i];
+    band.clear();
+    add_line(*line, band);
     Bounds box;
     for (const Vec3& p : line->points) {
       const Vec3 w = line->world_space ? p : line->object().to_world(p);
@@ -558,17 +546,17 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
     const Color& c = line->color;
     instances_.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {c.r, c.g, c.b, c.a},
                           {0, 0, 0}, {0, 1, 0, 1}});
-    const std::vector<float>& band = line_vertices_[i];
     record(line, box, {{&instances_.back(), sizeof(Instance)}, {band.data(), band.size() * sizeof(float)}});
   }
 
-  // Two pixels more on every side for the smoothing around the edges.
-  if (everywhere_) covered_ = {0, 0, static_cast<int>(pixels.x), static_cast<int>(pixels.y)};
-  else if (hi_x_ < lo_x_) covered_ = {};
-  else
-    covered_ = {std::max(0, static_cast<int>(std::floor(lo_x_)) - 2), std::max(0, static_cast<int>(std::floor(lo_y_)) - 2),
-                std::min(static_cast<int>(pixels.x), static_cast<int>(std::ceil(hi_x_)) + 2),
-                std::min(static_cast<int>(pixels.y), static_cast<int>(std::ceil(hi_y_)) + 2)};
+  // What every mesh and line may cover, a pixel more on every side for the
+  // smoothing around the edges.
+  Bounds all;
+  for (const Item& item : items_) all = merged(all, item.box);
+  covered_ = all.empty() ? Bounds{}
+                         : Bounds{std::max(0, all.x0 - 1), std::max(0, all.y0 - 1),
+                                  std::min(static_cast<int>(pixels.x), all.x1 + 1),
+                                  std::min(static_cast<int>(pixels.y), all.y1 + 1)};
 
   gather_lights(engine);
   // A scene at rest (a machine waiting for its player) comes out the same
@@ -584,10 +572,7 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   std::swap(item_bytes_, last_item_bytes_);
   redrawn_pixels_ = 0;
   for (const Bounds& a : areas) redrawn_pixels_ += static_cast<long>(a.x1 - a.x0) * (a.y1 - a.y0);
-  if (areas.empty()) {
-    reused_ = true;
-    return true;
-  }
+  if (areas.empty()) return true;
 
   set_frame_uniforms();
   gl::ActiveTexture(GL_TEXTURE0);

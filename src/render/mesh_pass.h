@@ -16,7 +16,8 @@
 // meshes come, only the pixels of records that changed (where each was and
 // where it is now, gathered into at most three areas) are cleared and drawn
 // again, under a scissor, by every mesh that may touch them in its usual
-// order, so they come out as a whole frame would. A claw on its way redraws a strip of the frame; a turning view, all of it.
+// order, so they come out as a whole frame would. A claw on its way redraws a
+// strip of the frame; a turning view, all of it.
 #pragma once
 
 #include <functional>
@@ -50,14 +51,12 @@ class MeshPass {
   bool init(bool es, std::string& error);
   // Clears the frame to the camera's background and draws the scene; false
   // when no camera is shown (the frame is then cleared to a dark grey).
-  // `kept`: the bound framebuffer still holds the last frame this pass drew;
-  // when the scene would come out the same (every mesh, line, light and the
-  // view alike), nothing is drawn and that frame stands.
+  // `kept`: the bound framebuffer still holds the last frame this pass drew,
+  // so only what changed since is drawn again (nothing, when every mesh,
+  // line, light and the view are alike).
   bool draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_texture, bool kept);
   // The camera a frame is drawn through: the first one shown, if any.
   static const Camera* shown_camera(const Engine& engine);
-  // Whether the last draw left the previous frame standing.
-  bool reused() const { return reused_; }
 
   // The view of the last frame drawn, for anything that draws over it.
   const Mat4& view_projection() const { return view_projection_; }
@@ -67,6 +66,7 @@ class MeshPass {
   // from the bottom left; outside them the frame is the background alone.
   struct Bounds {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
   const Bounds& covered() const { return covered_; }
   // How many pixels the last draw cleared and drew again: the whole frame,
@@ -111,7 +111,7 @@ class MeshPass {
                  std::size_t first_line, const PictureTexture& picture_texture);
   void bind_instances(std::size_t first);
   void add_line(const LineRenderer& line, std::vector<float>& vertices);
-  Bounds cover(const Mat4& model, Vec2 pixels);
+  Bounds cover(const Mat4& model, Vec2 pixels) const;
   void record(const void* who, Bounds box, std::initializer_list<std::pair<const void*, std::size_t>> parts);
   std::vector<unsigned char> view_key() const;
   std::vector<Bounds> changed_areas();
@@ -147,12 +147,9 @@ class MeshPass {
   std::vector<unsigned char> item_bytes_, last_item_bytes_;
   std::unordered_map<const void*, std::size_t> last_index_;  // where each item was, once the order differs
   std::vector<unsigned char> last_view_;  // the last frame drawn's view, lights and background
-  bool reused_ = false;
   long redrawn_pixels_ = 0;
   std::vector<Instance> area_instances_;  // what one area of a frame draws
   std::vector<Run> area_runs_;
-  float lo_x_ = 0, lo_y_ = 0, hi_x_ = 0, hi_y_ = 0;
-  bool everywhere_ = false;
 };
 
 }  // namespace pm

@@ -98,7 +98,7 @@ void SceneTarget::finish(GLuint framebuffer, const MeshPass::Bounds& covered, co
   // all that needs; the smoothing pass runs over the covered pixels only.
   gl::ClearColor(background.r, background.g, background.b, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT);
-  if (covered.x1 <= covered.x0 || covered.y1 <= covered.y0) return;
+  if (covered.empty()) return;
   gl::Enable(GL_SCISSOR_TEST);
   gl::Scissor(covered.x0, covered.y0, covered.x1 - covered.x0, covered.y1 - covered.y0);
   gl::Disable(GL_DEPTH_TEST);
