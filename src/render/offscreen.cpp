@@ -12,41 +12,56 @@
 
 namespace pm {
 
-struct OffscreenRenderer::Parts {
-  std::unique_ptr<Window> window;
-  PictureLibrary pictures;
-  std::unique_ptr<Renderer> renderer;
-  GLuint framebuffer = 0, colour = 0;
-  // The floor's own framebuffer: colour and depth, as the scene is drawn with.
-  GLuint floor_framebuffer = 0, floor_colour = 0, floor_depth = 0;
-  GLsizei width = 0, height = 0;
-  ~Parts() {
-    if (framebuffer) {
-      gl::DeleteFramebuffers(1, &framebuffer);
-      gl::DeleteRenderbuffers(1, &colour);
-    }
-    if (floor_framebuffer) {
-      gl::DeleteFramebuffers(1, &floor_framebuffer);
-      gl::DeleteRenderbuffers(1, &floor_colour);
-      gl::DeleteRenderbuffers(1, &floor_depth);
-    }
-    renderer.reset();  // GL objects go before their context
+namespace {
+
+// A framebuffer of renderbuffers: colour, and depth when asked for.
+struct Target {
+  GLuint framebuffer = 0, colour = 0, depth = 0;
+  Target() = default;
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+  ~Target() {
+    if (!framebuffer) return;
+    gl::DeleteFramebuffers(1, &framebuffer);
+    gl::DeleteRenderbuffers(1, &colour);
+    if (depth) gl::DeleteRenderbuffers(1, &depth);
   }
-  // The picture's framebuffer: colour only, the renderer keeps its own depth
-  // buffer for the scene.
-  bool make_framebuffer(std::string& error) {
+  bool make(GLsizei width, GLsizei height, bool with_depth, std::string& error) {
     gl::GenFramebuffers(1, &framebuffer);
     gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl::GenRenderbuffers(1, &colour);
     gl::BindRenderbuffer(GL_RENDERBUFFER, colour);
     gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    if (with_depth) {
+      gl::GenRenderbuffers(1, &depth);
+      gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
+      gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
     if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       error = "the offscreen framebuffer is not complete";
       return false;
     }
     return true;
   }
+};
+
+}  // namespace
+
+// Members go in reverse order: every GL object before the window's context.
+struct OffscreenRenderer::Parts {
+  std::unique_ptr<Window> window;
+  PictureLibrary pictures;
+  std::unique_ptr<Renderer> renderer;
+  // The picture's framebuffer: colour only, the renderer keeps its own depth
+  // buffer for the scene.
+  Target picture;
+  // The floor's: colour and depth, as the scene is drawn with. Without a
+  // depth buffer the floor's depth test would pass everything and its
+  // triangles would land in submission order: a cheaper, wrong picture.
+  Target floor;
+  GLsizei width = 0, height = 0;
 };
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::open(Vec2 pixels, Log& log, std::string& error) {
@@ -69,7 +84,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::open(Vec2 pixels, Log& log
   if (!p.renderer) return nullptr;
   p.width = static_cast<GLsizei>(pixels.x);
   p.height = static_cast<GLsizei>(pixels.y);
-  if (!p.make_framebuffer(error)) return nullptr;
+  if (!p.picture.make(p.width, p.height, false, error)) return nullptr;
   return r;
 }
 
@@ -85,35 +100,18 @@ long OffscreenRenderer::scene_pixels_drawn() const { return parts_->renderer->sc
 
 std::unique_ptr<RenderFloor> OffscreenRenderer::make_floor(Engine& engine, std::string& error) {
   Parts& p = *parts_;
-  if (!p.floor_framebuffer) {
-    // Without a depth buffer the floor's depth test would pass everything and
-    // its triangles would land in submission order: a cheaper, wrong picture.
-    gl::GenFramebuffers(1, &p.floor_framebuffer);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, p.floor_framebuffer);
-    gl::GenRenderbuffers(1, &p.floor_colour);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, p.floor_colour);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, p.width, p.height);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.floor_colour);
-    gl::GenRenderbuffers(1, &p.floor_depth);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, p.floor_depth);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, p.width, p.height);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.floor_depth);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      error = "the floor's framebuffer is not complete";
-      return nullptr;
-    }
-  }
+  if (!p.floor.framebuffer && !p.floor.make(p.width, p.height, true, error)) return nullptr;
   return RenderFloor::build(engine, pixels_, error);
 }
 
 void OffscreenRenderer::render_floor(RenderFloor& floor, bool depth) {
-  gl::BindFramebuffer(GL_FRAMEBUFFER, depth ? parts_->floor_framebuffer : parts_->framebuffer);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, (depth ? parts_->floor : parts_->picture).framebuffer);
   floor.draw();
 }
 
 Picture OffscreenRenderer::render(Engine& engine, bool read_back) {
   Parts& p = *parts_;
-  gl::BindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, p.picture.framebuffer);
   // The engine's screen, safe area and banner decide the canvas when this is its screen.
   const Vec2 screen = engine.screen_size();
   const CanvasView view = screen.x == pixels_.x && screen.y == pixels_.y ? canvas_view(engine)

@@ -546,9 +546,9 @@ std::unique_ptr<Renderer> Renderer::create(Log& log, PictureLibrary& pictures, s
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
 
 long Renderer::scene_pixels_drawn() const { return impl_->meshes.redrawn_pixels(); }
-Renderer::~Renderer() = default;
 
 void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const CanvasView& view, Vec2 pixels,
                     const UiOverlay& overlay) {
