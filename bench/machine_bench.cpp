@@ -12,6 +12,7 @@
 #include "app/autoplay.h"
 #include "app/runtime.h"
 #include "bench_util.h"
+#include "play_inputs.h"
 #include "data/coins.h"
 #include "engine/engine.h"
 #include "physics/bare_world.h"
@@ -32,25 +33,6 @@ std::unique_ptr<pm::Engine> machine_engine(pm::app::TempDir& dir, const char* sc
   return engine;
 }
 
-pm::Button* button(pm::Engine& engine, const char* name) {
-  pm::GameObject* o = engine.find(name);
-  return o ? o->get<pm::Button>() : nullptr;
-}
-
-// The player's inputs for frame `n` of a play: pay, hold right 1.5 s and back
-// 2 s (the claw ends over the middle of the pile), then wait for home.
-void inputs(pm::Engine& engine, int n) {
-  if (n == 0) {
-    if (auto* pay = button(engine, "PayButton")) pay->pointer_down(), pay->pointer_up(true);
-    if (auto* right = button(engine, "RightButton")) right->pointer_down();
-  } else if (n == 90) {
-    if (auto* right = button(engine, "RightButton")) right->pointer_up(true);
-    if (auto* back = button(engine, "BackButton")) back->pointer_down();
-  } else if (n == 210) {
-    if (auto* back = button(engine, "BackButton")) back->pointer_up(true);
-  }
-}
-
 // Frames of whole plays, each timed in the engine and then in the bare
 // world. Prints both medians and p99s, their ratio and the worst engine frame,
 // by the wall clock and in the thread's CPU time (the figure to read on a
@@ -68,7 +50,7 @@ void BM_MachineFrameAgainstBareBullet(benchmark::State& state) {
   for (auto _ : state) {
     // The player's inputs and the claw's place handed to the bare world are not timed.
     state.PauseTiming();
-    inputs(*engine, frame_in_play);
+    pm::bench::play_inputs(*engine, frame_in_play);
     ++frame_in_play;
     if (frame_in_play > 240 && start_panel && start_panel->shown()) frame_in_play = 0;
     state.ResumeTiming();

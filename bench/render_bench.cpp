@@ -19,9 +19,8 @@
 //   across the machine, one game frame (not timed) before each frame drawn.
 //   The renderer draws again only where the claw, its cable, beam and spot
 //   were and are (and whatever else moves: stage 3's turning stage).
-// - BM_StagePlayFrame/N: every frame of one whole play as a player makes it:
-//   みぎ held 1.6 s, おく held 1.9 s, then the drop, the grab, the lift and
-//   the way home, 12 s in all. Besides the median it prints the 90th
+// - BM_StagePlayFrame/N: every frame of one whole play as a player makes it
+//   (bench/play_inputs.h), 12 s in all. Besides the median it prints the 90th
 //   percentile frame (`p90_us`) against the floor's median (`p90_ratio`).
 // Each prints `redrawn`, the share of the scene's pixels drawn again per frame.
 // On a machine without a GPU this measures Mesa's software renderer.
@@ -29,12 +28,12 @@
 
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 
-#include "app/driver.h"
 #include "app/runtime.h"
 #include "bench_util.h"
+#include "data/coins.h"
 #include "engine/engine.h"
+#include "play_inputs.h"
 #include "render/offscreen.h"
 #include "render/render_floor.h"
 #include "render/render_model.h"
@@ -141,14 +140,14 @@ void stage_frame(benchmark::State& state, bool side, Motion motion = Motion::non
   for (int i = 0; i < 30; ++i) engine->run_frame(1.0f / 60);
   if (motion == Motion::claw_travelling || motion == Motion::whole_play) {
     // The pile at rest, as it is by the time a player has chosen where to
-    // aim (its bodies sleep after 2 s still); paid for as a player would,
-    // the rig roll fair, and みぎ held down.
+    // aim (its bodies sleep after 2 s still), and coins to pay with.
     for (int i = 0; i < 150; ++i) engine->run_frame(1.0f / 60);
-    std::istringstream script(std::string("call gui.makemoney\nclick PayButton\nframe 2\nrandom next 1\nframe 30\n") +
-                              (motion == Motion::claw_travelling ? "press RightButton\n" : ""));
-    std::ostringstream out;
-    if (pm::app::Driver(*engine, out, out).run(script, "pay") != pm::app::Driver::kPassed)
-      return state.SkipWithError(("the play did not start: " + out.str()).c_str());
+    pm::data::Coins::set(100);
+    if (motion == Motion::claw_travelling) {
+      // Paid for and みぎ held from here on: the claw sets off.
+      pm::bench::play_inputs(*engine, 0);
+      for (int i = 0; i < 30; ++i) engine->run_frame(1.0f / 60);
+    }
   } else if (pm::GameObject* start = engine->find("StartPanel")) {
     start->set_active(false);
   }
@@ -161,21 +160,11 @@ void stage_frame(benchmark::State& state, bool side, Motion motion = Motion::non
   if (motion == Motion::view_turning && pivot)
     between = [pivot, &turn] { pivot->set_local_angles({0, (++turn % 2) * 0.01f, 0}); };
   if (motion == Motion::claw_travelling) between = [&engine] { engine->run_frame(1.0f / 60); };
-  std::unique_ptr<pm::app::Driver> driver;
-  std::ostringstream driven;
-  if (motion == Motion::whole_play) {
-    driver = std::make_unique<pm::app::Driver>(*engine, driven, driven);
-    between = [&engine, &driver, &turn] {
-      // The player's hands, frame by frame; every other frame just runs.
-      const char* step = turn == 0 ? "press RightButton" : turn == 96 ? "release RightButton\npress BackButton"
-                         : turn == 210                 ? "release BackButton"
-                                                       : nullptr;
-      ++turn;
-      if (!step) return engine->run_frame(1.0f / 60);
-      std::istringstream line(std::string(step) + "\nframe\n");
-      driver->run(line, "play");
+  if (motion == Motion::whole_play)
+    between = [&engine, &turn] {
+      pm::bench::play_inputs(*engine, turn++);
+      engine->run_frame(1.0f / 60);
     };
-  }
   frame_against_floor(state, *engine, between);
 }
 void BM_StageFrame(benchmark::State& state) { stage_frame(state, false); }
