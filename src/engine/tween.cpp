@@ -60,10 +60,11 @@ struct Tweens::Tween {
   bool begun = false;
   Vec3 from_position;
   Quat from_rotation, to_rotation;
-  TweenDone on_complete;
-  bool owned = false;  // stops when on_complete's owner goes
+  TweenDone on_complete;  // with a step, it stops when the step's owner goes
   bool done = false;  // completed, killed or dropped: swept after the pass
 
+  // The step's owner is gone or going (until the step has run).
+  bool owner_gone() const { return on_complete.step && gone_or_going(on_complete.owner); }
   // Puts the object at fraction u (already eased) of the way.
   void apply(GameObject& o, float u) const {
     if (kind == Kind::move) {
@@ -113,7 +114,6 @@ Tweens::Id Tweens::move(GameObject& object, const Vec3& target, float seconds, S
   t->seconds = seconds;
   t->space = space;
   t->curve = e;
-  t->owned = static_cast<bool>(on_complete.step);
   t->on_complete = std::move(on_complete);
   return start(std::move(t), "move");
 }
@@ -128,7 +128,6 @@ Tweens::Id Tweens::rotate(GameObject& object, const Vec3& degrees, float seconds
   t->seconds = seconds;
   t->space = space;
   t->curve = e;
-  t->owned = static_cast<bool>(on_complete.step);
   t->on_complete = std::move(on_complete);
   return start(std::move(t), "rotation");
 }
@@ -154,7 +153,7 @@ void Tweens::advance(float dt) {
     Tween& t = *tweens_[i];  // owned by pointer: stays put while the list grows
     if (t.done) continue;
     auto o = t.object.lock();
-    if (!o || o->removal_requested() || (t.owned && gone_or_going(t.on_complete.owner))) {
+    if (!o || o->removal_requested() || t.owner_gone()) {
       t.done = true;
       continue;
     }
@@ -188,7 +187,7 @@ void Tweens::clear() {
 
 std::size_t Tweens::running() const {
   return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) {
-    return !t->done && !gone_or_going(t->object) && !(t->owned && gone_or_going(t->on_complete.owner));
+    return !t->done && !gone_or_going(t->object) && !t->owner_gone();
   }));
 }
 

@@ -7,24 +7,11 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "physics/bullet_shapes.h"
+#include "physics/bullet_bridge.h"
 #include "physics/physics.h"
 #include "physics/physics_world.h"
 
 namespace pm {
-
-namespace {
-btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
-btTransform transform_of(const GameObject& o) {
-  Quat q = o.rotation();
-  return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(o.position()));
-}
-GameObject* body_owner(GameObject& o) {
-  for (GameObject* p = &o; p; p = p->parent())
-    if (p->get<RigidBody>()) return p;
-  return nullptr;
-}
-}  // namespace
 
 struct BareWorld::Impl {
   btDefaultCollisionConfiguration config;
@@ -53,7 +40,8 @@ struct BareWorld::Impl {
       if (!o->shown() || o->removal_requested()) continue;
       auto* c = o->get<Collider>();
       if (!c) continue;
-      GameObject* owner = c->trigger ? o : body_owner(*o);
+      RigidBody* rb = nullptr;
+      GameObject* owner = c->trigger ? o : body_owner(*c, &rb);
       if (!owner) owner = o;
       auto& g = groups[owner->serial()];
       g.first = owner;
@@ -74,7 +62,7 @@ struct BareWorld::Impl {
           Vec3 s = c->object().scale();
           Vec3 centre{c->center.x * s.x, c->center.y * s.y, c->center.z * s.z};
           Quat q = c->object().rotation();
-          btTransform member(btQuaternion(q.x, q.y, q.z, q.w), bt(c->object().position() + q.rotate(centre)));
+          btTransform member(bt(q), bt(c->object().position() + q.rotate(centre)));
           compound->addChildShape(at.inverse() * member, shapes.back().get());
         }
         shape = compound.get();
@@ -104,7 +92,7 @@ struct BareWorld::Impl {
           body->setActivationState(DISABLE_DEACTIVATION);
           kinematic.emplace_back(&owner, body.get());
         }
-        world.addRigidBody(body.get(), kin ? 4 : 1, kin ? (1 | 32) : (1 | 2 | 4 | 32));
+        world.addRigidBody(body.get(), kin ? kKinematic : kDynamic, kin ? kKinematicMask : kDynamicMask);
         by_object[&owner] = body.get();
         objects.push_back(std::move(body));
       } else {
@@ -115,12 +103,12 @@ struct BareWorld::Impl {
         if (trigger) {
           object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
           object->setActivationState(DISABLE_DEACTIVATION);
-          world.addCollisionObject(object.get(), 32, 1 | 4);
+          world.addCollisionObject(object.get(), kTrigger, kTriggerMask);
         } else {
           // Scenery sleeps, so bodies at rest on it are left alone.
           object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
           object->setActivationState(ISLAND_SLEEPING);
-          world.addCollisionObject(object.get(), 2, 1);
+          world.addCollisionObject(object.get(), kStatic, kStaticMask);
         }
         objects.push_back(std::move(object));
       }

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "physics/bullet_shapes.h"
+#include "physics/bullet_bridge.h"
 #include "physics/physics.h"
 
 namespace pm {
@@ -17,21 +17,13 @@ namespace {
 
 // Who may touch whom. Kinematic bodies and scenery never meet (neither moves
 // the other), triggers see moving bodies only.
-enum Group : int { kDynamic = 1, kStatic = 2, kKinematic = 4, kTrigger = 32 };
-constexpr int kDynamicMask = kDynamic | kStatic | kKinematic | kTrigger;
-constexpr int kKinematicMask = kDynamic | kTrigger;
-constexpr int kStaticMask = kDynamic;
-constexpr int kTriggerMask = kDynamic | kKinematic;
 
 const btVector3 kGravity(0, -9.81f, 0);
 // How quickly a hinge motor closes on its target: the way left in this many seconds.
 constexpr btScalar kMotorLag = 0.05f;
 
-btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
-btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Vec3 pm_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat pm_quat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-btTransform transform_of(const GameObject& o) { return btTransform(bt(o.rotation()), bt(o.position())); }
 
 bool same_rotation(const Quat& a, const Quat& b) { return a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z; }
 
@@ -47,15 +39,6 @@ btScalar kept_after_drag(float drag) {
 }
 
 
-GameObject* body_owner(const Collider& c, RigidBody** rb) {
-  for (GameObject* o = &c.object(); o; o = o->parent())
-    if (auto* b = o->get<RigidBody>()) {
-      *rb = b;
-      return o;
-    }
-  *rb = nullptr;
-  return nullptr;
-}
 
 
 }  // namespace

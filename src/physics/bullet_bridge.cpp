@@ -1,4 +1,4 @@
-#include "physics/bullet_shapes.h"
+#include "physics/bullet_bridge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,16 @@
 #include "physics/physics.h"
 
 namespace pm {
+
+GameObject* body_owner(const Collider& c, RigidBody** rb) {
+  for (GameObject* o = &c.object(); o; o = o->parent())
+    if (auto* b = o->get<RigidBody>()) {
+      *rb = b;
+      return o;
+    }
+  *rb = nullptr;
+  return nullptr;
+}
 
 std::unique_ptr<btCollisionShape> make_shape(const Collider& c) {
   Vec3 s = c.object().scale();
