@@ -3,6 +3,7 @@
 // only clutter the game's terminal) and each child is waited for on a small
 // detached thread, so none is left behind as a zombie.
 #include "device/device.h"
+#include "device/link_text.h"
 
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -128,19 +129,15 @@ bool program_on_path(std::string_view program) {
 }
 
 bool open_link_on_desktop(const std::string& link, std::string& error) {
-  if (link.empty()) {
-    error = "the link is empty";
+  if (const char* fault = link_fault(link)) {
+    error = fault;
     return false;
   }
+  // The opener would take it for an option.
   if (link.front() == '-') {
     error = "the link starts with '-'";
     return false;
   }
-  for (unsigned char c : link)
-    if (c <= 0x20 || c == 0x7f) {
-      error = "the link holds a space or a control character";
-      return false;
-    }
   if (!program_on_path("xdg-open")) {
     error = "no desktop link opener (xdg-open)";
     return false;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "device/device.h"
+#include "device/link_text.h"
 
 namespace pm {
 
@@ -29,15 +30,10 @@ bool spawn_detached(const std::vector<std::string>& argv, std::string& error) {
 bool program_on_path(std::string_view) { return false; }
 
 bool open_link_on_desktop(const std::string& link, std::string& error) {
-  if (link.empty()) {
-    error = "the link is empty";
+  if (const char* fault = link_fault(link)) {
+    error = fault;
     return false;
   }
-  for (unsigned char c : link)
-    if (c <= 0x20 || c == 0x7f) {
-      error = "the link holds a space or a control character";
-      return false;
-    }
   pm_browser_open(link.c_str());
   return true;
 }
