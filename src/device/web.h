@@ -79,6 +79,10 @@ struct WebLimits {
   std::size_t max_body_bytes = 64 * 1024;  // a longer body is an error
 };
 
+// Why a real transport refuses `url` without touching the network, or "":
+// every one fetches http and https alone (the scheme in any case).
+std::string scheme_refusal(const std::string& url);
+
 // libcurl on one worker thread: http and https only, certificate and host
 // verification on, no redirects to other schemes, the limits above. A URL
 // with any other scheme fails (at the next poll) without touching the network.

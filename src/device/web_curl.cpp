@@ -12,7 +12,6 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -31,17 +30,6 @@ constexpr long kMaxRedirects = 3;
 CURLcode global_init() {
   static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
   return code;
-}
-
-bool has_web_scheme(const std::string& url) {
-  auto starts = [&](std::string_view scheme) {
-    if (url.size() < scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    }
-    return true;
-  };
-  return starts("http://") || starts("https://");
 }
 
 struct Result {
@@ -114,7 +102,7 @@ class CurlTransport : public WebTransport {
     const std::uint64_t id = next_id_++;
     waiting_.emplace(id, request);
     std::string refusal = broken_;
-    if (refusal.empty() && !has_web_scheme(url)) refusal = "refused " + url + ": only http and https URLs are fetched";
+    if (refusal.empty()) refusal = scheme_refusal(url);
     std::lock_guard lock(mutex_);
     if (!refusal.empty()) {
       results_.push_back({id, std::move(refusal), ""});

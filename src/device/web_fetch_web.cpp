@@ -4,7 +4,6 @@
 // the frame never waits on the network.
 #include <emscripten.h>
 
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -38,16 +37,6 @@ EM_JS(int, pm_fetch_take, (int id, char* error, int error_size, char* body), {
 });
 EM_JS(void, pm_fetch_cancel, (int id), { Module.purumochiFetch.cancel(id); });
 
-bool has_web_scheme(const std::string& url) {
-  auto starts = [&](std::string_view scheme) {
-    if (url.size() < scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
-
 int clamp_int(long v) { return v > 0x7fffffff ? 0x7fffffff : static_cast<int>(v); }
 
 class FetchTransport : public WebTransport {
@@ -69,8 +58,8 @@ class FetchTransport : public WebTransport {
 
   std::shared_ptr<WebRequest> send(WebCall call) override {
     auto request = std::make_shared<WebRequest>(call.url);
-    if (!has_web_scheme(call.url)) {
-      refused_.push_back({request, "refused " + call.url + ": only http and https URLs are fetched"});
+    if (std::string refusal = scheme_refusal(call.url); !refusal.empty()) {
+      refused_.push_back({request, std::move(refusal)});
       return request;
     }
     std::string headers;
