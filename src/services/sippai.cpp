@@ -9,11 +9,7 @@ void sippai::describe(TypeBuilder<sippai>& t) { t.field("notice", &sippai::notic
 
 std::string sippai::check_scene(const BuiltScene&) const { return unset_scene_references(*this); }
 
-void sippai::start() { notice->set_active(engine().store_failing()); }
-
-void sippai::update(float) {
-  const bool failing = engine().store_failing();
-  if (notice->active_self() != failing) notice->set_active(failing);
-}
+// From the first frame on (it runs right after the start steps).
+void sippai::update(float) { notice->set_active(engine().store_failing()); }
 
 }  // namespace pm::services

@@ -15,7 +15,6 @@ class sippai : public Component {
   static void describe(TypeBuilder<sippai>& t);
 
   std::string check_scene(const BuiltScene& scene) const override;
-  void start() override;
   void update(float dt) override;
 
   Ref<GameObject> notice;  // shown while saves fail
