@@ -19,13 +19,8 @@ import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { gzipSync } from 'node:zlib';
 import { serve } from './serve.mjs';
-import { launchBrowser, waitFor } from './test/browser.mjs';
+import { launchBrowser, option, waitFor } from './test/browser.mjs';
 
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
 const root = resolve(new URL('..', import.meta.url).pathname);
 const site = resolve(option('--site', join(root, 'build-web/site')));
 const desktop = option('--desktop', join(root, 'build/src/app/purumochi'));

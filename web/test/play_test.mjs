@@ -15,13 +15,8 @@ import { execFile } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { basename, join, relative, resolve } from 'node:path';
 import { dateText, serve } from '../serve.mjs';
-import { launchBrowser, looksDrawn, screenLook, waitFor } from './browser.mjs';
+import { launchBrowser, looksDrawn, option, screenLook, waitFor } from './browser.mjs';
 
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
 const root = resolve(new URL('../..', import.meta.url).pathname);
 const site = resolve(option('--site', join(root, 'build-web/site')));
 const desktop = option('--desktop', null) && resolve(option('--desktop'));
