@@ -43,6 +43,18 @@ bool frame() {
   return go_on;
 }
 
+// Runs `script` through a driver on `engine`, adding what it printed to the
+// page's drive output and errors; the driver's exit status.
+int drive(pm::Engine& engine, const std::string& script, const std::string& name) {
+  std::ostringstream out, err;
+  pm::app::Driver driver(engine, out, err);
+  std::istringstream in(script);
+  const int status = driver.run(in, name);
+  g_drive_out += out.str();
+  g_drive_err += err.str();
+  return status;
+}
+
 int start_game(bool verbose, std::chrono::steady_clock::time_point launched) {
   pm::app::RuntimeOptions options = page_options(verbose);
   options.data_dir = kDataDir;
@@ -76,22 +88,16 @@ extern "C" [[gnu::used]] int purumochi_drive(const char* script, const char* nam
     g_drive_err = "the game is running on this page: open it with ?driver to run scripts\n";
     return pm::app::Driver::kScriptError;
   }
-  std::ostringstream out, err;
-  int status = pm::app::Driver::kScriptError;
   try {
     pm::app::TempDir temp;
     pm::app::RuntimeOptions options = page_options(false);
     options.data_dir = temp.path();
     auto engine = pm::app::make_engine(options);
-    pm::app::Driver driver(*engine, out, err);
-    std::istringstream in(script ? script : "");
-    status = driver.run(in, name && *name ? name : "<page>");
+    return drive(*engine, script ? script : "", name && *name ? name : "<page>");
   } catch (const std::exception& e) {
-    err << "purumochi: " << e.what() << "\n";
+    g_drive_err += std::string("purumochi: ") + e.what() + "\n";
+    return pm::app::Driver::kScriptError;
   }
-  g_drive_out = out.str();
-  g_drive_err = err.str();
-  return status;
 }
 
 // Reads the running game as the driver's `print EXPR` does (`text CoinText`,
@@ -109,13 +115,7 @@ extern "C" [[gnu::used]] int purumochi_query(const char* expression) {
     g_drive_err = "a query is one expression on one line\n";
     return pm::app::Driver::kScriptError;
   }
-  std::ostringstream out, err;
-  pm::app::Driver driver(*g_engine, out, err);
-  std::istringstream in("print " + expr);
-  const int status = driver.run(in, "<query>");
-  g_drive_out = out.str();
-  g_drive_err = err.str();
-  return status;
+  return drive(*g_engine, "print " + expr, "<query>");
 }
 
 // Where the shown element named `name` was drawn in the last frame, as
