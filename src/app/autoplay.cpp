@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/text_format.h"
+#include "machine/claw_arms.h"
 #include "machine/imi.h"
 #include "machine/oya.h"
 #include "physics/physics.h"
@@ -112,6 +113,8 @@ class Player {
       return false;
     }
     applauded_ = false;
+    if (options_.no_slip)
+      if (auto* arms = engine_.find_component<machine::ClawArms>()) arms->slips = false;
     frames(30);  // the machine opens and its pile settles
     claw_ = engine_.find_component<machine::oya>();
     return claw_ != nullptr;
@@ -519,7 +522,7 @@ std::string format_totals(const AutoplayOptions& o, const AutoplayTotals& t) {
                 t.wall_seconds, t.wall_seconds > 0 ? t.simulated_seconds / t.wall_seconds : 0.0, t.worst_frame_ms);
   return "stage " + std::to_string(o.stage) + ", " + std::to_string(t.plays) + " plays, rig " + rig_name(o.rig) +
          ", aim " + aim_name(o) + ", target " + target_name(o.target) + ", visit " + std::to_string(o.visit) +
-         ", seed " + std::to_string(o.seed) + ": a prize won in " + std::to_string(t.prize_plays) + " (" +
+         (o.no_slip ? ", rigged grip never slips" : "") + ", seed " + std::to_string(o.seed) + ": a prize won in " + std::to_string(t.prize_plays) + " (" +
          percent(t.prize_plays, t.plays) + "), won " + won + "; a body reached the chute in " +
          std::to_string(t.delivered) + " (" + percent(t.delivered, t.plays) + "), " + std::to_string(t.bodies_delivered) +
          " bodies; win panels " + std::to_string(t.win_panels) + ", miss panels " + std::to_string(t.miss_panels) +

@@ -43,6 +43,7 @@ struct AutoplayOptions {
   float aim_sigma = 0;  // world units, for AimMode::noise
   TargetMode target = TargetMode::any;
   int visit = kPlaysPerVisit;  // plays before the machine is entered afresh
+  bool no_slip = false;        // a rigged grip never gives way (ClawArms::slips off)
   bool quiet = false;          // totals only
   bool json = false;           // the totals as one JSON object
 };

@@ -64,6 +64,8 @@ CommandRun add_autoplay_command(CLI::App& cmd) {
   cmd.add_option("--visit", a->play.visit, "plays per visit before the machine is entered afresh (default 10)")
       ->type_name("N")
       ->check(whole_number(1, 100000));
+  cmd.add_flag("--no-slip", a->play.no_slip,
+               "a rigged grip never gives way: only the arms opening before the chute keep its catch out");
   cmd.add_flag("--quiet", a->play.quiet, "print only the totals");
   cmd.add_flag("--json", a->play.json, "print the totals as one JSON object");
   add_config_option(cmd, a->engine);

@@ -5,9 +5,12 @@
 // contact with it, with at most the machine's grip strength.
 //
 // A play marked to miss (the animation enters its rigged state) loosens the
-// grip at a moment drawn from the cosmetic random source, so the catch slips
-// out at a different height each time while the game's own draws stay as
-// they are.
+// grip at a moment of the lift drawn from the cosmetic random source, so the
+// catch slips out at a different height each time, low in the lift as worn
+// grips let go, while the game's own draws stay as they are. Should a catch
+// still hang on, the arms open wide at the top of the lift, over the spot it
+// came from, before the way home starts: a rigged catch falls back on the
+// pile where the player sees it, and is never carried towards the chute.
 #pragma once
 
 #include "engine/component.h"
@@ -45,15 +48,26 @@ class ClawArms : public Component {
   float slip_angle = 28;
   // The grip gives way this long after the rigged state begins: a uniform
   // draw between the two, in seconds.
-  float slip_earliest = 0.3f;
-  float slip_latest = 4.5f;
+  float slip_earliest = 0.8f;
+  float slip_latest = 1.9f;
+  // Whether the grip gives way at all; with it off only the letting go near
+  // the chute keeps a rigged catch out of it (for measuring that alone).
+  bool slips = true;
+  // A rigged claw whose hub comes this high (world y, near the top of its
+  // lift, where it hangs almost still) opens wide. Letting go later, on the
+  // move, would throw the catch on towards the chute.
+  float carry_height = 7.2f;
 
   // Own state.
-  float slip_in = -1;  // seconds until the grip gives way; below 0 when none is due
+  float slip_in = -1;     // seconds until the grip gives way; below 0 when none is due
+  bool rigged = false;    // this play is marked to miss: let go before the chute
+  bool let_go = false;    // the arms have opened wide on the way home
 
  private:
   void drive(float target, float torque, float speed);
   void give_way();
+  void end_rig();
+  bool at_top() const;
 };
 
 }  // namespace pm::machine

@@ -4,7 +4,6 @@
 #include "machine/Line.h"
 #include "machine/SABUN.h"
 #include "machine/aaaa.h"
-#include "machine/chute_gate.h"
 #include "machine/claw_arms.h"
 #include "machine/del.h"
 #include "machine/gui.h"
@@ -34,7 +33,6 @@ void register_types(Registry& registry) {
   registry.add<WinFlourish>();
   registry.add<EmptyGrabBeat>();
   registry.add<ClawArms>();
-  registry.add<ChuteGate>();
 }
 
 }  // namespace pm::machine

@@ -1,6 +1,6 @@
 // Real plays through the authored machine, physics and all, made the way a
 // player makes them (pay, hold right, hold back, wait for home): a fair play
-// can carry a body to the chute, a rigged one never does, and the same seed
+// can carry a body to the chute, a rigged one loses its catch before it, and the same seed
 // plays out the same, line for line.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct Outcome {
 };
 
 Outcome play(int stage, app::RigMode rig, int plays, std::uint64_t seed = 1,
-             app::AimMode aim = app::AimMode::exact, float sigma = 0) {
+             app::AimMode aim = app::AimMode::exact, float sigma = 0, bool no_slip = false) {
   app::TempDir dir;
   app::RuntimeOptions options;
   options.data_dir = dir.path();
@@ -33,6 +33,7 @@ Outcome play(int stage, app::RigMode rig, int plays, std::uint64_t seed = 1,
   o.rig = rig;
   o.aim = aim;
   o.aim_sigma = sigma;
+  o.no_slip = no_slip;
   std::ostringstream out;
   Outcome result{app::autoplay(*engine, o, out), out.str()};
   // The last line carries wall-clock figures; the plays before it must repeat exactly.
@@ -50,30 +51,46 @@ TEST(ClawPlay, AFairAimedDropDeliversAndTheSameSeedPlaysTheSame) {
 
 TEST(ClawPlay, TheSameSeedReplaysAimErrorsAndSlipsLineForLine) {
   // The player's aim error and the moment a rigged grip gives way come from
-  // seeded sources of their own: a rerun must not drift by a single line.
+  // seeded sources of their own: a rerun must not drift by a single line,
+  // over a few plays or a whole natural visit with the machine's own draws.
   struct Case {
     int stage;
     app::RigMode rig;
     app::AimMode aim;
+    int plays;
   };
-  for (const Case& c : {Case{2, app::RigMode::rigged, app::AimMode::noise}, Case{4, app::RigMode::fair, app::AimMode::noise},
-                        Case{3, app::RigMode::natural, app::AimMode::random}}) {
+  for (const Case& c : {Case{2, app::RigMode::rigged, app::AimMode::noise, 4},
+                        Case{4, app::RigMode::fair, app::AimMode::noise, 4},
+                        Case{3, app::RigMode::natural, app::AimMode::random, app::kPlaysPerVisit}}) {
     SCOPED_TRACE(c.stage);
-    Outcome first = play(c.stage, c.rig, 4, 11, c.aim, 0.2f);
-    ASSERT_NE(first.lines.find("play 4:"), std::string::npos) << first.lines;
-    EXPECT_EQ(play(c.stage, c.rig, 4, 11, c.aim, 0.2f).lines, first.lines);
+    Outcome first = play(c.stage, c.rig, c.plays, 11, c.aim, 0.2f);
+    ASSERT_NE(first.lines.find("play " + std::to_string(c.plays) + ":"), std::string::npos) << first.lines;
+    EXPECT_EQ(play(c.stage, c.rig, c.plays, 11, c.aim, 0.2f).lines, first.lines);
     if (c.rig == app::RigMode::rigged) {
       EXPECT_NE(first.lines.find("slipped at"), std::string::npos) << first.lines;
     }
   }
 }
 
-TEST(ClawPlay, RiggedPlaysNeverReachTheChute) {
-  for (int stage : {1, 3}) {
-    Outcome rigged = play(stage, app::RigMode::rigged, 4);
+// A rigged catch is lost in plain sight: the grip gives way during the lift,
+// and one held so firmly that it never does is let go over the pile at the
+// top of the lift. Either way nothing rides home and nothing reaches the
+// chute, with no lid over it; each case must have lifted a catch.
+TEST(ClawPlay, ARiggedCatchFallsBackOnThePileAndNeverReachesTheChute) {
+  struct Case {
+    int stage;
+    bool firm;  // the grip never gives way
+  };
+  for (const Case& c : {Case{1, true}, Case{2, true}, Case{3, true}, Case{4, true}, Case{5, true}, Case{1, false},
+                        Case{4, false}}) {
+    SCOPED_TRACE(std::to_string(c.stage) + (c.firm ? " firm" : " slipping"));
+    Outcome rigged = play(c.stage, app::RigMode::rigged, 3, 4242, app::AimMode::exact, 0, c.firm);
+    EXPECT_FALSE(rigged.totals.slips.empty()) << "no catch was lifted\n" << rigged.lines;
+    EXPECT_EQ(rigged.totals.carried_home, 0) << rigged.lines;
     EXPECT_EQ(rigged.totals.delivered, 0) << rigged.lines;
     EXPECT_EQ(rigged.totals.win_panels + rigged.totals.miss_panels, 0) << rigged.lines;
-    EXPECT_EQ(rigged.totals.stuck + rigged.totals.errors, 0) << rigged.lines;
+    EXPECT_EQ(rigged.totals.stuck + rigged.totals.errors + rigged.totals.escaped + rigged.totals.sunk, 0)
+        << rigged.lines;
   }
 }
 

@@ -1,0 +1,94 @@
+// The claw's arms on the authored machine, in free air: each call of the
+// animation turns them at its own pace to its own angle, and a play marked
+// to miss opens them wide at the top of the lift but holds a catch lower
+// down until the grip gives way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/runtime.h"
+#include "engine/engine.h"
+#include "machine/claw_arms.h"
+#include "physics/physics.h"
+
+namespace {
+
+using namespace pm;
+
+constexpr float kFrame = 1.0f / 60;
+
+class ClawArmsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    options_.data_dir = dir_.path();
+    engine_ = app::make_engine(options_);
+    ASSERT_EQ(app::boot(*engine_), "");
+    ASSERT_EQ(engine_->load_scene_now("stage1_n"), "");
+    run(1);  // the arms hang closed
+    arms_ = engine_->find_component<machine::ClawArms>();
+    ASSERT_NE(arms_, nullptr);
+  }
+  void run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_->run_frame(kFrame);
+  }
+  // The three arms turn together: their mean angle.
+  float angle() const {
+    return (hinge(arms_->arm1) + hinge(arms_->arm2) + hinge(arms_->arm3)) / 3;
+  }
+  static float hinge(const Ref<HingeJoint>& h) { return h->angle(); }
+
+  app::TempDir dir_;
+  app::RuntimeOptions options_;
+  std::unique_ptr<Engine> engine_;
+  machine::ClawArms* arms_ = nullptr;
+};
+
+TEST_F(ClawArmsTest, EachCallTurnsTheArmsAtItsOwnPaceToItsOwnAngle) {
+  // From closed (-10 degrees) or open (34): open at 90 degrees a second,
+  // close at 60, the release over the chute at a gentler 45.
+  struct Case {
+    const char* what;
+    void (machine::ClawArms::*from)();
+    void (machine::ClawArms::*call)();
+    float after_0_3s, after_1_5s;
+  };
+  const Case cases[] = {
+      {"open", &machine::ClawArms::close, &machine::ClawArms::open, -10 + 27, 34},
+      {"close", &machine::ClawArms::open, &machine::ClawArms::close, 34 - 18, -10},
+      {"release", &machine::ClawArms::close, &machine::ClawArms::release, -10 + 13.5f, 34},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (arms_->*c.from)();
+    run(1.5f);
+    (arms_->*c.call)();
+    run(0.3f);
+    EXPECT_NEAR(angle(), c.after_0_3s, 3);
+    run(1.2f);
+    EXPECT_NEAR(angle(), c.after_1_5s, 2);
+  }
+}
+
+TEST_F(ClawArmsTest, ARiggedGripHoldsLowDownUntilItGivesWayAndOpensWideAtTheTop) {
+  GameObject& hub = *arms_->arm1->body;
+  // Low in the lift: still closed before the earliest moment of giving way,
+  // eased open towards its slack angle after the latest.
+  hub.set_position({0, 3, 0});
+  run(0.5f);
+  arms_->slip();
+  run(arms_->slip_earliest - 0.1f);
+  EXPECT_NEAR(angle(), arms_->closed_angle, 2);
+  run(arms_->slip_latest - arms_->slip_earliest + 1);
+  EXPECT_NEAR(angle(), arms_->slip_angle, 3);
+  // At the top of the lift: wide open at once, whenever the grip would have given way.
+  arms_->close();
+  hub.set_position({0, 7.315f, 0});
+  run(1);
+  arms_->slip();
+  run(0.3f);
+  EXPECT_NEAR(angle(), -10 + 27, 3);
+  run(1);
+  EXPECT_NEAR(angle(), arms_->open_angle, 2);
+}
+
+}  // namespace
