@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "render/render_model.h"
 #include "ui/ui.h"
 #include "ui/ui_input.h"
 
@@ -38,6 +39,13 @@ bool descends_from(const GameObject& o, const GameObject& ancestor) {
   for (const GameObject* p = o.parent(); p; p = p->parent())
     if (p == &ancestor) return true;
   return false;
+}
+
+// A panel over the screen: a backdrop stretched over the whole of its parent,
+// drawn behind a dialog or a result card.
+bool is_screen_panel(const UiElement& e) {
+  return e.object->get<Panel>() && e.rect->anchor_min.x == 0 && e.rect->anchor_min.y == 0 && e.rect->anchor_max.x == 1 &&
+         e.rect->anchor_max.y == 1 && e.rect->size.x == 0 && e.rect->size.y == 0;
 }
 
 }  // namespace
@@ -180,7 +188,127 @@ std::vector<std::string> LayoutProbe::faults() {
       out.push_back(c.object->path() + " covers the text of " + name);
     }
   }
+
+  // Nothing but a panel's own parts, or a later panel stacked over it, lies
+  // over a shown panel: a backdrop stretched over the screen that covers
+  // something drawn before it (a screen's own background covers nothing).
+  std::vector<std::size_t> panels;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!is_screen_panel(all[i])) continue;
+    for (std::size_t k = 0; k < i; ++k)
+      if (!descends_from(*all[i].object, *all[k].object) && overlap_area(all[k].visible(), all[i].visible()) > 0) {
+        panels.push_back(i);
+        break;
+      }
+  }
+  for (std::size_t n = 0; n < panels.size(); ++n) {
+    const GameObject& panel = *all[panels[n]].object;
+    const Box area = all[panels[n]].visible();
+    for (std::size_t k = panels[n] + 1; k < all.size(); ++k) {
+      const UiElement& e = all[k];
+      if (descends_from(*e.object, panel)) continue;
+      bool stacked = false;  // part of a panel opened over this one
+      for (std::size_t m = n + 1; m < panels.size() && !stacked; ++m)
+        stacked = e.object == all[panels[m]].object || descends_from(*e.object, *all[panels[m]].object);
+      if (stacked) continue;
+      Box drawn;
+      if (const Text* text = e.object->get<Text>(); text && !text->text.empty())
+        drawn = text_box(*text, e.box, e.scale).intersect(e.clip);
+      else if (is_control(*e.object))
+        drawn = e.visible();
+      else
+        continue;
+      if (overlap_area(drawn, area) > slack * slack)
+        out.push_back((e.object->get<Text>() ? "text of " : "") + e.object->path() + " lies over the panel " +
+                      panel.path());
+    }
+  }
   return out;
+}
+
+namespace {
+
+const Camera* shown_camera(const Engine& engine) {
+  const TypeInfo* type = engine.registry().find(Camera::kTypeName);
+  if (!type) return nullptr;
+  for (Component* c : engine.components_of(*type))
+    if (c->object().shown()) return static_cast<const Camera*>(c);
+  return nullptr;
+}
+
+// The screen box of unit cubes placed by `models`, cut to the screen.
+std::optional<Box> screen_box(const Engine& engine, const std::vector<Mat4>& models) {
+  const Camera* camera = shown_camera(engine);
+  const Vec2 screen = engine.screen_size();
+  if (!camera || screen.x <= 0 || screen.y <= 0) return std::nullopt;
+  const Mat4 to_clip = view_projection(*camera, screen);
+  Box all{1e9f, 1e9f, -1e9f, -1e9f};
+  for (const Mat4& model : models)
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 corner{i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f};
+      Vec2 p;
+      if (!to_screen(to_clip, model.transform_point(corner), screen, p)) continue;
+      all = {std::min(all.x0, p.x), std::min(all.y0, p.y), std::max(all.x1, p.x), std::max(all.y1, p.y)};
+    }
+  if (all.x1 < all.x0) return std::nullopt;
+  const Box cut = all.intersect({0, 0, screen.x, screen.y});
+  if (cut.width() <= 0 || cut.height() <= 0) return std::nullopt;
+  return cut;
+}
+
+}  // namespace
+
+std::optional<Box> LayoutProbe::scene_box(const std::vector<const GameObject*>& roots) const {
+  std::vector<Mat4> models;
+  std::vector<const GameObject*> todo(roots.begin(), roots.end());
+  while (!todo.empty()) {
+    const GameObject* o = todo.back();
+    todo.pop_back();
+    if (!o->shown()) continue;
+    for (const GameObject* child : o->children()) todo.push_back(child);
+    if (const MeshRenderer* mesh = o->get<MeshRenderer>()) {
+      const Vec3 s = o->scale();
+      models.push_back(Mat4::trs(o->position(), o->rotation(), {s.x * mesh->size.x, s.y * mesh->size.y, s.z * mesh->size.z}));
+    }
+  }
+  return screen_box(engine_, models);
+}
+
+std::optional<Box> LayoutProbe::world_box(const Vec3& centre, const Vec3& size) const {
+  return screen_box(engine_, {Mat4::trs(centre, {}, size)});
+}
+
+float LayoutProbe::covered_share(const Box& px) {
+  if (px.width() <= 0 || px.height() <= 0) return 0;
+  const float s = scale();
+  // What is drawn, in screen pixels.
+  std::vector<Box> drawn;
+  for (const UiElement& e : elements()) {
+    Box b;
+    if (const Text* text = e.object->get<Text>(); text && !text->text.empty())
+      b = text_box(*text, e.box, e.scale).intersect(e.clip);
+    else if (e.object->get<Panel>() || e.object->get<Image>())
+      b = e.visible();
+    else
+      continue;
+    drawn.push_back({b.x0 * s, b.y0 * s, b.x1 * s, b.y1 * s});
+  }
+  if (const auto strip = banner_strip(engine_, engine_.canvas_size()))
+    drawn.push_back({strip->x0 * s, strip->y0 * s, strip->x1 * s, strip->y1 * s});
+  // Sampled on a grid of about 100 x 100 points over the box.
+  const int nx = 100, ny = 100;
+  int under = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const Vec2 p{px.x0 + (static_cast<float>(i) + 0.5f) * px.width() / nx,
+                   px.y0 + (static_cast<float>(j) + 0.5f) * px.height() / ny};
+      for (const Box& b : drawn)
+        if (b.contains(p)) {
+          ++under;
+          break;
+        }
+    }
+  return static_cast<float>(under) / (nx * ny);
 }
 
 }  // namespace pm::app

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ class LayoutProbe {
   Box text_box(const Text& text, const Box& box, float element_scale = 1);
   // Each fault of the screen as it is now, topmost control first.
   std::vector<std::string> faults();
+
+  // Where the meshes of `roots` and everything under them are drawn through
+  // the scene's camera, cut to the screen, in screen pixels from the bottom
+  // left; nullopt when there is no camera or none of them shows on screen.
+  std::optional<Box> scene_box(const std::vector<const GameObject*>& roots) const;
+  // The same for a box in the world, `size` across, around `centre`.
+  std::optional<Box> world_box(const Vec3& centre, const Vec3& size) const;
+  // The share (0..1) of a box in screen pixels that lies under shown UI: a
+  // drawn element (panel, picture, a text's glyphs) or the banner's strip.
+  float covered_share(const Box& screen_box);
 
  private:
   Engine& engine_;

@@ -8,6 +8,7 @@
 #include "machine/del.h"
 #include "machine/gui.h"
 #include "machine/imi.h"
+#include "machine/machine_framing.h"
 #include "machine/no.h"
 #include "machine/oya.h"
 #include "machine/oya2.h"
@@ -28,6 +29,7 @@ void register_types(Registry& registry) {
   registry.add<no>();
   registry.add<un>();
   registry.add<SABUN>();
+  registry.add<MachineFraming>();
   registry.add<Line>();
   registry.add<run>();
   registry.add<WinFlourish>();

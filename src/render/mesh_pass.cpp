@@ -494,9 +494,7 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
 
   const GameObject& cam = camera->object();
   eye_ = cam.position();
-  view_projection_ = Mat4::perspective(camera->field_of_view, pixels.x / std::max(pixels.y, 1.f), camera->near_plane,
-                                       camera->far_plane) *
-                     Mat4::view(eye_, cam.rotation());
+  view_projection_ = pm::view_projection(*camera, pixels);
 
   std::vector<const MeshRenderer*> solid;
   std::vector<std::pair<float, const MeshRenderer*>> see_through;

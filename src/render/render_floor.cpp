@@ -68,10 +68,7 @@ std::unique_ptr<RenderFloor> RenderFloor::build(Engine& engine, Vec2 pixels, std
     }
   Mat4 vp;
   if (camera) {
-    const GameObject& cam = camera->object();
-    vp = Mat4::perspective(camera->field_of_view, pixels.x / std::max(pixels.y, 1.f), camera->near_plane,
-                           camera->far_plane) *
-         Mat4::view(cam.position(), cam.rotation());
+    vp = view_projection(*camera, pixels);
     f->background_ = camera->background;
   }
   f->view_projection_ = vp.m;

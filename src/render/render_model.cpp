@@ -1,7 +1,10 @@
 #include "render/render_model.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "engine/game_object.h"
 #include "render/aim_spot.h"
 
 namespace pm {
@@ -43,6 +46,26 @@ void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
       .field("width", &LineRenderer::width)
       .field("color", &LineRenderer::color)
       .field("world_space", &LineRenderer::world_space);
+}
+
+Mat4 view_projection(const Camera& camera, Vec2 pixels) {
+  Mat4 projection =
+      Mat4::perspective(camera.field_of_view, pixels.x / std::max(pixels.y, 1.f), camera.near_plane, camera.far_plane);
+  // The frame's middle onto the axis: a shift in clip space by the middle's
+  // offset from the screen's, times w (which is -z in eye space).
+  projection.at(0, 2) = -(2 * (camera.frame_x + camera.frame_w / 2) - 1);
+  projection.at(1, 2) = -(2 * (camera.frame_y + camera.frame_h / 2) - 1);
+  const GameObject& o = camera.object();
+  return projection * Mat4::view(o.position(), o.rotation());
+}
+
+bool to_screen(const Mat4& to_clip, const Vec3& p, Vec2 pixels, Vec2& out) {
+  const float x = to_clip.at(0, 0) * p.x + to_clip.at(0, 1) * p.y + to_clip.at(0, 2) * p.z + to_clip.at(0, 3);
+  const float y = to_clip.at(1, 0) * p.x + to_clip.at(1, 1) * p.y + to_clip.at(1, 2) * p.z + to_clip.at(1, 3);
+  const float w = to_clip.at(3, 0) * p.x + to_clip.at(3, 1) * p.y + to_clip.at(3, 2) * p.z + to_clip.at(3, 3);
+  if (!(w > 1e-4f)) return false;
+  out = {(x / w * 0.5f + 0.5f) * pixels.x, (y / w * 0.5f + 0.5f) * pixels.y};
+  return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
 void register_render_types(Registry& registry) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/mat4.h"
 #include "engine/math.h"
 #include "engine/registry.h"
 
@@ -55,7 +56,20 @@ struct Camera : Component {
   float near_plane = 0.1f;
   float far_plane = 100;
   Color background{0.55f, 0.75f, 0.95f, 1};
+  // The part of the screen the view is framed for, as shares of the
+  // screen's width and height from its bottom left: its middle lies on the
+  // camera's axis, so a subject framed for it stays clear of whatever the
+  // rest of the screen holds. The field of view is still the whole
+  // screen's. Set by the scene's own framing at run time.
+  float frame_x = 0, frame_y = 0, frame_w = 1, frame_h = 1;
 };
+
+// The camera's projection times its view, on a screen of `pixels`.
+Mat4 view_projection(const Camera& camera, Vec2 pixels);
+
+// Where a world point lands on a screen of `pixels` through `to_clip`, in
+// pixels from the bottom left; false when it lies behind the camera.
+bool to_screen(const Mat4& to_clip, const Vec3& point, Vec2 pixels, Vec2& out);
 
 // A directional light, shining along its object's local +z. Up to
 // kMaxLights shown lights add up (a key and a fill, say); the first one also

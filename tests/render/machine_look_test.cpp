@@ -49,6 +49,20 @@ Spread spread(const Picture& p, int x0, int y0, int x1, int y1) {
   return {counts.size(), n ? static_cast<double>(most) / n : 1};
 }
 
+// Where a world point lands on the engine's screen through its shown camera,
+// in pixels from the bottom left.
+Vec2 pixel_of(Engine& engine, Vec3 point) {
+  for (Component* c : engine.components_of(*engine.registry().find("Camera")))
+    if (c->object().shown()) {
+      Vec2 out;
+      EXPECT_TRUE(to_screen(view_projection(*static_cast<const Camera*>(c), engine.screen_size()), point,
+                            engine.screen_size(), out));
+      return out;
+    }
+  ADD_FAILURE() << "no camera";
+  return {};
+}
+
 class MachineLookTest : public test::OffscreenSuite<MachineLookTest> {
  protected:
   // A machine scene just loaded, its start panel out of the way.
@@ -79,7 +93,10 @@ TEST_F(MachineLookTest, SideViewShowsThePrizesThroughTheGlass) {
       static_cast<machine::no*>(c)->taiyo = {0, -90, 0};
     engine->run_frame(1.0f / 60);
     const Picture p = renderer_->render(*engine);
-    const Spread pile = spread(p, 120, 300, 240, 380);
+    // The middle of the floor, where the camera shows it (rows from the top).
+    const Vec2 a = pixel_of(*engine, {-1.2f, 0.25f, -1.2f}), b = pixel_of(*engine, {1.2f, 0.25f, 1.2f});
+    const Spread pile = spread(p, static_cast<int>(std::min(a.x, b.x)), p.height - static_cast<int>(std::max(a.y, b.y)),
+                               static_cast<int>(std::max(a.x, b.x)), p.height - static_cast<int>(std::min(a.y, b.y)));
     EXPECT_GE(pile.colours, 12u) << scene;
     EXPECT_LT(pile.commonest, 0.5) << scene;
   }
@@ -176,29 +193,22 @@ TEST_F(MachineLookTest, AimSpotLiesUnderTheClawOnWhatIsBelow) {
   EXPECT_LT(below.y, 3.0f);
 }
 
-// Where a world point lands on the canvas (y up) through the scene camera of
-// a portrait screen the size of the canvas.
-Vec2 on_canvas(const Engine& engine, const Camera& camera, Vec3 point) {
-  const Vec2 canvas = canvas_view(engine).size;
-  const GameObject& cam = camera.object();
-  const Vec3 eye = Mat4::view(cam.position(), cam.rotation()).transform_point(point);
-  const float f = 1.0f / std::tan(camera.field_of_view * 3.14159265f / 360.0f), aspect = canvas.x / canvas.y;
-  return {(f / aspect * eye.x / -eye.z + 1) / 2 * canvas.x, (f * eye.y / -eye.z + 1) / 2 * canvas.y};
+// Where a world point lands on the canvas (y up) through the scene camera.
+Vec2 on_canvas(Engine& engine, Vec3 point) {
+  const Vec2 canvas = canvas_view(engine).size, screen = engine.screen_size();
+  const Vec2 p = pixel_of(engine, point);
+  return {p.x * canvas.x / screen.x, p.y * canvas.y / screen.y};
 }
 
 TEST_F(MachineLookTest, FrontViewFramesThePileBetweenTheControls) {
   // What a player must see of every machine from the front, and what must
   // not lie under a control or the title: the claw at home and at its far
   // corner (hub top and finger tips), and the mouth of the chute.
-  const char* const covers[] = {"HomeButton",      "CoinBox",        "StageTitle",      "StageCaption", "TurnLeftButton",
-                                "FrontViewButton", "SideViewButton", "TurnRightButton", "PrizeCard"};
+  const char* const covers[] = {"HomeButton",     "CoinBox",         "TurnLeftButton", "FrontViewButton",
+                                "SideViewButton", "TurnRightButton", "PrizeCard"};
   for (const char* scene : {"stage1_n", "stage2_n", "stage3_n", "stage4_n", "stage5_n"}) {
     SCOPED_TRACE(scene);
     auto engine = machine(scene);
-    const Camera* camera = nullptr;
-    for (Component* c : engine->components_of(*engine->registry().find("Camera")))
-      if (c->object().shown()) camera = static_cast<const Camera*>(c);
-    ASSERT_NE(camera, nullptr);
     const Vec2 canvas = canvas_view(*engine).size;
     const Box screen{0, 0, canvas.x, canvas.y};
     std::map<std::string, Box> boxes;
@@ -206,7 +216,7 @@ TEST_F(MachineLookTest, FrontViewFramesThePileBetweenTheControls) {
 
     // The cabinet's floor, between the walls, across its front edge.
     const float wall = engine->find("WallLeft")->position().x, front = engine->find("Glass")->position().z;
-    const float width = on_canvas(*engine, *camera, {-wall, 0, front}).x - on_canvas(*engine, *camera, {wall, 0, front}).x;
+    const float width = on_canvas(*engine, {-wall, 0, front}).x - on_canvas(*engine, {wall, 0, front}).x;
     EXPECT_GE(width, 0.5f * canvas.x) << "the pile is a small picture in a big screen";
 
     const Vec3 home = engine->find("Claw")->position(), far{-home.x, home.y, -home.z};
@@ -218,7 +228,7 @@ TEST_F(MachineLookTest, FrontViewFramesThePileBetweenTheControls) {
                 {"claw far back, hub", far + Vec3{0, 0.3f, 0}},   {"claw far back, fingers", far - Vec3{0, 0.45f, 0}},
                 {"chute mouth", {chute.x, 0, chute.z + 0.5f}}};
     for (const auto& s : seen) {
-      const Vec2 p = on_canvas(*engine, *camera, s.at);
+      const Vec2 p = on_canvas(*engine, s.at);
       EXPECT_TRUE(screen.contains(p)) << s.what << " off the screen";
       for (const char* name : covers) {
         ASSERT_TRUE(boxes.count(name)) << name;

@@ -16,4 +16,4 @@ click FrontViewButton
 frame
 expect field no.taiyo 0,0,0
 # The camera keeps its authored field of view on the reference canvas.
-expect field Camera.field_of_view 45
+expect field Camera.field_of_view 40

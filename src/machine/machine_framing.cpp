@@ -1,0 +1,188 @@
+#include "machine/machine_framing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/catalogue.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/mat4.h"
+#include "engine/scene_refs.h"
+#include "physics/physics.h"
+#include "ui/ui.h"
+#include "ui/ui_layout.h"
+
+namespace pm::machine {
+
+namespace {
+
+constexpr float kMargin = 0.03f;  // of the frame, kept clear on every side
+
+bool is_prize_tag(const std::string& tag) {
+  if (tag == data::kBlankTag) return true;
+  return tag.size() == 1 && std::string_view("EDCBAS").find(tag[0]) != std::string_view::npos;
+}
+
+// The frame as clip-space bounds, a margin in from its edges.
+struct ClipBox {
+  float x0, y0, x1, y1;
+};
+ClipBox clip_box(const Camera& c) {
+  const float mx = kMargin * c.frame_w, my = kMargin * c.frame_h;
+  return {2 * (c.frame_x + mx) - 1, 2 * (c.frame_y + my) - 1, 2 * (c.frame_x + c.frame_w - mx) - 1,
+          2 * (c.frame_y + c.frame_h - my) - 1};
+}
+
+}  // namespace
+
+void MachineFraming::describe(TypeBuilder<MachineFraming>& t) {
+  t.field("area", &MachineFraming::area)
+      .field("claw", &MachineFraming::claw)
+      .field("subject", &MachineFraming::subject)
+      .field("close", &MachineFraming::close)
+      .field("close_pitch", &MachineFraming::close_pitch)
+      .field("ease", &MachineFraming::ease)
+      .field("halo", &MachineFraming::halo);
+}
+
+std::string MachineFraming::check_scene(const BuiltScene&) const {
+  if (std::string e = unset_scene_references(*this); !e.empty()) return e;
+  if (!area->get<Rect>()) return "'" + area->name() + "' has no Rect to frame the view in";
+  if (!object().get<Camera>()) return "no Camera on '" + object().name() + "' to frame";
+  if (subject.empty() || subject.size() % 2) return "subject takes boxes as pairs of corners (lowest, highest)";
+  for (std::size_t i = 0; i < subject.size(); i += 2)
+    if (!(subject[i].x < subject[i + 1].x && subject[i].y < subject[i + 1].y && subject[i].z < subject[i + 1].z))
+      return "a subject box's first corner must lie below its second on every axis";
+  return "";
+}
+
+void MachineFraming::start() {
+  camera_.reset(object().get<Camera>());
+  authored_turn_ = object().local_rotation();
+}
+
+float MachineFraming::fit(const Camera& camera, Vec2 pixels, const Quat& turn, Vec3& aim) const {
+  // In the pivot's space: the turn of the view does not change the fit.
+  const Vec3 forward = turn.rotate({0, 0, 1}), right = turn.rotate({1, 0, 0}), up = turn.rotate({0, 1, 0});
+  Mat4 projection =
+      Mat4::perspective(camera.field_of_view, pixels.x / std::max(pixels.y, 1.f), camera.near_plane, camera.far_plane);
+  projection.at(0, 2) = -(2 * (camera.frame_x + camera.frame_w / 2) - 1);
+  projection.at(1, 2) = -(2 * (camera.frame_y + camera.frame_h / 2) - 1);
+  const ClipBox frame = clip_box(camera);
+  // The subject's bounds on screen, in clip space, from `distance` back.
+  auto bounds = [&](float distance, ClipBox& out) {
+    const Mat4 to_clip = projection * Mat4::view(aim - forward * distance, turn);
+    out = {1e9f, 1e9f, -1e9f, -1e9f};
+    for (std::size_t box = 0; box + 1 < subject.size(); box += 2)
+      for (int i = 0; i < 8; ++i) {
+        const Vec3 &lo = subject[box], &hi = subject[box + 1];
+        const Vec3 corner{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+        Vec2 p;
+        if (!to_screen(to_clip, corner, {2, 2}, p)) return false;
+        out = {std::min(out.x0, p.x - 1), std::min(out.y0, p.y - 1), std::max(out.x1, p.x - 1),
+               std::max(out.y1, p.y - 1)};
+      }
+    return true;
+  };
+  auto fits = [&](float distance) {
+    ClipBox b;
+    return bounds(distance, b) && b.x0 >= frame.x0 && b.y0 >= frame.y0 && b.x1 <= frame.x1 && b.y1 <= frame.y1;
+  };
+  const float lens = 1.0f / std::tan(camera.field_of_view * 3.14159265f / 360.0f);
+  float distance = camera.far_plane / 2;
+  // A few rounds: the nearest distance that fits, then the aim moved so the
+  // subject sits in the frame's middle (perspective makes its near side larger).
+  for (int round = 0; round < 4; ++round) {
+    float lo = camera.near_plane, hi = camera.far_plane / 2;
+    if (!fits(hi)) return hi;
+    for (int step = 0; step < 28; ++step) {
+      const float mid = (lo + hi) / 2;
+      (fits(mid) ? hi : lo) = mid;
+    }
+    distance = hi;
+    ClipBox b;
+    if (!bounds(distance, b)) break;
+    const float off_x = (b.x0 + b.x1 - frame.x0 - frame.x1) / 2, off_y = (b.y0 + b.y1 - frame.y0 - frame.y1) / 2;
+    const float aspect = pixels.x / std::max(pixels.y, 1.f);
+    aim = aim + right * (off_x * distance * aspect / lens) + up * (off_y * distance / lens);
+  }
+  return distance;
+}
+
+GameObject* MachineFraming::carried() const {
+  // A prize hanging in the claw, clear above the pile: that is a catch on its
+  // way up or home.
+  const GameObject* hub = claw.get();
+  const TypeInfo* type = engine().registry().find(RigidBody::kTypeName);
+  if (!hub || !type) return nullptr;
+  const Vec3 at = hub->position();
+  GameObject* best = nullptr;
+  float nearest = 0.8f;
+  for (Component* c : engine().components_of(*type)) {
+    GameObject& o = c->object();
+    if (!o.shown() || static_cast<RigidBody*>(c)->kinematic || !is_prize_tag(o.tag())) continue;
+    const Vec3 p = o.position(), d = p - at;
+    if (p.y < 1.6f || d.y > 0.2f || d.y < -1.2f) continue;
+    const float across = std::sqrt(d.x * d.x + d.z * d.z);
+    if (across < nearest) {
+      nearest = across;
+      best = &o;
+    }
+  }
+  return best;
+}
+
+void MachineFraming::update(float dt) {
+  Camera& camera = *camera_;
+  const Vec2 pixels = engine().screen_size();
+  if (pixels.x <= 0 || pixels.y <= 0) return;
+  const Vec2 canvas = engine().canvas_size();
+  for (const UiElement& e : layout_ui(engine(), canvas))
+    if (e.object == area.get()) {
+      const Box b = e.visible();
+      if (b.width() > 1 && b.height() > 1 && canvas.x > 0 && canvas.y > 0) {
+        camera.frame_x = b.x0 / canvas.x;
+        camera.frame_y = b.y0 / canvas.y;
+        camera.frame_w = b.width() / canvas.x;
+        camera.frame_h = b.height() / canvas.y;
+      }
+      break;
+    }
+
+  const Quat turn = authored_turn_;
+  // Aimed first at the middle of the subject's bounds.
+  Vec3 lo = subject.front(), hi = subject.front();
+  for (const Vec3& p : subject) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  Vec3 aim = (lo + hi) * 0.5f;
+  fitted_ = fit(camera, pixels, turn, aim);
+
+  GameObject* catch_ = carried();
+  if (catch_) halo->set_local_position(catch_->position());
+  if (halo->active_self() != (catch_ != nullptr)) halo->set_active(catch_ != nullptr);
+  const float target = catch_ ? 1.f : 0.f;
+  const float step = std::clamp(ease * dt, 0.f, 1.f);
+  closeness_ += (target - closeness_) * step;
+  if (std::fabs(target - closeness_) < 1e-3f) closeness_ = target;
+  // Smoothstep, so the close view starts and ends gently.
+  const float k = closeness_ * closeness_ * (3 - 2 * closeness_);
+  Vec3 look = aim;
+  if (k > 0 && claw.get()) {
+    // The claw in the pivot's space (the pivot turns about the origin).
+    const GameObject* pivot = object().parent();
+    Vec3 at = claw->position();
+    if (pivot) at = pivot->rotation().conjugate().rotate(at - pivot->position());
+    look = aim + (at + Vec3{0, -0.4f, 0} - aim) * k;
+  }
+  const float distance = fitted_ * (1 + (close - 1) * k);
+  // The close view also looks lower, so the catch shows under the housing.
+  const Vec3 authored = authored_turn_.to_euler();
+  const Quat seen = k > 0 ? Quat::slerp(authored_turn_, Quat::from_euler({close_pitch, authored.y, authored.z}), k)
+                          : authored_turn_;
+  object().set_local_rotation(seen);
+  object().set_local_position(look - seen.rotate({0, 0, 1}) * distance);
+}
+
+}  // namespace pm::machine

@@ -1,0 +1,60 @@
+// Frames the machine for the part of the screen the overlay leaves free.
+// The free area is an authored layout element (below the top row, above the
+// controls, inside the safe area and clear of the banner's strip); every
+// frame its box becomes the camera's frame, and the camera is moved along its
+// own authored direction (its pitch) until the subject, boxes in the view
+// pivot's space holding the pile, the chute and the claw's travel, just fits
+// in it at the camera's current field of view. The view pivot keeps turning
+// the camera around the machine; the machine itself never moves.
+//
+// While the claw carries a prize up and home, the view eases closer to the
+// claw and lower, and a glow (an authored halo) rides on the prize; the view
+// eases back once it is let go. Looks only:
+// nothing here changes a play.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "render/render_model.h"
+
+namespace pm::machine {
+
+class MachineFraming : public Component {
+ public:
+  static constexpr const char* kTypeName = "MachineFraming";
+  static void describe(TypeBuilder<MachineFraming>& t);
+
+  std::string check_scene(const BuiltScene& scene) const override;
+  void start() override;
+  void update(float dt) override;
+
+  Ref<GameObject> area;  // the free area of the screen: a layout element
+  Ref<GameObject> claw;  // followed while it carries a prize
+  // The subject: boxes in the pivot's space, each as its lowest and its
+  // highest corner, one after the other (the pile's floor, the claw's travel).
+  std::vector<Vec3> subject{{-2.5f, 0, -2.5f}, {2.5f, 7.7f, 2.5f}};
+  float close = 0.55f;   // the close view's distance, as a share of the framed one
+  float close_pitch = 32;  // degrees down in the close view: under the claw's housing, at the catch
+  float ease = 2.5f;     // how fast the close view comes and goes, per second
+  Ref<GameObject> halo;  // shown on a carried prize, hidden otherwise
+
+  // Where the framing left things last frame, for tests and figures.
+  float fitted_distance() const { return fitted_; }
+  float closeness() const { return closeness_; }
+
+ private:
+  // The camera's distance back from `aim` at which the subject fits the frame.
+  float fit(const Camera& camera, Vec2 pixels, const Quat& turn, Vec3& aim) const;
+  GameObject* carried() const;
+
+  Ref<Camera> camera_;
+  Quat authored_turn_;  // the camera's own pitch, as the scene sets it
+  float fitted_ = 0, closeness_ = 0;
+};
+
+}  // namespace pm::machine
