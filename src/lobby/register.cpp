@@ -1,6 +1,7 @@
 #include "lobby/register.h"
 
 #include "lobby/book_cell.h"
+#include "lobby/card_prize.h"
 #include "lobby/coin_gain.h"
 #include "lobby/col.h"
 #include "lobby/colhatena.h"
@@ -17,6 +18,7 @@ void register_types(Registry& registry) {
   registry.add<date2>();
   registry.add<net>();
   registry.add<BookCell>();
+  registry.add<CardPrize>();
   registry.add<CoinGain>();
 }
 
