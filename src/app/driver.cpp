@@ -313,6 +313,25 @@ GameObject& Driver::object_ref(const std::string& ref) {
     return *target;
   }
   auto found = engine_.find_all(ref);
+  if (found.empty() && ref.find('/') != std::string::npos) {
+    // A path: an object whose name is unique, then a child of each name in turn.
+    const std::size_t slash = ref.find('/');
+    GameObject* at = &object_ref(ref.substr(0, slash));
+    for (std::size_t from = slash + 1; at && from <= ref.size();) {
+      const std::size_t to = std::min(ref.find('/', from), ref.size());
+      const std::string step = ref.substr(from, to - from);
+      GameObject* next = nullptr;
+      for (GameObject* c : at->children())
+        if (c->name() == step && !c->removal_requested()) {
+          if (next) script_error("'" + ref + "': more than one child named '" + step + "'");
+          next = c;
+        }
+      if (!next) script_error("no object at '" + ref + "'");
+      at = next;
+      from = to + 1;
+    }
+    return *at;
+  }
   if (found.size() != 1)
     script_error(found.empty() ? "no object named '" + ref + "'"
                                : std::to_string(found.size()) + " objects are named '" + ref + "'");

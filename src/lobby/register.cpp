@@ -1,5 +1,8 @@
 #include "lobby/register.h"
 
+#include "lobby/book_cell.h"
+#include "lobby/card_prize.h"
+#include "lobby/coin_gain.h"
 #include "lobby/col.h"
 #include "lobby/colhatena.h"
 #include "lobby/date2.h"
@@ -14,6 +17,9 @@ void register_types(Registry& registry) {
   registry.add<colhatena>();
   registry.add<date2>();
   registry.add<net>();
+  registry.add<BookCell>();
+  registry.add<CardPrize>();
+  registry.add<CoinGain>();
 }
 
 }  // namespace pm::lobby

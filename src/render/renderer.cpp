@@ -108,7 +108,6 @@ constexpr Color kOverlayColor{0.06f, 0.06f, 0.08f, 0.96f};
 constexpr std::uint64_t kTextureIdleFrames = 240;
 
 Color darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-Color faded(Color c, float f) { return {c.r, c.g, c.b, c.a * f}; }
 
 // The control that this element belongs to for its pressed and disabled look.
 const Button* owning_button(const GameObject& o) {
@@ -330,24 +329,25 @@ struct Renderer::Impl {
       const GameObject& o = *e.object;
       set_clip(e.clip);
       const Button* button = owning_button(o);
-      auto look = [&](Color c) {
+      // `disabled` is the palette's colour for this part of the control.
+      auto look = [&](Color c, Color disabled) {
+        if (button && button->drawn_disabled()) return Color{disabled.r, disabled.g, disabled.b, c.a * disabled.a};
         if (button && button->pressed()) c = darker(c, 0.8f);
-        if (button && !button->interactable) c = faded(c, 0.5f);
         return c;
       };
       if (const Panel* panel = o.get<Panel>()) {
         Quad q;
         q.box = e.box;
-        q.fill = look(panel->color);
+        q.fill = look(panel->color, kDisabledPalette.fill);
         q.radius = panel->radius;
         q.border = panel->border;
-        q.border_color = look(panel->border_color);
+        q.border_color = look(panel->border_color, kDisabledPalette.border);
         draw_quad(q);
       }
       if (const Image* image = o.get<Image>()) {
         Quad q;
         q.box = e.box;
-        q.fill = look(image->color);
+        q.fill = look(image->color, kDisabledPalette.picture);
         q.texture = &picture_texture(image->picture);
         draw_quad(q);
       }
@@ -357,7 +357,7 @@ struct Renderer::Impl {
         set_clip(e.clip);
       }
       if (const Text* text = o.get<Text>())
-        draw_text(text->text, text->size * e.scale, look(text->color), text->align, text->wrap, e.box, 0,
+        draw_text(text->text, text->size * e.scale, look(text->color, kDisabledPalette.text), text->align, text->wrap, e.box, 0,
                   text->bold, text->ellipsis);
       if (&o == overlay.focused) {
         Quad ring;

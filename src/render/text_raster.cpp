@@ -107,24 +107,30 @@ int TextRaster::line_width(const std::string& line, int pixel_size, FontWeight w
   return w;
 }
 
-std::vector<std::string> TextRaster::lines(const std::string& text, const TextStyle& style) {
+std::vector<SetLine> TextRaster::lines(const std::string& text, const TextStyle& style) {
   auto measure = [&](std::string_view s) {
     return static_cast<float>(line_width(std::string(s), style.pixel_size, style.weight));
   };
   const bool has_width = style.width > 0;
   switch (has_width ? style.fit : TextFit::none) {
     case TextFit::wrap:
-      return break_lines(text, static_cast<float>(style.width), measure);
+    {
+      auto set = set_lines(text, static_cast<float>(style.width), measure, true);
+      // Centred and right-aligned lines have no left edge to hang from.
+      if (style.align != TextAlign::left)
+        for (SetLine& l : set) l.indent = 0;
+      return set;
+    }
     case TextFit::ellipsis: {
       // One line: line breaks read as blanks.
       std::string flat = text;
       std::replace(flat.begin(), flat.end(), '\n', ' ');
-      return {ellipsize(flat, static_cast<float>(style.width), measure)};
+      return {SetLine{ellipsize(flat, static_cast<float>(style.width), measure), 0}};
     }
     case TextFit::none:
       break;
   }
-  return break_lines(text, 0, measure);
+  return set_lines(text, 0, measure);
 }
 
 TextRaster::Extent TextRaster::extent(const std::string& text, const TextStyle& style) {
@@ -132,7 +138,8 @@ TextRaster::Extent TextRaster::extent(const std::string& text, const TextStyle& 
   Font* f = text.empty() ? nullptr : font(style.pixel_size, style.weight);
   if (!f) return out;
   const auto set = lines(text, style);
-  for (const std::string& l : set) out.width = std::max(out.width, line_width(l, style.pixel_size, style.weight));
+  for (const SetLine& l : set)
+    out.width = std::max(out.width, static_cast<int>(std::lround(l.indent)) + line_width(l.text, style.pixel_size, style.weight));
   if (out.width == 0) return {};
   out.height = static_cast<int>(set.size() - 1) * line_advance(style.pixel_size) + line_height(*f);
   return out;
@@ -149,9 +156,11 @@ Picture TextRaster::render(const std::string& text, const TextStyle& style) {
   out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
   const SDL_Color white{255, 255, 255, 255};
   int y = 0;
-  for (const std::string& line : lines(text, style)) {
-    const int line_w = std::min(line_width(line, style.pixel_size, style.weight), out.width);
-    int x = style.align == TextAlign::left    ? 0
+  for (const SetLine& set : lines(text, style)) {
+    const std::string& line = set.text;
+    const int indent = static_cast<int>(std::lround(set.indent));
+    const int line_w = std::min(line_width(line, style.pixel_size, style.weight), out.width - indent);
+    int x = style.align == TextAlign::left    ? indent
             : style.align == TextAlign::right ? out.width - line_w
                                               : (out.width - line_w) / 2;
     for (const Run& run : runs(*f, line)) {

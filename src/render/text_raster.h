@@ -13,6 +13,7 @@
 
 #include "engine/log.h"
 #include "render/font_file.h"
+#include "render/line_break.h"
 #include "render/picture.h"
 #include "ui/ui.h"
 
@@ -46,8 +47,9 @@ class TextRaster {
   // False when no font could be opened (one diagnostic line was written).
   bool available();
 
-  // The lines `text` is set in.
-  std::vector<std::string> lines(const std::string& text, const TextStyle& style);
+  // The lines `text` is set in. Wrapped paragraphs of two or three lines are
+  // balanced; a left-aligned numbered paragraph hangs its later lines.
+  std::vector<SetLine> lines(const std::string& text, const TextStyle& style);
   // The width of one line, in pixels.
   int line_width(const std::string& line, int pixel_size, FontWeight weight);
   // The size of the picture render() would give, without drawing it.

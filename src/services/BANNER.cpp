@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/owned.h"
 #include "services/live_instance.h"
+#include "ui/ui_layout.h"
 
 namespace pm::services {
 
@@ -17,8 +18,7 @@ void BANNER::start() {
 
 void BANNER::RequestBanner() {
   AdNetwork& ads = engine().ads();
-  const int width = static_cast<int>(engine().screen_size().x);
-  const AdSize size = ads.anchored_adaptive_banner_size(AdOrientation::portrait, width);
+  const AdSize size = banner_size(engine());
   banner = ads.create_banner(engine().config().get("ad_banner_unit"), size, AdPosition::bottom);
   banner->handlers.loaded = owned(*this, "BANNER.HandleOnAdLoaded", [this] { HandleOnAdLoaded(); });
   banner->handlers.opening = owned(*this, "BANNER.HandleOnAdOpened", [this] { HandleOnAdOpened(); });

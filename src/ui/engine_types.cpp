@@ -25,6 +25,7 @@ void register_engine_types(Registry& registry) {
   registry.add<PanelSwitch>();
   registry.add<ShowEffect>();
   registry.add<Confetti>();
+  registry.add<IdleMotion>();
   register_render_types(registry);
   register_audio_types(registry);
   register_physics_types(registry);

@@ -62,6 +62,7 @@ void Button::describe(TypeBuilder<Button>& t) {
       .field("on_release", &Button::on_release)
       .field("on_click", &Button::on_click)
       .field("interactable", &Button::interactable)
+      .field("looks_disabled", &Button::looks_disabled)
       .field("shortcut", &Button::shortcut);
 }
 

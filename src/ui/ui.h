@@ -82,6 +82,24 @@ enum class Key {
 };
 std::span<const std::string_view> enum_names(Key);
 
+// How every control that cannot be used right now is drawn, on any screen and
+// over any background: one opaque, quiet grey instead of a faded copy of its
+// own colours (a faded pink over the machine reads as maroon). Its fill, its
+// border, the texts on it and the tint of its pictures; each keeps the
+// element's own opacity, so a see-through part stays see-through.
+struct DisabledPalette {
+  Color fill;
+  Color border;
+  Color text;
+  Color picture;
+};
+inline constexpr DisabledPalette kDisabledPalette{
+    {0.906f, 0.882f, 0.894f, 1},  // #e7e1e4
+    {0.800f, 0.765f, 0.784f, 1},  // #ccc3c8
+    {0.588f, 0.553f, 0.573f, 1},  // #968d92
+    {0.706f, 0.671f, 0.690f, 1},  // #b4abb0
+};
+
 // A control that a pointer presses. A press and a release on the same control
 // is a click. Scene files bind operations to the three events; code may add
 // click listeners beside them.
@@ -97,6 +115,11 @@ struct Button : Component {
 
   std::vector<Binding> on_press, on_release, on_click;
   bool interactable = true;
+  // Drawn in kDisabledPalette while it still takes presses: a control whose
+  // press does nothing just now but keeps its own answer (a click, a save).
+  bool looks_disabled = false;
+  // Drawn in kDisabledPalette: it takes no presses, or looks_disabled says so.
+  bool drawn_disabled() const { return !interactable || looks_disabled; }
   // A key that presses this button while held (see ui_input.h).
   Key shortcut = Key::none;
 

@@ -12,6 +12,7 @@ namespace pm {
 namespace {
 
 constexpr std::array<std::string_view, 3> kStyleNames{"pop", "shake", "drop"};
+constexpr std::array<std::string_view, 3> kIdleNames{"breathe", "bob", "pulse"};
 constexpr float kPi = 3.14159265f;
 constexpr float kGravity = -1500;  // canvas units per second squared
 
@@ -49,6 +50,7 @@ bool newly_shown(const Engine& engine, std::uint64_t& last_frame) {
 }  // namespace
 
 std::span<const std::string_view> enum_names(ShowStyle) { return kStyleNames; }
+std::span<const std::string_view> enum_names(IdleStyle) { return kIdleNames; }
 
 void ShowEffect::describe(TypeBuilder<ShowEffect>& t) {
   t.field("style", &ShowEffect::style).field("duration", &ShowEffect::duration).field("strength", &ShowEffect::strength);
@@ -87,6 +89,59 @@ void ShowEffect::pose(float t) {
   }
   object().set_local_position(position);
   object().set_local_scale(scale);
+}
+
+void IdleMotion::describe(TypeBuilder<IdleMotion>& t) {
+  t.field("style", &IdleMotion::style)
+      .field("period", &IdleMotion::period)
+      .field("amount", &IdleMotion::amount)
+      .field("phase", &IdleMotion::phase);
+}
+
+void IdleMotion::awake() {
+  rest_position_ = object().local_position();
+  rest_scale_ = object().local_scale();
+  if (style == IdleStyle::pulse) {
+    // Its own texts, pictures and fills and those of its children.
+    std::vector<GameObject*> todo{&object()};
+    while (!todo.empty()) {
+      GameObject* o = todo.back();
+      todo.pop_back();
+      if (auto* t = o->get<Text>()) tints_.push_back({&t->color, t->color.a});
+      if (auto* i = o->get<Image>()) tints_.push_back({&i->color, i->color.a});
+      if (auto* p = o->get<Panel>()) tints_.push_back({&p->color, p->color.a});
+      for (GameObject* c : o->children()) todo.push_back(c);
+    }
+  }
+}
+
+void IdleMotion::update(float dt) {
+  if (newly_shown(engine(), last_frame_)) {
+    elapsed_ = 0;
+  } else {
+    elapsed_ += dt;
+  }
+  pose();
+}
+
+void IdleMotion::pose() {
+  const float turns = period > 0 ? elapsed_ / period + phase : 0;
+  const float wave = std::sin(2 * kPi * (turns - std::floor(turns)));  // -1 .. 1, 0 at rest
+  switch (style) {
+    case IdleStyle::breathe: {
+      const float k = 1 + amount * 0.5f * (1 - std::cos(2 * kPi * (turns - std::floor(turns))));
+      object().set_local_scale({rest_scale_.x * k, rest_scale_.y * k, rest_scale_.z});
+      break;
+    }
+    case IdleStyle::bob:
+      object().set_local_position(rest_position_ + Vec3{0, amount * wave, 0});
+      break;
+    case IdleStyle::pulse: {
+      const float k = 1 - amount * 0.5f * (1 - std::cos(2 * kPi * (turns - std::floor(turns))));
+      for (Tint& t : tints_) t.color->a = t.alpha * k;
+      break;
+    }
+  }
 }
 
 void Confetti::describe(TypeBuilder<Confetti>& t) {

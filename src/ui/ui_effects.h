@@ -1,5 +1,5 @@
 // Cosmetic motion for UI objects: an entrance each time an object is shown,
-// and a burst of confetti. They change nothing but how things look (scale,
+// a burst of confetti, and a gentle idle motion that keeps a screen alive. They change nothing but how things look (scale,
 // an offset that they undo, their own pieces) and draw only from the
 // engine's cosmetic random source, so no game draw or state depends on them.
 #pragma once
@@ -44,6 +44,40 @@ struct ShowEffect : Component {
   Vec3 rest_position_;
   Vec3 rest_scale_{1, 1, 1};
   void pose(float t);
+};
+
+enum class IdleStyle {
+  breathe,  // grows and shrinks a little around its own size
+  bob,      // floats up and down
+  pulse,    // its texts, pictures and fills fade a little and come back
+};
+std::span<const std::string_view> enum_names(IdleStyle);
+
+// Moves its object for as long as it is shown, in a loop of `period` seconds
+// of frame time, so a headless run draws the same frames every time. It keeps
+// to its rest pose, and takes it again whenever it is hidden and shown.
+struct IdleMotion : Component {
+  static constexpr const char* kTypeName = "IdleMotion";
+  static void describe(TypeBuilder<IdleMotion>& t);
+  void awake() override;
+  void update(float dt) override;
+
+  IdleStyle style = IdleStyle::breathe;
+  float period = 2;     // seconds
+  float amount = 0.04f; // breathe: share of its size; bob: canvas units; pulse: share of opacity
+  float phase = 0;      // share of a period it starts into the loop, to keep neighbours apart
+
+ private:
+  std::uint64_t last_frame_ = 0;
+  float elapsed_ = 0;
+  Vec3 rest_position_;
+  Vec3 rest_scale_{1, 1, 1};
+  struct Tint {
+    Color* color;
+    float alpha;
+  };
+  std::vector<Tint> tints_;  // pulse: what it fades, with each one's own opacity
+  void pose();
 };
 
 // Throws `amount` pieces of confetti from its rectangle's centre each time its

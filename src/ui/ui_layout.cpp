@@ -34,12 +34,15 @@ CanvasView CanvasView::fit(Vec2 pixels, ScreenRect safe, float banner_strip) {
   return view;
 }
 
-CanvasView canvas_view(const Engine& engine) {
+AdSize banner_size(const Engine& engine) {
   const Vec2 screen = engine.screen_size();
+  const AdOrientation orientation = screen.x > screen.y ? AdOrientation::landscape : AdOrientation::portrait;
+  return engine.ads().anchored_adaptive_banner_size(orientation, static_cast<int>(screen.x));
+}
+
+CanvasView canvas_view(const Engine& engine) {
   // Always counted, so the UI keeps its scale when the banner comes.
-  const AdSize banner = engine.ads().anchored_adaptive_banner_size(AdOrientation::portrait,
-                                                                   static_cast<int>(screen.x));
-  return CanvasView::fit(screen, engine.safe_area(), static_cast<float>(banner.height));
+  return CanvasView::fit(engine.screen_size(), engine.safe_area(), static_cast<float>(banner_size(engine).height));
 }
 
 std::optional<Box> banner_strip(const Engine& engine, Vec2 canvas) {

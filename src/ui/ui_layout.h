@@ -20,6 +20,7 @@
 namespace pm {
 
 class Engine;
+struct AdSize;
 class GameObject;
 struct Rect;
 struct ScreenRect;
@@ -63,6 +64,11 @@ struct UiElement {
   // The part of the box that can be seen and pressed.
   Box visible() const { return box.intersect(clip); }
 };
+
+// The size of the banner the game asks for on the engine's screen: as wide as
+// the screen, as high as the network's banner for the screen's orientation,
+// so a wide window gives the strip a sane share of its height.
+AdSize banner_size(const Engine& engine);
 
 // The canvas of the engine's screen, safe area and banner size.
 CanvasView canvas_view(const Engine& engine);

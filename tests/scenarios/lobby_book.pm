@@ -169,3 +169,53 @@ expect text col.ko2 0
 expect field dosimo.gomi[13] 0
 expect field dosimo.gomi[18] 1
 expect field ikerude.money 49
+
+# -------------------------------------------------------------- what a cell says
+
+# Each cell names its prize and its price; a never-won one keeps its name
+# hidden, and a sale control with nothing to sell looks idle.
+click BookButton
+frame
+expect text PageCentre/Cell1/CellName ？？？
+expect text PageCentre/Cell1/CellPrice "売値 1コイン"
+expect text PageCentre/Cell3/CellName "C賞 ハンディ扇風機"
+expect text PageCentre/Cell3/CellPrice "売値 3コイン"
+expect text PageNext/Cell6/CellPrice "売値 10コイン"
+expect field SellButton1/Button.looks_disabled true
+expect field SellButton2/Button.looks_disabled true
+expect field SellButton3/Button.looks_disabled false
+# An idle-looking control still answers as before: a click, a refresh, a save.
+store set A text "7,"
+click SellButton2
+expect plays LobbySound 2
+expect count , store A 200
+expect field ikerude.money 49
+
+# The balance shows over the book, and a sale's coins rise beside it; sales
+# close together add up, and the gain goes after a moment.
+expect text BookCoinText コイン:49
+expect shown BookCoinGain false
+click SellButton3
+frame
+expect text BookCoinText コイン:52
+expect shown BookCoinGain true
+expect text BookCoinGain "+3 コイン"
+click SellButton3
+frame
+expect text BookCoinGain "+6 コイン"
+wait 2
+expect shown BookCoinGain false
+# Selling the last copies makes the control look idle.
+click SellButton3
+click SellButton3
+frame
+expect text col.ko3 0
+expect field SellButton3/Button.looks_disabled true
+# Coins that came while the book was closed are no gain of the book's.
+click BookClose
+call ikerude.plus
+frame
+click BookButton
+frame
+expect text BookCoinText コイン:64
+expect shown BookCoinGain false

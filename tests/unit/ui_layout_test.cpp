@@ -89,6 +89,25 @@ TEST(UiLayout, TheReferenceCanvasFitsInsideTheSafeAreaAndAboveTheBanner) {
   EXPECT_FLOAT_EQ(CanvasView::for_window({0, 0}).scale, 1);
 }
 
+TEST(UiLayout, TheBannerStripKeepsASaneShareOfEveryScreen) {
+  struct Case {
+    Vec2 pixels;
+    int height;  // of the banner asked for
+  };
+  // Taller than wide: the portrait banner, width / 7.2 within 50..150;
+  // wider than tall: the landscape one, width / 14.4 within 32..90.
+  const Case cases[] = {{{720, 1280}, 100}, {{1080, 2340}, 150}, {{1536, 2048}, 150},
+                        {{1280, 720}, 89},  {{1920, 1080}, 90},  {{400, 300}, 32}};
+  auto engine = test::make_engine();
+  for (const Case& c : cases) {
+    engine->set_screen_size(c.pixels);
+    const AdSize size = banner_size(*engine);
+    EXPECT_EQ(size.width, static_cast<int>(c.pixels.x)) << c.pixels.x << "x" << c.pixels.y;
+    EXPECT_EQ(size.height, c.height) << c.pixels.x << "x" << c.pixels.y;
+    EXPECT_LE(size.height, 0.13f * c.pixels.y) << c.pixels.x << "x" << c.pixels.y;
+  }
+}
+
 TEST(UiLayout, OnlyShownRectsInHierarchyOrderInsideTheirParents) {
   auto engine = test::make_engine();
   GameObject* root = engine->create_object("Root");
