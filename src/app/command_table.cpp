@@ -13,6 +13,7 @@ CommandRun add_autoplay_command(CLI::App& cmd);
 CommandRun add_odds_command(CLI::App& cmd);
 CommandRun add_date_server_command(CLI::App& cmd);
 CommandRun add_notifications_command(CLI::App& cmd);
+CommandRun add_sounds_command(CLI::App& cmd);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -27,6 +28,7 @@ const std::vector<Command>& commands() {
        add_odds_command},
       {"date-server", "serve the date endpoint on 127.0.0.1 until interrupted", add_date_server_command},
       {"notifications", "list the reminders scheduled in the data directory, or show the due ones", add_notifications_command},
+      {"sounds", "render every clip and the mixes of a play to WAV in DIR and print their levels", add_sounds_command},
   };
   return table;
 }

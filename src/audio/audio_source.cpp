@@ -12,10 +12,12 @@ namespace pm {
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
   t.field("clip", &AudioSource::clip)
+      .field("alt_clip", &AudioSource::alt_clip)
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
       .field("play_on_start", &AudioSource::play_on_start)
       .op("play", &AudioSource::play)
+      .op("play_alt", &AudioSource::play_alt)
       .op("stop", &AudioSource::stop);
 }
 
@@ -67,8 +69,11 @@ const SoundClip* AudioSource::find_clip(std::string_view name) {
   return c;
 }
 
-void AudioSource::play() {
-  const SoundClip* c = find_clip(clip);
+void AudioSource::play() { play_main(clip); }
+void AudioSource::play_alt() { play_main(alt_clip); }
+
+void AudioSource::play_main(const std::string& name) {
+  const SoundClip* c = find_clip(name);
   if (!c) return;
   mixer().play_main(id_, *c, checked_volume(), loop);
   mixer().note_played({c->name, object().path(), engine().frame_count(), false});

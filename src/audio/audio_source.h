@@ -32,6 +32,9 @@ struct AudioSource : Component {
   static void describe(TypeBuilder<AudioSource>& t);
 
   std::string clip;
+  // A second main clip, for a source that sounds two ways (a motor lowering
+  // and lifting); `play_alt` plays it as `play` plays `clip`.
+  std::string alt_clip;
   float volume = 1;  // 0..1
   bool loop = false;
   bool play_on_start = false;
@@ -42,6 +45,7 @@ struct AudioSource : Component {
 
   // (Re)starts `clip` from its beginning as the main clip.
   void play();
+  void play_alt();
   void stop();
   // Plays `clip_name` once at volume * volume_scale (clamped to 0..1) over the main clip.
   void play_one_shot(std::string_view clip_name, float volume_scale = 1);
@@ -50,6 +54,7 @@ struct AudioSource : Component {
 
  private:
   AudioMixer& mixer();
+  void play_main(const std::string& name);
   const SoundClip* find_clip(std::string_view name);
   // `volume` clamped to 0..1, reporting once a value outside it.
   float checked_volume();
