@@ -196,6 +196,9 @@ void Api::sweep() {
   c->exec("DELETE FROM login_failures WHERE at < now() - make_interval(secs => $1)",
           {std::to_string(settings_.failure_window.count())});
   c->exec("DELETE FROM login_locks WHERE locked_until <= now()");
+  // A lock is kept a window longer: until then it marks where its address counts afresh.
+  c->exec("DELETE FROM login_address_locks WHERE locked_until <= now() - make_interval(secs => $1)",
+          {std::to_string(settings_.failure_window.count())});
   c->exec("DELETE FROM address_attempts WHERE at <= now() - make_interval(secs => $1)",
           {std::to_string(settings_.address_window.count())});
 }
