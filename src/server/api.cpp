@@ -110,27 +110,40 @@ Api::Api(Database& db, ApiSettings settings)
 
 Api::~Api() = default;
 
+namespace {
+// Requests that may run twice with the same outcome: reads, and a score
+// submit (an equal or lower score changes nothing).
+bool retry_safe(const ApiRequest& r) {
+  return r.method == "GET" || (r.method == "POST" && r.path.starts_with("/v1/boards/") && r.path.ends_with("/scores"));
+}
+}  // namespace
+
 ApiReply Api::handle(const ApiRequest& request) {
-  try {
-    return route(request);
-  } catch (const DbError& e) {
-    // A constraint the code did not expect is a fault of ours; anything
-    // else is the database being away.
-    ApiReply reply = error_reply(e.sqlstate().empty() || e.sqlstate().rfind("08", 0) == 0 ||
-                                         e.sqlstate().rfind("57", 0) == 0
-                                     ? "unavailable"
-                                     : "internal");
-    reply.error_code += std::string(" (") + e.what() + ")";
-    return reply;
-  } catch (const HashQueueFull& e) {
-    ApiReply reply = error_reply("unavailable");
-    reply.error_code += std::string(" (") + e.what() + ")";
-    reply.headers.emplace_back("Retry-After", "5");
-    return reply;
-  } catch (const std::exception& e) {
-    ApiReply reply = error_reply("internal");
-    reply.error_code += std::string(" (") + e.what() + ")";
-    return reply;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return route(request);
+    } catch (const DbError& e) {
+      // A connection lost to a database restart is reset when it is next
+      // leased: a request that is safe to repeat gets one more try.
+      if (attempt == 1 && e.connection_lost() && retry_safe(request)) continue;
+      // A constraint the code did not expect is a fault of ours; anything
+      // else is the database being away.
+      ApiReply reply = error_reply(e.sqlstate().empty() || e.sqlstate().rfind("08", 0) == 0 ||
+                                           e.sqlstate().rfind("57", 0) == 0
+                                       ? "unavailable"
+                                       : "internal");
+      reply.error_code += std::string(" (") + e.what() + ")";
+      return reply;
+    } catch (const HashQueueFull& e) {
+      ApiReply reply = error_reply("unavailable");
+      reply.error_code += std::string(" (") + e.what() + ")";
+      reply.headers.emplace_back("Retry-After", "5");
+      return reply;
+    } catch (const std::exception& e) {
+      ApiReply reply = error_reply("internal");
+      reply.error_code += std::string(" (") + e.what() + ")";
+      return reply;
+    }
   }
 }
 
@@ -167,15 +180,18 @@ ApiReply Api::route(const ApiRequest& r) {
 }
 
 ApiReply Api::health() {
-  try {
-    auto c = db_.lease();
-    c->exec("SELECT 1");
-  } catch (const DbError&) {
-    ApiReply reply = json_reply(503, {{"status", "unavailable"}, {"database", "unreachable"}});
-    reply.error_code = "unavailable";
-    return reply;
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    try {
+      auto c = db_.lease();
+      c->exec("SELECT 1");
+      return json_reply(200, {{"status", "ok"}, {"database", "ok"}});
+    } catch (const DbError& e) {
+      if (attempt == 1 && e.connection_lost()) continue;  // as handle() does for reads
+    }
   }
-  return json_reply(200, {{"status", "ok"}, {"database", "ok"}});
+  ApiReply reply = json_reply(503, {{"status", "unavailable"}, {"database", "unreachable"}});
+  reply.error_code = "unavailable";
+  return reply;
 }
 
 std::string Api::hash_limited(const std::string& password) {
