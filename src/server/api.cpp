@@ -1,6 +1,7 @@
 #include "server/api.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <thread>
 
@@ -38,7 +39,7 @@ constexpr ErrorText kErrors[] = {
     {"name_taken", 409, "このユーザー名はすでに使われています"},
     {"request_timeout", 408, "通信に時間がかかりすぎました。もう一度お試しください"},
     {"payload_too_large", 413, "リクエストが大きすぎます"},
-    {"unsupported_media_type", 415, "リクエストの形式が正しくありません"},
+    {"unsupported_media_type", 415, "リクエストの形式が正しくありません（JSONで送ってください）"},
     {"headers_too_large", 431, "リクエストが大きすぎます"},
     {"too_many_connections", 429, "接続が多すぎます。しばらくしてからもう一度お試しください"},
     {"locked", 429, "ログインの失敗が続いたため、しばらくログインできません。15分後にもう一度お試しください"},
@@ -145,6 +146,14 @@ ApiReply Api::handle(const ApiRequest& request) {
       return reply;
     }
   }
+}
+
+// "application/json", with or without parameters, in any case.
+bool is_json(const std::string& content_type) {
+  std::string type = content_type.substr(0, content_type.find(';'));
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.pop_back();
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type == "application/json";
 }
 
 ApiReply Api::route(const ApiRequest& r) {

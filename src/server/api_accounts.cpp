@@ -83,6 +83,7 @@ std::optional<Api::Caller> Api::caller(Connection& c, const ApiRequest& r) {
 }
 
 ApiReply Api::sign_up(const ApiRequest& r) {
+  if (!is_json(r.content_type)) return error_reply("unsupported_media_type");
   std::string name;
   Wiped password;
   if (!read_credentials(r, name, password)) return error_reply("bad_request");
@@ -110,6 +111,7 @@ ApiReply Api::sign_up(const ApiRequest& r) {
 }
 
 ApiReply Api::log_in(const ApiRequest& r) {
+  if (!is_json(r.content_type)) return error_reply("unsupported_media_type");
   std::string name;
   Wiped password;
   if (!read_credentials(r, name, password)) return error_reply("bad_request");

@@ -41,8 +41,10 @@ std::string utc_now() {
 
 std::string client_address(const httplib::Request& req, bool trust_proxy) {
   if (trust_proxy && req.has_header("X-Forwarded-For")) {
-    // The proxy appends the address it saw: the last entry is the one it vouches for.
-    std::string chain = req.get_header_value("X-Forwarded-For");
+    // The proxy appends the address it saw: the last entry of the last line
+    // is the one it vouches for. Earlier lines and entries are the client's own.
+    const std::size_t lines = req.get_header_value_count("X-Forwarded-For");
+    std::string chain = req.get_header_value("X-Forwarded-For", lines - 1);
     std::size_t comma = chain.rfind(',');
     std::string last = comma == std::string::npos ? chain : chain.substr(comma + 1);
     while (!last.empty() && last.front() == ' ') last.erase(0, 1);
@@ -182,6 +184,7 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
     request.path = req.path;
     for (const auto& [key, value] : req.params) request.query.emplace(key, value);
     request.authorization = req.get_header_value("Authorization");
+    request.content_type = req.get_header_value("Content-Type");
     request.body = body;
     request.client_address = t_in_flight.client;
     ApiReply reply = api_.handle(request);

@@ -299,5 +299,56 @@ TEST_F(ServerHttpTest, OneAddressMayHoldOnlySoManyConnections) {
   EXPECT_EQ(RawClient::status(again.reply()), 200);
 }
 
+TEST_F(ServerHttpTest, BehindAProxyOnlyTheHopItAppendedCounts) {
+  ApiSettings settings = quick_settings();
+  settings.address_limit = 3;
+  FrontSettings front = TestServer::any_port();
+  front.trust_proxy = true;
+  TestServer server(database_->conninfo(), settings, front);
+  httplib::Client http("127.0.0.1", server.port());
+  const std::string body = R"({"name": "Nobody", "password": "wrong password"})";
+  // Whatever the client writes first, the proxy's hop comes last: one address.
+  std::vector<int> statuses;
+  for (int i = 0; i < 4; ++i) {
+    const std::string forged = "10.0.0." + std::to_string(i);
+    httplib::Headers h;
+    if (i % 2) {
+      h.emplace("X-Forwarded-For", forged);
+      h.emplace("X-Forwarded-For", "203.0.113.9");
+    } else {
+      h.emplace("X-Forwarded-For", forged + ", 203.0.113.9");
+    }
+    auto r = http.Post("/v1/sessions", h, body, "application/json");
+    statuses.push_back(r ? r->status : 0);
+  }
+  EXPECT_EQ(statuses, (std::vector<int>{401, 401, 401, 429}));
+}
+
+TEST_F(ServerHttpTest, BodiesMustSayTheyAreJson) {
+  TestServer server(database_->conninfo(), quick_settings());
+  httplib::Client http("127.0.0.1", server.port());
+  const std::string account = R"({"name": "Typed", "password": "correct horse"})";
+  struct Case {
+    const char* content_type;
+    int status;
+  };
+  const Case cases[] = {
+      {"text/plain", 415},
+      {"application/x-www-form-urlencoded", 415},
+      {"application/jsonp", 415},
+      {"APPLICATION/JSON; charset=UTF-8", 201},
+  };
+  for (const Case& c : cases) {
+    auto r = http.Post("/v1/accounts", account, c.content_type);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status) << c.content_type;
+  }
+  RawClient untyped(server.port());  // no Content-Type at all
+  untyped.send("POST /v1/sessions HTTP/1.1\r\nContent-Length: " + std::to_string(account.size()) + "\r\n\r\n" + account);
+  const std::string reply = untyped.reply();
+  EXPECT_EQ(RawClient::status(reply), 415);
+  EXPECT_NE(reply.find("unsupported_media_type"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pm::server::test
