@@ -1,6 +1,7 @@
 #include "server/api.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <thread>
 
@@ -32,13 +33,19 @@ constexpr ErrorText kErrors[] = {
     {"invalid_board", 400, "ランキングの番号が正しくありません"},
     {"wrong_credentials", 401, "ユーザー名またはパスワードが違います"},
     {"unauthorized", 401, "ログインしていません"},
+    {"origin_not_allowed", 403, "このページからは使えません"},
     {"not_found", 404, "見つかりません"},
     {"method_not_allowed", 405, "この操作はできません"},
     {"name_taken", 409, "このユーザー名はすでに使われています"},
+    {"request_timeout", 408, "通信に時間がかかりすぎました。もう一度お試しください"},
     {"payload_too_large", 413, "リクエストが大きすぎます"},
+    {"unsupported_media_type", 415, "リクエストの形式が正しくありません（JSONで送ってください）"},
+    {"headers_too_large", 431, "リクエストが大きすぎます"},
+    {"too_many_connections", 429, "接続が多すぎます。しばらくしてからもう一度お試しください"},
     {"locked", 429, "ログインの失敗が続いたため、しばらくログインできません。15分後にもう一度お試しください"},
     {"rate_limited", 429, "リクエストが多すぎます。しばらくしてからもう一度お試しください"},
     {"internal", 500, "サーバーでエラーが起きました"},
+    {"not_implemented", 501, "この操作はできません"},
     {"unavailable", 503, "サーバーが一時的に使えません。しばらくしてからもう一度お試しください"},
 };
 
@@ -104,28 +111,49 @@ Api::Api(Database& db, ApiSettings settings)
 
 Api::~Api() = default;
 
+namespace {
+// Requests that may run twice with the same outcome: reads, and a score
+// submit (an equal or lower score changes nothing).
+bool retry_safe(const ApiRequest& r) {
+  return r.method == "GET" || (r.method == "POST" && r.path.starts_with("/v1/boards/") && r.path.ends_with("/scores"));
+}
+}  // namespace
+
 ApiReply Api::handle(const ApiRequest& request) {
-  try {
-    return route(request);
-  } catch (const DbError& e) {
-    // A constraint the code did not expect is a fault of ours; anything
-    // else is the database being away.
-    ApiReply reply = error_reply(e.sqlstate().empty() || e.sqlstate().rfind("08", 0) == 0 ||
-                                         e.sqlstate().rfind("57", 0) == 0
-                                     ? "unavailable"
-                                     : "internal");
-    reply.error_code += std::string(" (") + e.what() + ")";
-    return reply;
-  } catch (const HashQueueFull& e) {
-    ApiReply reply = error_reply("unavailable");
-    reply.error_code += std::string(" (") + e.what() + ")";
-    reply.headers.emplace_back("Retry-After", "5");
-    return reply;
-  } catch (const std::exception& e) {
-    ApiReply reply = error_reply("internal");
-    reply.error_code += std::string(" (") + e.what() + ")";
-    return reply;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return route(request);
+    } catch (const DbError& e) {
+      // A connection lost to a database restart is reset when it is next
+      // leased: a request that is safe to repeat gets one more try.
+      if (attempt == 1 && e.connection_lost() && retry_safe(request)) continue;
+      // A constraint the code did not expect is a fault of ours; anything
+      // else is the database being away.
+      ApiReply reply = error_reply(e.sqlstate().empty() || e.sqlstate().rfind("08", 0) == 0 ||
+                                           e.sqlstate().rfind("57", 0) == 0
+                                       ? "unavailable"
+                                       : "internal");
+      reply.error_code += std::string(" (") + e.what() + ")";
+      return reply;
+    } catch (const HashQueueFull& e) {
+      ApiReply reply = error_reply("unavailable");
+      reply.error_code += std::string(" (") + e.what() + ")";
+      reply.headers.emplace_back("Retry-After", "5");
+      return reply;
+    } catch (const std::exception& e) {
+      ApiReply reply = error_reply("internal");
+      reply.error_code += std::string(" (") + e.what() + ")";
+      return reply;
+    }
   }
+}
+
+// "application/json", with or without parameters, in any case.
+bool is_json(const std::string& content_type) {
+  std::string type = content_type.substr(0, content_type.find(';'));
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.pop_back();
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type == "application/json";
 }
 
 ApiReply Api::route(const ApiRequest& r) {
@@ -161,15 +189,18 @@ ApiReply Api::route(const ApiRequest& r) {
 }
 
 ApiReply Api::health() {
-  try {
-    auto c = db_.lease();
-    c->exec("SELECT 1");
-  } catch (const DbError&) {
-    ApiReply reply = json_reply(503, {{"status", "unavailable"}, {"database", "unreachable"}});
-    reply.error_code = "unavailable";
-    return reply;
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    try {
+      auto c = db_.lease();
+      c->exec("SELECT 1");
+      return json_reply(200, {{"status", "ok"}, {"database", "ok"}});
+    } catch (const DbError& e) {
+      if (attempt == 1 && e.connection_lost()) continue;  // as handle() does for reads
+    }
   }
-  return json_reply(200, {{"status", "ok"}, {"database", "ok"}});
+  ApiReply reply = json_reply(503, {{"status", "unavailable"}, {"database", "unreachable"}});
+  reply.error_code = "unavailable";
+  return reply;
 }
 
 std::string Api::hash_limited(const std::string& password) {
@@ -190,6 +221,9 @@ void Api::sweep() {
   c->exec("DELETE FROM login_failures WHERE at < now() - make_interval(secs => $1)",
           {std::to_string(settings_.failure_window.count())});
   c->exec("DELETE FROM login_locks WHERE locked_until <= now()");
+  // A lock is kept a window longer: until then it marks where its address counts afresh.
+  c->exec("DELETE FROM login_address_locks WHERE locked_until <= now() - make_interval(secs => $1)",
+          {std::to_string(settings_.failure_window.count())});
   c->exec("DELETE FROM address_attempts WHERE at <= now() - make_interval(secs => $1)",
           {std::to_string(settings_.address_window.count())});
 }

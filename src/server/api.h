@@ -30,6 +30,7 @@ struct ApiRequest {
   std::string path;    // without the query
   std::map<std::string, std::string> query;
   std::string authorization;  // the Authorization header, "" when absent
+  std::string content_type;   // the Content-Type header, "" when absent
   std::string body;
   std::string client_address;
 };
@@ -48,8 +49,13 @@ struct ApiSettings {
   // address_window; refused attempts count too.
   int address_limit = 60;
   std::chrono::seconds address_window{60};
-  // Failed log-ins to one name within failure_window lock it for lock_out.
+  // Failed log-ins to one name from one client address within
+  // failure_window lock that name for that address for lock_out.
   int max_failed_log_ins = 10;
+  // Once a name has this many failures from all addresses within
+  // failure_window, every log-in to it waits name_delay first (no lock).
+  int name_slow_after = 100;
+  std::chrono::milliseconds name_delay{1000};
   std::chrono::seconds failure_window{15 * 60};
   std::chrono::seconds lock_out{15 * 60};
   // Password hashes computed at once (each takes 19 MiB and tens of ms); 0: one per core.

@@ -6,6 +6,8 @@
 // name is taken. Lock-outs are kept by name key for the same reason.
 #include <sodium.h>
 
+#include <thread>
+
 #include "server/api.h"
 #include "server/api_errors.h"
 #include "server/database.h"
@@ -81,6 +83,7 @@ std::optional<Api::Caller> Api::caller(Connection& c, const ApiRequest& r) {
 }
 
 ApiReply Api::sign_up(const ApiRequest& r) {
+  if (!is_json(r.content_type)) return error_reply("unsupported_media_type");
   std::string name;
   Wiped password;
   if (!read_credentials(r, name, password)) return error_reply("bad_request");
@@ -108,6 +111,7 @@ ApiReply Api::sign_up(const ApiRequest& r) {
 }
 
 ApiReply Api::log_in(const ApiRequest& r) {
+  if (!is_json(r.content_type)) return error_reply("unsupported_media_type");
   std::string name;
   Wiped password;
   if (!read_credentials(r, name, password)) return error_reply("bad_request");
@@ -120,11 +124,21 @@ ApiReply Api::log_in(const ApiRequest& r) {
 
   long long id = 0;
   std::string stored_name, hash = dummy_hash_;
+  const std::string window = std::to_string(settings_.failure_window.count());
+  const std::string& address = r.client_address;
+  bool slowed = false;
   {
     auto c = db_.lease();
-    if (!within_address_limit(*c, r.client_address)) return error_reply("rate_limited");
-    if (!c->exec("SELECT 1 FROM login_locks WHERE name_key = $1 AND locked_until > now()", {key}).empty())
+    if (!within_address_limit(*c, address)) return error_reply("rate_limited");
+    if (!c->exec("SELECT 1 FROM login_address_locks WHERE name_key = $1 AND address = $2 AND locked_until > now()",
+                 {key, address})
+             .empty())
       return error_reply("locked");
+    Rows failures = c->exec(
+        "SELECT count(*) FROM (SELECT 1 FROM login_failures WHERE name_key = $1 "
+        "AND at > now() - make_interval(secs => $2) LIMIT $3) AS recent",
+        {key, window, std::to_string(settings_.name_slow_after)});
+    slowed = failures.integer(0, 0) >= settings_.name_slow_after;
     Rows found = c->exec("SELECT id, name, password_hash FROM accounts WHERE name_key = $1", {key});
     if (!found.empty()) {
       id = found.integer(0, 0);
@@ -132,29 +146,33 @@ ApiReply Api::log_in(const ApiRequest& r) {
       hash = found.text(0, 2);
     }
   }
+  // No connection is held while waiting.
+  if (slowed) std::this_thread::sleep_for(settings_.name_delay);
   const bool right = verify_limited(hash, password.text) && id != 0;
 
   auto c = db_.lease();
   if (!right) {
     in_transaction(*c, [&](Connection& t) {
-      t.exec("INSERT INTO login_failures (name_key) VALUES ($1)", {key});
+      t.exec("INSERT INTO login_failures (name_key, address) VALUES ($1, $2)", {key, address});
+      // An address whose lock is over counts afresh; its old failures still
+      // count for the name.
       Rows n = t.exec(
-          "SELECT count(*) FROM login_failures WHERE name_key = $1 AND at > now() - make_interval(secs => $2)",
-          {key, std::to_string(settings_.failure_window.count())});
-      if (n.integer(0, 0) >= settings_.max_failed_log_ins) {
+          "SELECT count(*) FROM login_failures WHERE name_key = $1 AND address = $2 "
+          "AND at > greatest(now() - make_interval(secs => $3), coalesce((SELECT locked_until FROM "
+          "login_address_locks WHERE name_key = $1 AND address = $2), '-infinity'))",
+          {key, address, window});
+      if (n.integer(0, 0) >= settings_.max_failed_log_ins)
         t.exec(
-            "INSERT INTO login_locks (name_key, locked_until) VALUES ($1, now() + make_interval(secs => $2)) "
-            "ON CONFLICT (name_key) DO UPDATE SET locked_until = EXCLUDED.locked_until",
-            {key, std::to_string(settings_.lock_out.count())});
-        // Counting starts afresh once the lock is over.
-        t.exec("DELETE FROM login_failures WHERE name_key = $1", {key});
-      }
+            "INSERT INTO login_address_locks (name_key, address, locked_until) "
+            "VALUES ($1, $2, now() + make_interval(secs => $3)) "
+            "ON CONFLICT (name_key, address) DO UPDATE SET locked_until = EXCLUDED.locked_until",
+            {key, address, std::to_string(settings_.lock_out.count())});
     });
     return error_reply("wrong_credentials");
   }
   const std::string token = new_token();
   Rows session = in_transaction(*c, [&](Connection& t) {
-    t.exec("DELETE FROM login_failures WHERE name_key = $1", {key});
+    t.exec("DELETE FROM login_failures WHERE name_key = $1 AND address = $2", {key, address});
     return t.exec(
         "INSERT INTO sessions (token_hash, account_id, expires_at) "
         "VALUES ($1, $2, now() + make_interval(secs => $3)) RETURNING to_char(expires_at AT TIME ZONE 'UTC', "

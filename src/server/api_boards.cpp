@@ -36,6 +36,7 @@ std::optional<int> top_count(const std::map<std::string, std::string>& query) {
 }  // namespace
 
 ApiReply Api::submit_score(const ApiRequest& r, int board) {
+  if (!is_json(r.content_type)) return error_reply("unsupported_media_type");
   auto body = json_object(r.body);
   if (!body) return error_reply("bad_request");
   auto it = body->find("score");

@@ -1,6 +1,7 @@
 #include "server/database.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace pm::server {
 
@@ -34,9 +35,16 @@ Connection::Connection(const std::string& conninfo) : handle_(std::make_unique<H
 Connection::~Connection() = default;
 
 bool Connection::usable() {
-  if (PQstatus(handle_->conn) == CONNECTION_OK) return true;
-  PQreset(handle_->conn);
-  return PQstatus(handle_->conn) == CONNECTION_OK;
+  PGconn* c = handle_->conn;
+  if (PQstatus(c) == CONNECTION_OK) {
+    // An idle connection has nothing to read. Anything there is the server
+    // saying goodbye (a restart, a terminated backend) or the end of the
+    // stream: libpq would only notice on the next statement, and fail it.
+    pollfd p{PQsocket(c), POLLIN, 0};
+    if (::poll(&p, 1, 0) == 0) return true;
+  }
+  PQreset(c);
+  return PQstatus(c) == CONNECTION_OK;
 }
 
 Rows Connection::exec(const std::string& sql, const std::vector<Param>& params) {

@@ -2,8 +2,9 @@
 // request threads. Every statement goes through exec(), which binds its
 // parameters (PQexecParams): no value ever becomes part of the SQL text.
 //
-// A connection that breaks is reset the next time it is leased, so a
-// database restart costs the requests in flight, not the process.
+// A connection is checked each time it is leased (without a round trip) and
+// reset when the server has closed it, so a database restart costs at most
+// the statements in flight, not the requests that come after it.
 #pragma once
 
 #include <condition_variable>
@@ -25,6 +26,12 @@ class DbError : public std::runtime_error {
       : std::runtime_error(message), sqlstate_(std::move(sqlstate)) {}
   const std::string& sqlstate() const { return sqlstate_; }
   bool unique_violation() const { return sqlstate_ == "23505"; }
+  // The connection failed or the server is shutting it down: the statement
+  // may be retried on another connection.
+  bool connection_lost() const {
+    return sqlstate_.empty() || sqlstate_.rfind("08", 0) == 0 || sqlstate_ == "57P01" || sqlstate_ == "57P02" ||
+           sqlstate_ == "57P03";
+  }
 
  private:
   std::string sqlstate_;
@@ -61,7 +68,8 @@ class Connection {
   Rows exec(const std::string& sql, const std::vector<Param>& params = {});
   // Runs constant SQL of several statements (schema steps); never give it a value.
   void exec_script(const std::string& sql);
-  // Whether the connection is up; resets it once when it is not.
+  // Whether the connection is up; resets it once when it is not, or when the
+  // server has closed its end.
   bool usable();
 
  private:

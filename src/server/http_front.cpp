@@ -3,11 +3,14 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "server/api.h"
+#include "server/connection_loop.h"
+#include "server/cors.h"
 
 namespace pm::server {
 
@@ -38,8 +41,10 @@ std::string utc_now() {
 
 std::string client_address(const httplib::Request& req, bool trust_proxy) {
   if (trust_proxy && req.has_header("X-Forwarded-For")) {
-    // The proxy appends the address it saw: the last entry is the one it vouches for.
-    std::string chain = req.get_header_value("X-Forwarded-For");
+    // The proxy appends the address it saw: the last entry of the last line
+    // is the one it vouches for. Earlier lines and entries are the client's own.
+    const std::size_t lines = req.get_header_value_count("X-Forwarded-For");
+    std::string chain = req.get_header_value("X-Forwarded-For", lines - 1);
     std::size_t comma = chain.rfind(',');
     std::string last = comma == std::string::npos ? chain : chain.substr(comma + 1);
     while (!last.empty() && last.front() == ' ') last.erase(0, 1);
@@ -54,8 +59,23 @@ const char* code_for_status(int status) {
     case 400: return "bad_request";
     case 404: return "not_found";
     case 405: return "method_not_allowed";
+    case 408: return "request_timeout";
     case 413: return "payload_too_large";
+    case 415: return "unsupported_media_type";
+    case 431: return "headers_too_large";
+    case 501: return "not_implemented";
     default: return status >= 500 ? "internal" : "bad_request";
+  }
+}
+
+const char* reason(int status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 501: return "Not Implemented";
+    default: return "Service Unavailable";
   }
 }
 
@@ -65,8 +85,48 @@ bool is_loopback(const std::string& address) {
   return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
 }
 
+// httplib's request handling, reached for requests the connection loop has
+// already read whole.
+class FramedServer : public httplib::Server {
+ public:
+  using httplib::Server::process_request;
+};
+
+// One framed request to read; the reply goes straight to the socket.
+class FramedStream : public httplib::Stream {
+ public:
+  FramedStream(const PeerStream& peer, const std::string& request) : peer_(peer), request_(request) {}
+  bool is_readable() const override { return at_ < request_.size(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    const std::size_t n = std::min(size, request_.size() - at_);
+    std::memcpy(ptr, request_.data() + at_, n);
+    at_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    return write_all(peer_.fd, ptr, size, peer_.write_timeout) ? static_cast<ssize_t>(size) : -1;
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = peer_.address;
+    port = peer_.port;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = peer_.local_address;
+    port = peer_.local_port;
+  }
+  socket_t socket() const override { return peer_.fd; }
+
+ private:
+  const PeerStream& peer_;
+  const std::string& request_;
+  std::size_t at_ = 0;
+};
+
 struct HttpFront::Impl {
   std::unique_ptr<httplib::Server> server;
+  std::unique_ptr<ConnectionLoop> loop;  // plain HTTP only
+  CorsPolicy cors;
 };
 
 HttpFront::HttpFront(Api& api, FrontSettings settings)
@@ -80,7 +140,7 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
                                settings_.tls_key);
     impl_->server = std::move(ssl);
   } else {
-    impl_->server = std::make_unique<httplib::Server>();
+    impl_->server = std::make_unique<FramedServer>();
     if (!is_loopback(settings_.address) && settings_.warn)
       settings_.warn("warning: serving plain HTTP on " + settings_.address +
                      ": passwords and session tokens would cross the network readable. Give --tls-cert and "
@@ -100,14 +160,32 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
 
   // One handler for every path and method: the API routes by itself. (A
   // pre-routing handler would run before the body is read.)
-  auto serve = [this](const httplib::Request& req, httplib::Response& res) {
+  impl_->cors = CorsPolicy(settings_.allowed_origins);
+  auto serve = [this, &cors = impl_->cors](const httplib::Request& req, httplib::Response& res,
+                                           const std::string& body) {
     t_in_flight = {std::chrono::steady_clock::now(), "", client_address(req, settings_.trust_proxy), true};
+    const std::string origin = req.get_header_value("Origin");
+    for (const auto& [key, value] : cors.reply_headers(origin)) res.set_header(key, value);
+    if (req.method == "OPTIONS" && !origin.empty() && req.has_header("Access-Control-Request-Method")) {
+      // A browser's preflight: answered here, the API never sees it.
+      if (!cors.allows(origin)) {
+        ApiReply refused = error_reply("origin_not_allowed");
+        t_in_flight.error = refused.error_code;
+        res.status = refused.status;
+        res.set_content(refused.body, refused.content_type);
+        return;
+      }
+      for (const auto& [key, value] : CorsPolicy::preflight_headers()) res.set_header(key, value);
+      res.status = 204;
+      return;
+    }
     ApiRequest request;
     request.method = req.method;
     request.path = req.path;
     for (const auto& [key, value] : req.params) request.query.emplace(key, value);
     request.authorization = req.get_header_value("Authorization");
-    request.body = req.body;
+    request.content_type = req.get_header_value("Content-Type");
+    request.body = body;
     request.client_address = t_in_flight.client;
     ApiReply reply = api_.handle(request);
     t_in_flight.error = reply.error_code;
@@ -115,14 +193,50 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
     for (const auto& [key, value] : reply.headers) res.set_header(key, value);
     if (!reply.body.empty()) res.set_content(reply.body, reply.content_type);
   };
-  s.Get(".*", serve);
-  s.Post(".*", serve);
-  s.Put(".*", serve);
-  s.Patch(".*", serve);
-  s.Delete(".*", serve);
-  s.Options(".*", serve);
+  auto without_body = [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, req.body); };
+  // Bodies are read here rather than by httplib, which would take a chunked
+  // body of any size: reading stops at the limit. (Plain HTTP is framed, and
+  // limited, before it gets here.)
+  auto with_body = [serve, limit = settings_.max_body_bytes](const httplib::Request& req, httplib::Response& res,
+                                                             const httplib::ContentReader& reader) {
+    std::string body;
+    bool over = false;
+    const bool whole = reader([&](const char* data, std::size_t size) {
+      over = body.size() + size > limit;
+      if (!over) body.append(data, size);
+      return !over;
+    });
+    if (!whole) {
+      res.status = over || res.status == 413 ? 413 : 400;  // httplib says 413 for a Content-Length over the limit
+      return;
+    }
+    serve(req, res, body);
+  };
+  s.Get(".*", without_body);
+  s.Options(".*", without_body);
+  s.Post(".*", with_body);
+  s.Put(".*", with_body);
+  s.Patch(".*", with_body);
+  s.Delete(".*", with_body);
+  // A body over the limit is refused before it is read, whatever the method
+  // (httplib would read a chunked body of a GET whole, and ignore a
+  // Content-Length there).
+  s.set_pre_routing_handler([limit = settings_.max_body_bytes](const httplib::Request& req, httplib::Response& res) {
+    const std::string length = req.get_header_value("Content-Length");
+    const bool over = length.size() > 18 || (!length.empty() && std::strtoull(length.c_str(), nullptr, 10) > limit);
+    const bool chunked_without_reader =
+        req.has_header("Transfer-Encoding") && (req.method == "GET" || req.method == "OPTIONS" || req.method == "HEAD");
+    if (over || chunked_without_reader) {
+      res.status = 413;
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   // Replies httplib makes itself (a body over the limit, a request it cannot read).
-  s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+  s.set_error_handler([&cors = impl_->cors](const httplib::Request& req, httplib::Response& res) {
+    // Replies the API made carry them already.
+    if (!res.has_header("Vary") && !res.has_header("Access-Control-Allow-Origin"))
+      for (const auto& [key, value] : cors.reply_headers(req.get_header_value("Origin"))) res.set_header(key, value);
     if (!res.body.empty() || res.status == 204) return;
     ApiReply reply = error_reply(code_for_status(res.status));
     reply.status = res.status;
@@ -159,6 +273,40 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
     throw std::runtime_error("cannot listen on " + settings_.address + ":" + std::to_string(settings_.port));
   s.set_socket_options(httplib::default_socket_options);  // the capture above is gone after this
   if (listening >= 0) ::listen(listening, SOMAXCONN);
+  if (tls() || listening < 0) return;
+
+  LoopSettings loop;
+  loop.workers = threads;
+  loop.limits.max_body_bytes = settings_.max_body_bytes;
+  loop.request_deadline = settings_.request_deadline;
+  loop.per_address = settings_.trust_proxy ? 0 : settings_.connections_per_address;
+  auto* framed = static_cast<FramedServer*>(impl_->server.get());
+  impl_->loop = std::make_unique<ConnectionLoop>(
+      listening, loop,
+      [framed](const PeerStream& peer, const std::string& request, bool close) {
+        FramedStream stream(peer, request);
+        bool closed = false;
+        const bool written = framed->process_request(stream, close, closed, {});
+        return written && !closed;
+      },
+      [this](const PeerStream& peer, int status) { refuse(peer, status); });
+}
+
+void HttpFront::refuse(const PeerStream& peer, int status) {
+  const char* code = status == 429 ? "too_many_connections" : status == 503 ? "unavailable" : code_for_status(status);
+  ApiReply reply = error_reply(code);
+  std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
+                     "\r\nContent-Type: " + reply.content_type + "\r\nContent-Length: " +
+                     std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
+  if (status == 503) reply.headers.emplace_back("Retry-After", "5");
+  for (const auto& [key, value] : reply.headers) head += key + ": " + value + "\r\n";
+  head += "\r\n" + reply.body;
+  write_all(peer.fd, head.data(), head.size(), peer.write_timeout);
+  if (settings_.access_log) {
+    nlohmann::json line = {{"time", utc_now()}, {"client", peer.address}, {"status", status},
+                           {"bytes", reply.body.size()}, {"error", code}};
+    settings_.access_log(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  }
 }
 
 HttpFront::~HttpFront() { stop(); }
@@ -170,11 +318,13 @@ std::string HttpFront::base_url() const {
 }
 
 void HttpFront::start() {
-  thread_ = std::thread([this] { impl_->server->listen_after_bind(); });
+  if (impl_->loop) thread_ = std::thread([this] { impl_->loop->run(); });
+  else thread_ = std::thread([this] { impl_->server->listen_after_bind(); });
 }
 
 void HttpFront::stop() {
-  if (impl_ && impl_->server) impl_->server->stop();
+  if (impl_ && impl_->loop) impl_->loop->stop();
+  else if (impl_ && impl_->server) impl_->server->stop();
   if (thread_.joinable()) thread_.join();
 }
 

@@ -7,24 +7,34 @@
 // a password or a token).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pm::server {
 
 class Api;
+struct PeerStream;
 
 struct FrontSettings {
   std::string address = "127.0.0.1";
   int port = 8700;  // 0 picks a free one
   std::string tls_cert, tls_key;
-  int threads = 64;  // connections served at once (a kept-alive connection holds one)
+  int threads = 64;  // requests served at once (plain HTTP); connections served at once (TLS)
   std::size_t max_body_bytes = 16 * 1024;
   // Take the client address from X-Forwarded-For (set only behind a proxy you run).
   bool trust_proxy = false;
+  // Plain HTTP: each request must arrive whole (head and body) within this
+  // time of its first byte, and one client address may hold this many
+  // connections (not counted behind a trusted proxy, which sees to it).
+  std::chrono::milliseconds request_deadline{10000};
+  int connections_per_address = 64;
+  // Origins of web pages that may call the API (CORS); empty: none.
+  std::vector<std::string> allowed_origins;
   std::function<void(const std::string& line)> access_log;
   std::function<void(const std::string& line)> warn;
 };
@@ -48,6 +58,9 @@ class HttpFront {
   void stop();
 
  private:
+  // Answers a connection refused before its request was read, and logs it.
+  void refuse(const PeerStream& peer, int status);
+
   struct Impl;
   Api& api_;
   FrontSettings settings_;

@@ -26,11 +26,15 @@ int main(int argc, char** argv) {
   ServerConfig config;
   std::string error = parse_server_args(std::vector<std::string>(argv + 1, argv + argc), config);
   if (!error.empty()) {
-    std::cerr << "purumochi-server: " << error << "\n" << server_usage();
+    std::cerr << "purumochi-server: " << error << "\nsee 'purumochi-server --help'\n";
     return 2;
   }
   if (config.help) {
     std::cout << server_usage();
+    return 0;
+  }
+  if (config.version) {
+    std::cout << server_version() << "\n";
     return 0;
   }
 

@@ -70,6 +70,19 @@ CREATE TABLE address_attempts (
 );
 CREATE INDEX address_attempts_by_address ON address_attempts (address, at);
 )sql",
+    // 3: failed log-ins count per name and client address, and lock only
+    // that pair, so nobody can lock a name for others. login_locks stays for
+    // the servers of schema 2 still serving; nothing here reads it.
+    R"sql(
+ALTER TABLE login_failures ADD COLUMN address text NOT NULL DEFAULT '';
+CREATE INDEX login_failures_by_key_address ON login_failures (name_key, address, at);
+CREATE TABLE login_address_locks (
+  name_key     text NOT NULL,
+  address      text NOT NULL,
+  locked_until timestamptz NOT NULL,
+  PRIMARY KEY (name_key, address)
+);
+)sql",
 };
 
 constexpr long long kMigrationLock = 0x70757275;  // "puru": one id for every server process

@@ -1,10 +1,14 @@
 #include "server/server_config.h"
 
+#include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+
+#include "server/cors.h"
 
 namespace pm::server {
 
@@ -53,29 +57,102 @@ Setter boolean(std::function<void(ServerConfig&, bool)> set) {
   };
 }
 
-const std::map<std::string, Setter>& keys() {
-  static const std::map<std::string, Setter> k = {
-      {"listen", text([](ServerConfig& c, const std::string& v) { c.front.address = v; })},
-      {"port", integer(0, 65535, [](ServerConfig& c, int v) { c.front.port = v; })},
-      {"tls-cert", text([](ServerConfig& c, const std::string& v) { c.front.tls_cert = v; })},
-      {"tls-key", text([](ServerConfig& c, const std::string& v) { c.front.tls_key = v; })},
-      {"threads", integer(2, 4096, [](ServerConfig& c, int v) { c.front.threads = v; })},
-      {"trust-proxy", boolean([](ServerConfig& c, bool v) { c.front.trust_proxy = v; })},
-      {"database", text([](ServerConfig& c, const std::string& v) { c.database = v; })},
-      {"db-pool", integer(1, 1000, [](ServerConfig& c, int v) { c.db_pool = v; })},
-      {"time-zone", text([](ServerConfig& c, const std::string& v) { c.api.time_zone = v; })},
-      {"session-days", integer(1, 3650, [](ServerConfig& c, int v) {
-         c.api.session_lifetime = std::chrono::seconds(static_cast<long long>(v) * 24 * 3600);
-       })},
-      {"address-limit", integer(1, 1000000, [](ServerConfig& c, int v) { c.api.address_limit = v; })},
-      {"hash-workers", integer(1, 256, [](ServerConfig& c, int v) { c.api.hash_workers = v; })},
-      {"hash-wait-ms", integer(1, 600000, [](ServerConfig& c, int v) {
-         c.api.hash_wait = std::chrono::milliseconds(v);
-       })},
-      {"access-log", text([](ServerConfig& c, const std::string& v) { c.access_log = v; })},
+// A list of origins, separated by commas or blanks.
+Setter origins(std::function<void(ServerConfig&, std::vector<std::string>)> set) {
+  return [=](ServerConfig& c, const std::string& v) -> std::string {
+    std::vector<std::string> list;
+    std::string item;
+    for (std::size_t i = 0; i <= v.size(); ++i) {
+      if (i < v.size() && v[i] != ',' && v[i] != ' ' && v[i] != '\t') {
+        item += v[i];
+        continue;
+      }
+      if (item.empty()) continue;
+      if (std::string e = origin_problem(item); !e.empty()) return e;
+      list.push_back(item);
+      item.clear();
+    }
+    set(c, std::move(list));
+    return "";
+  };
+}
+
+struct Key {
+  Setter set;
+  const char* value;  // the value's name in the help
+  const char* help;
+};
+
+const std::map<std::string, Key>& keys() {
+  static const std::map<std::string, Key> k = {
+      {"listen", {text([](ServerConfig& c, const std::string& v) { c.front.address = v; }), "ADDRESS",
+                  "address to listen on (default 127.0.0.1; plain HTTP elsewhere warns)"}},
+      {"port", {integer(0, 65535, [](ServerConfig& c, int v) { c.front.port = v; }), "N",
+                "port (default 8700; 0 picks a free one)"}},
+      {"tls-cert", {text([](ServerConfig& c, const std::string& v) { c.front.tls_cert = v; }), "FILE",
+                    "serve HTTPS with this certificate (PEM) ..."}},
+      {"tls-key", {text([](ServerConfig& c, const std::string& v) { c.front.tls_key = v; }), "FILE",
+                   "... and this private key (PEM)"}},
+      {"threads", {integer(2, 4096, [](ServerConfig& c, int v) { c.front.threads = v; }), "N",
+                   "requests served at once (default 64)"}},
+      {"request-seconds", {integer(1, 600, [](ServerConfig& c, int v) {
+                             c.front.request_deadline = std::chrono::seconds(v);
+                           }),
+                           "N", "a request's head and body must arrive within N s of its first byte (default 10)"}},
+      {"connections-per-address", {integer(0, 1000000, [](ServerConfig& c, int v) {
+                                     c.front.connections_per_address = v;
+                                   }),
+                                   "N", "connections one client address may hold at once (default 64; 0: no cap; "
+                                        "not counted with --trust-proxy)"}},
+      {"trust-proxy", {boolean([](ServerConfig& c, bool v) { c.front.trust_proxy = v; }), "BOOL",
+                       "take the client address from the last X-Forwarded-For hop (default false)"}},
+      {"allow-origins", {origins([](ServerConfig& c, std::vector<std::string> v) {
+                           c.front.allowed_origins = std::move(v);
+                         }),
+                         "LIST", "web pages (origins, by commas) that may call the API from their own origin (CORS)"}},
+      {"database", {text([](ServerConfig& c, const std::string& v) { c.database = v; }), "CONNINFO",
+                    "libpq connection string (default \"dbname=purumochi\")"}},
+      {"db-pool", {integer(1, 1000, [](ServerConfig& c, int v) { c.db_pool = v; }), "N",
+                   "database connections (default 16)"}},
+      {"time-zone", {text([](ServerConfig& c, const std::string& v) { c.api.time_zone = v; }), "ZONE",
+                     "the date endpoint's time zone (default Asia/Tokyo)"}},
+      {"session-days", {integer(1, 3650, [](ServerConfig& c, int v) {
+                          c.api.session_lifetime = std::chrono::seconds(static_cast<long long>(v) * 24 * 3600);
+                        }),
+                        "N", "how long a log-in lasts (default 30)"}},
+      {"address-limit", {integer(1, 1000000, [](ServerConfig& c, int v) { c.api.address_limit = v; }), "N",
+                         "log-ins and sign-ups per client address in any minute (default 60)"}},
+      {"hash-workers", {integer(1, 256, [](ServerConfig& c, int v) { c.api.hash_workers = v; }), "N",
+                        "password hashes computed at once (default: the number of cores)"}},
+      {"hash-wait-ms", {integer(1, 600000, [](ServerConfig& c, int v) {
+                          c.api.hash_wait = std::chrono::milliseconds(v);
+                        }),
+                        "N", "how long a log-in waits for a hash worker before a 503 (default 10000)"}},
+      {"access-log", {text([](ServerConfig& c, const std::string& v) { c.access_log = v; }), "FILE",
+                      "one JSON line per request (\"-\", the default, is standard output)"}},
   };
   return k;
 }
+
+// The command line; `values` receives each key's text as given.
+struct CommandLine {
+  CLI::App app{"Accounts, leaderboards and the date endpoint of the game, over HTTP, kept in PostgreSQL.",
+               "purumochi-server"};
+  std::map<std::string, std::string> values;
+  std::string config_file;
+  bool help = false, version = false, migrate_only = false;
+
+  CommandLine() {
+    app.set_help_flag();
+    app.add_flag("-h,--help", help, "print this help and exit");
+    app.add_flag("--version", version, "print the version and exit");
+    app.add_option("--config", config_file, "read the same keys from FILE, one \"key = value\" a line")
+        ->type_name("FILE");
+    for (const auto& [key, k] : keys()) app.add_option("--" + key, values[key], k.help)->type_name(k.value);
+    app.add_flag("--migrate-only", migrate_only, "bring the database schema up to date and exit");
+    app.footer("A flag given here wins over the config file.");
+  }
+};
 
 std::string read_file(const std::string& path, std::set<std::string>& from_flags, ServerConfig& out) {
   std::ifstream in(path);
@@ -94,7 +171,7 @@ std::string read_file(const std::string& path, std::set<std::string>& from_flags
     if (it == keys().end() || key == "config") return where + "unknown key '" + key + "'";
     if (!seen.insert(key).second) return where + "'" + key + "' is set twice";
     if (from_flags.count(key)) continue;
-    if (std::string e = it->second(out, value); !e.empty()) return where + key + ": " + e;
+    if (std::string e = it->second.set(out, value); !e.empty()) return where + key + ": " + e;
   }
   return "";
 }
@@ -102,61 +179,39 @@ std::string read_file(const std::string& path, std::set<std::string>& from_flags
 }  // namespace
 
 std::string parse_server_args(const std::vector<std::string>& args, ServerConfig& out) {
-  std::string config_file;
-  std::set<std::string> given;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+  CommandLine line;
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
+  try {
+    line.app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    if (line.help) {
       out.help = true;
       return "";
     }
-    if (a == "--migrate-only") {
-      out.migrate_only = true;
-      continue;
-    }
-    if (a.rfind("--", 0) != 0) return "unexpected argument '" + a + "'";
-    std::string key = a.substr(2), value;
-    if (std::size_t eq = key.find('='); eq != std::string::npos) {
-      value = key.substr(eq + 1);
-      key.resize(eq);
-    } else {
-      if (i + 1 >= args.size()) return "--" + key + " needs a value";
-      value = args[++i];
-    }
-    if (key == "config") {
-      config_file = value;
-      continue;
-    }
-    auto it = keys().find(key);
-    if (it == keys().end()) return "unknown option --" + key;
-    if (std::string e = it->second(out, value); !e.empty()) return "--" + key + ": " + e;
+    std::string m = e.what();
+    if (!m.empty()) m[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(m[0])));
+    return m;
+  }
+  if (line.help || line.version) {
+    out.help = line.help;
+    out.version = line.version;
+    return "";
+  }
+  out.migrate_only = line.migrate_only;
+  std::set<std::string> given;
+  for (const auto& [key, k] : keys()) {
+    if (line.app.get_option("--" + key)->count() == 0) continue;
+    if (std::string e = k.set(out, line.values[key]); !e.empty()) return "--" + key + ": " + e;
     given.insert(key);
   }
-  if (!config_file.empty()) {
-    if (std::string e = read_file(config_file, given, out); !e.empty()) return e;
+  if (!line.config_file.empty()) {
+    if (std::string e = read_file(line.config_file, given, out); !e.empty()) return e;
   }
   return "";
 }
 
-std::string server_usage() {
-  return R"(usage: purumochi-server [--config FILE] [OPTIONS]
-  --listen ADDRESS      address to listen on (default 127.0.0.1; plain HTTP elsewhere warns)
-  --port N              port (default 8700; 0 picks a free one)
-  --tls-cert FILE       serve HTTPS with this certificate (PEM) ...
-  --tls-key FILE        ... and this private key (PEM)
-  --database CONNINFO   libpq connection string (default "dbname=purumochi")
-  --db-pool N           database connections (default 16)
-  --threads N           connections served at once (default 64)
-  --time-zone ZONE      the date endpoint's time zone (default Asia/Tokyo)
-  --session-days N      how long a log-in lasts (default 30)
-  --address-limit N     log-ins and sign-ups per client address in any minute (default 60)
-  --hash-workers N      password hashes computed at once (default: the number of cores)
-  --hash-wait-ms N      how long a log-in waits for a hash worker before a 503 (default 10000)
-  --trust-proxy BOOL    take the client address from X-Forwarded-For (default false)
-  --access-log FILE     one JSON line per request ("-", the default, is standard output)
-  --migrate-only        bring the database schema up to date and exit
-A config file holds the same keys without "--", one "key = value" a line.
-)";
-}
+std::string server_usage() { return CommandLine().app.help() + "\n"; }
+
+std::string server_version() { return "purumochi-server " PURUMOCHI_VERSION; }
 
 }  // namespace pm::server

@@ -20,11 +20,13 @@ struct ServerConfig {
   std::string access_log = "-";  // a file, or "-" for standard output
   bool migrate_only = false;
   bool help = false;
+  bool version = false;
 };
 
 // Reads argv (without the program name). Returns "" or what is wrong.
 std::string parse_server_args(const std::vector<std::string>& args, ServerConfig& out);
 
 std::string server_usage();
+std::string server_version();
 
 }  // namespace pm::server

@@ -138,9 +138,46 @@ TEST_F(ServerApiTest, LockOutAfterTenFailuresSurvivesARestart) {
   // Once the lock is over the right password works again.
   {
     auto db = server->db().lease();
-    db->exec("UPDATE login_locks SET locked_until = now() - interval '1 second'");
+    db->exec("UPDATE login_address_locks SET locked_until = now() - interval '1 second'");
   }
   EXPECT_FALSE(c.log_in("Warabi", kPassword).empty());
+}
+
+TEST_F(ServerApiTest, FailuresFromOtherAddressesCannotLockTheOwnerOut) {
+  ApiSettings settings = quick_settings();
+  settings.name_slow_after = 30;
+  settings.name_delay = std::chrono::milliseconds(400);
+  FrontSettings front = TestServer::any_port();
+  front.trust_proxy = true;  // each request says where it comes from
+  TestServer server(database_->conninfo(), settings, front);
+  httplib::Client http("127.0.0.1", server.port());
+  http.set_read_timeout(30, 0);
+  auto log_in = [&](const std::string& from, const std::string& name, const std::string& password) {
+    const nlohmann::json body = {{"name", name}, {"password", password}};
+    auto r = http.Post("/v1/sessions", {{"X-Forwarded-For", from}}, body.dump(), "application/json");
+    return std::make_pair(r ? r->status : 0, r ? r->body : std::string());
+  };
+  ASSERT_EQ(Client(server.port()).sign_up("Kuromitsu", kPassword).status, 201);
+
+  std::string locked_text;
+  for (int a = 0; a < 4; ++a) {
+    const std::string attacker = "192.0.2." + std::to_string(a + 1);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(log_in(attacker, "Kuromitsu", "guess " + std::to_string(i)).first, 401);
+    auto [status, text] = log_in(attacker, "Kuromitsu", kPassword);  // the attacker's address is locked
+    EXPECT_EQ(status, 429);
+    locked_text = text;
+  }
+  // The owner's address has not failed: the right password logs in, slowed
+  // because the name has had 40 failures, but not locked.
+  const auto start = std::chrono::steady_clock::now();
+  auto [status, text] = log_in("198.51.100.7", "kuromitsu", kPassword);
+  EXPECT_EQ(status, 200) << text;
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+
+  // A name nobody has is locked and slowed alike: the replies tell nothing.
+  for (int i = 0; i < 10; ++i) log_in("192.0.2.1", "Nobody", "guess");
+  EXPECT_EQ(log_in("192.0.2.1", "Nobody", kPassword).second, locked_text);
+  EXPECT_EQ(log_in("198.51.100.7", "Nobody", kPassword).first, 401);
 }
 
 TEST_F(ServerApiTest, FailuresOutsideTheWindowDoNotLock) {

@@ -175,6 +175,23 @@ TEST(ServerConfig, FlagsWinOverTheFileAndBadLinesAreNamed) {
   EXPECT_NE(parse_server_args({"--port", "70000"}, d), "");
   EXPECT_NE(parse_server_args({"--no-such"}, d), "");
   EXPECT_NE(parse_server_args({"--port"}, d), "");
+  EXPECT_NE(parse_server_args({"--bogus"}, d).find("--bogus"), std::string::npos);
+  EXPECT_NE(parse_server_args({"--port", "8700", "stray"}, d).find("stray"), std::string::npos);
+  ServerConfig v, h;
+  EXPECT_EQ(parse_server_args({"--version"}, v), "");
+  EXPECT_TRUE(v.version);
+  EXPECT_EQ(parse_server_args({"--port", "1", "--help"}, h), "");
+  EXPECT_TRUE(h.help);
+  EXPECT_NE(server_usage().find("--allow-origins"), std::string::npos);
+
+  // Origins as browsers send them, nothing else.
+  ServerConfig o;
+  EXPECT_EQ(parse_server_args({"--allow-origins", "https://game.example.org, http://127.0.0.1:8080"}, o), "");
+  EXPECT_EQ(o.front.allowed_origins,
+            (std::vector<std::string>{"https://game.example.org", "http://127.0.0.1:8080"}));
+  for (const char* bad : {"game.example.org", "https://game.example.org/", "https://game.example.org/play",
+                          "ftp://x.example", "https://Game.example.org"})
+    EXPECT_NE(parse_server_args({"--allow-origins", bad}, o), "") << bad;
   std::filesystem::remove(file);
 }
 

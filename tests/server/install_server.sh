@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# `cmake --install` of the server component: the program runs from the
+# prefix, the man page renders without warnings, and the systemd unit starts
+# the installed program with its sandbox.
+#   install_server.sh BUILD_DIR
+set -euo pipefail
+fail() {
+  echo "FAIL $*" >&2
+  exit 1
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --install "$1" --prefix "$work/usr" --component server >/dev/null
+prefix=$work/usr
+"$prefix/bin/purumochi-server" --version | grep -q '^purumochi-server [0-9]' || fail "--version"
+if "$prefix/bin/purumochi-server" --bogus 2>"$work/err"; then fail "--bogus accepted"; fi
+grep -q -- '--bogus' "$work/err" || fail "--bogus not named: $(cat "$work/err")"
+
+man=$prefix/share/man/man8/purumochi-server.8.gz
+[ -f "$man" ] || fail "no man page"
+if command -v man >/dev/null; then
+  warnings=$(MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null || true)
+  [ -z "$warnings" ] || fail "man page: $warnings"
+fi
+[ -f "$prefix/share/doc/purumochi-server/server.conf.example" ] || fail "no config example"
+
+unit=$prefix/lib/systemd/system/purumochi-server.service
+[ -f "$unit" ] || fail "no systemd unit"
+grep -qx "ExecStart=$prefix/bin/purumochi-server --config /etc/purumochi/server.conf" "$unit" || fail "ExecStart"
+for line in DynamicUser=yes NoNewPrivileges=yes ProtectSystem=strict PrivateTmp=yes ProtectHome=yes CapabilityBoundingSet=; do
+  grep -qx "$line" "$unit" || fail "the unit lacks $line"
+done
+if command -v systemd-analyze >/dev/null; then
+  # The man page is not installed system-wide here; anything else is a fault of the unit.
+  problems=$(systemd-analyze verify "$unit" 2>&1 | grep -v "Command 'man " || true)
+  [ -z "$problems" ] || fail "systemd-analyze verify: $problems"
+fi
+echo "ok"
