@@ -6,9 +6,13 @@
 //
 // Prints "serving http://127.0.0.1:PORT/" once it listens. Only files under
 // the root are served; nothing is listed and nothing outside can be named.
+// A file goes out compressed as the browser accepts: the copy that
+// web/finish_site.mjs wrote beside it (NAME.br, NAME.gz) when it is as new as
+// the file, else gzipped here.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { gzipSync } from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -18,7 +22,39 @@ const types = {
   '.data': 'application/octet-stream',
   '.css': 'text/css; charset=utf-8',
   '.png': 'image/png',
+  '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+  '.otf': 'font/otf',
+  '.ttf': 'font/ttf',
 };
+const compressed = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.css', '.json', '.webmanifest', '.otf', '.ttf']);
+
+// The encodings the request accepts, from its Accept-Encoding header.
+export function accepted(header = '') {
+  const out = new Set();
+  for (const part of header.split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) out.add(name);
+  }
+  return out;
+}
+
+// The body and encoding to send `file` with to a client accepting `encodings`.
+async function encoded(file, encodings) {
+  if (!compressed.has(extname(file))) return { body: await readFile(file), encoding: null };
+  const { mtimeMs } = await stat(file);
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!encodings.has(encoding)) continue;
+    try {
+      if ((await stat(file + suffix)).mtimeMs >= mtimeMs) return { body: await readFile(file + suffix), encoding };
+    } catch {
+      // no compressed copy: the next encoding, or gzip made here
+    }
+  }
+  const body = await readFile(file);
+  return encodings.has('gzip') ? { body: gzipSync(body), encoding: 'gzip' } : { body, encoding: null };
+}
 
 export function dateText(now = new Date()) {
   const two = (n) => String(n).padStart(2, '0');
@@ -47,7 +83,10 @@ export function serve({ root, port = 8080, host = '127.0.0.1', date = dateText }
     if (file !== base && !file.startsWith(base + sep)) return reply(404, 'not found\n');
     try {
       if (!(await stat(file)).isFile()) return reply(404, 'not found\n');
-      reply(200, await readFile(file), types[extname(file)] || 'application/octet-stream');
+      const { body, encoding } = await encoded(file, accepted(req.headers['accept-encoding']));
+      const extra = { Vary: 'Accept-Encoding', 'Content-Length': body.length };
+      if (encoding) extra['Content-Encoding'] = encoding;
+      reply(200, body, types[extname(file)] || 'application/octet-stream', extra);
     } catch {
       reply(404, 'not found\n');
     }
