@@ -32,6 +32,7 @@ constexpr ErrorText kErrors[] = {
     {"invalid_board", 400, "ランキングの番号が正しくありません"},
     {"wrong_credentials", 401, "ユーザー名またはパスワードが違います"},
     {"unauthorized", 401, "ログインしていません"},
+    {"origin_not_allowed", 403, "このページからは使えません"},
     {"not_found", 404, "見つかりません"},
     {"method_not_allowed", 405, "この操作はできません"},
     {"name_taken", 409, "このユーザー名はすでに使われています"},

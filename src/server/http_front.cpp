@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "server/api.h"
+#include "server/cors.h"
 
 namespace pm::server {
 
@@ -67,6 +68,7 @@ bool is_loopback(const std::string& address) {
 
 struct HttpFront::Impl {
   std::unique_ptr<httplib::Server> server;
+  CorsPolicy cors;
 };
 
 HttpFront::HttpFront(Api& api, FrontSettings settings)
@@ -100,8 +102,24 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
 
   // One handler for every path and method: the API routes by itself. (A
   // pre-routing handler would run before the body is read.)
-  auto serve = [this](const httplib::Request& req, httplib::Response& res) {
+  impl_->cors = CorsPolicy(settings_.allowed_origins);
+  auto serve = [this, &cors = impl_->cors](const httplib::Request& req, httplib::Response& res) {
     t_in_flight = {std::chrono::steady_clock::now(), "", client_address(req, settings_.trust_proxy), true};
+    const std::string origin = req.get_header_value("Origin");
+    for (const auto& [key, value] : cors.reply_headers(origin)) res.set_header(key, value);
+    if (req.method == "OPTIONS" && !origin.empty() && req.has_header("Access-Control-Request-Method")) {
+      // A browser's preflight: answered here, the API never sees it.
+      if (!cors.allows(origin)) {
+        ApiReply refused = error_reply("origin_not_allowed");
+        t_in_flight.error = refused.error_code;
+        res.status = refused.status;
+        res.set_content(refused.body, refused.content_type);
+        return;
+      }
+      for (const auto& [key, value] : CorsPolicy::preflight_headers()) res.set_header(key, value);
+      res.status = 204;
+      return;
+    }
     ApiRequest request;
     request.method = req.method;
     request.path = req.path;
@@ -122,7 +140,10 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
   s.Delete(".*", serve);
   s.Options(".*", serve);
   // Replies httplib makes itself (a body over the limit, a request it cannot read).
-  s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+  s.set_error_handler([&cors = impl_->cors](const httplib::Request& req, httplib::Response& res) {
+    // Replies the API made carry them already.
+    if (!res.has_header("Vary") && !res.has_header("Access-Control-Allow-Origin"))
+      for (const auto& [key, value] : cors.reply_headers(req.get_header_value("Origin"))) res.set_header(key, value);
     if (!res.body.empty() || res.status == 204) return;
     ApiReply reply = error_reply(code_for_status(res.status));
     reply.status = res.status;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pm::server {
 
@@ -25,6 +26,8 @@ struct FrontSettings {
   std::size_t max_body_bytes = 16 * 1024;
   // Take the client address from X-Forwarded-For (set only behind a proxy you run).
   bool trust_proxy = false;
+  // Origins of web pages that may call the API (CORS); empty: none.
+  std::vector<std::string> allowed_origins;
   std::function<void(const std::string& line)> access_log;
   std::function<void(const std::string& line)> warn;
 };

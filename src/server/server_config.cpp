@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "server/cors.h"
+
 namespace pm::server {
 
 namespace {
@@ -53,6 +55,26 @@ Setter boolean(std::function<void(ServerConfig&, bool)> set) {
   };
 }
 
+// A list of origins, separated by commas or blanks.
+Setter origins(std::function<void(ServerConfig&, std::vector<std::string>)> set) {
+  return [=](ServerConfig& c, const std::string& v) -> std::string {
+    std::vector<std::string> list;
+    std::string item;
+    for (std::size_t i = 0; i <= v.size(); ++i) {
+      if (i < v.size() && v[i] != ',' && v[i] != ' ' && v[i] != '\t') {
+        item += v[i];
+        continue;
+      }
+      if (item.empty()) continue;
+      if (std::string e = origin_problem(item); !e.empty()) return e;
+      list.push_back(item);
+      item.clear();
+    }
+    set(c, std::move(list));
+    return "";
+  };
+}
+
 const std::map<std::string, Setter>& keys() {
   static const std::map<std::string, Setter> k = {
       {"listen", text([](ServerConfig& c, const std::string& v) { c.front.address = v; })},
@@ -61,6 +83,9 @@ const std::map<std::string, Setter>& keys() {
       {"tls-key", text([](ServerConfig& c, const std::string& v) { c.front.tls_key = v; })},
       {"threads", integer(2, 4096, [](ServerConfig& c, int v) { c.front.threads = v; })},
       {"trust-proxy", boolean([](ServerConfig& c, bool v) { c.front.trust_proxy = v; })},
+      {"allow-origins", origins([](ServerConfig& c, std::vector<std::string> v) {
+         c.front.allowed_origins = std::move(v);
+       })},
       {"database", text([](ServerConfig& c, const std::string& v) { c.database = v; })},
       {"db-pool", integer(1, 1000, [](ServerConfig& c, int v) { c.db_pool = v; })},
       {"time-zone", text([](ServerConfig& c, const std::string& v) { c.api.time_zone = v; })},
@@ -152,6 +177,7 @@ std::string server_usage() {
   --address-limit N     log-ins and sign-ups per client address in any minute (default 60)
   --hash-workers N      password hashes computed at once (default: the number of cores)
   --hash-wait-ms N      how long a log-in waits for a hash worker before a 503 (default 10000)
+  --allow-origins LIST  web pages (origins, by commas) that may call the API from their own origin (CORS)
   --trust-proxy BOOL    take the client address from X-Forwarded-For (default false)
   --access-log FILE     one JSON line per request ("-", the default, is standard output)
   --migrate-only        bring the database schema up to date and exit

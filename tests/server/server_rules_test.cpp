@@ -175,6 +175,15 @@ TEST(ServerConfig, FlagsWinOverTheFileAndBadLinesAreNamed) {
   EXPECT_NE(parse_server_args({"--port", "70000"}, d), "");
   EXPECT_NE(parse_server_args({"--no-such"}, d), "");
   EXPECT_NE(parse_server_args({"--port"}, d), "");
+
+  // Origins as browsers send them, nothing else.
+  ServerConfig o;
+  EXPECT_EQ(parse_server_args({"--allow-origins", "https://game.example.org, http://127.0.0.1:8080"}, o), "");
+  EXPECT_EQ(o.front.allowed_origins,
+            (std::vector<std::string>{"https://game.example.org", "http://127.0.0.1:8080"}));
+  for (const char* bad : {"game.example.org", "https://game.example.org/", "https://game.example.org/play",
+                          "ftp://x.example", "https://Game.example.org"})
+    EXPECT_NE(parse_server_args({"--allow-origins", bad}, o), "") << bad;
   std::filesystem::remove(file);
 }
 
