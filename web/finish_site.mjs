@@ -58,7 +58,8 @@ const version = sha256(precache.map((n) => `${n} ${files[n]}\n`).join('') + `${l
 const worker = readFileSync(join(web, 'sw.js'), 'utf8')
   .replace('@VERSION@', version)
   .replace('@FILES@', JSON.stringify(files))
-  .replace('@PRECACHE@', JSON.stringify(precache));
+  .replace('@PRECACHE@', JSON.stringify(precache))
+  .replace('@HASHED@', JSON.stringify([...engine, ...lazy]));
 writeFileSync(join(site, 'sw.js'), worker);
 
 // Compressed copies of everything the server sends.

@@ -62,16 +62,23 @@ export function dateText(now = new Date()) {
     `${two(now.getHours())}:${two(now.getMinutes())}:${two(now.getSeconds())}`;
 }
 
-// Starts the server; resolves to { server, url } once it listens.
-export function serve({ root, port = 8080, host = '127.0.0.1', date = dateText } = {}) {
+// Starts the server; resolves to { server, url } once it listens. `sent`,
+// when given, hears of every reply: (path, status, body bytes sent).
+// Files carry an ETag and are sent only when the browser's copy is not the
+// one on disk (a 304 with no body otherwise): the service worker's install
+// then costs a revalidation of what the page has just loaded, not a second
+// download.
+export function serve({ root, port = 8080, host = '127.0.0.1', date = dateText, sent = () => {} } = {}) {
   const base = resolve(root);
   const server = createServer(async (req, res) => {
+    let path = req.url;
     const reply = (status, body, type = 'text/plain; charset=utf-8', extra = {}) => {
       res.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-cache', ...extra });
-      res.end(req.method === 'HEAD' ? undefined : body);
+      const out = req.method === 'HEAD' || status === 304 ? undefined : body;
+      res.end(out);
+      sent(path, status, out ? out.length : 0);
     };
     if (req.method !== 'GET' && req.method !== 'HEAD') return reply(405, 'only GET\n', undefined, { Allow: 'GET, HEAD' });
-    let path;
     try {
       path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     } catch {
@@ -82,10 +89,17 @@ export function serve({ root, port = 8080, host = '127.0.0.1', date = dateText }
     const file = normalize(join(base, path));
     if (file !== base && !file.startsWith(base + sep)) return reply(404, 'not found\n');
     try {
-      if (!(await stat(file)).isFile()) return reply(404, 'not found\n');
-      const { body, encoding } = await encoded(file, accepted(req.headers['accept-encoding']));
-      const extra = { Vary: 'Accept-Encoding', 'Content-Length': body.length };
+      const info = await stat(file);
+      if (!info.isFile()) return reply(404, 'not found\n');
+      const encodings = accepted(req.headers['accept-encoding']);
+      const { body, encoding } = await encoded(file, encodings);
+      const tag = `W/"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}-${encoding || 'identity'}"`;
+      const extra = { Vary: 'Accept-Encoding', ETag: tag };
       if (encoding) extra['Content-Encoding'] = encoding;
+      if ((req.headers['if-none-match'] || '').split(/\s*,\s*/).includes(tag)) {
+        return reply(304, undefined, types[extname(file)] || 'application/octet-stream', extra);
+      }
+      extra['Content-Length'] = body.length;
       reply(200, body, types[extname(file)] || 'application/octet-stream', extra);
     } catch {
       reply(404, 'not found\n');

@@ -17,6 +17,7 @@
 const VERSION = '@VERSION@';
 const FILES = @FILES@;  // { 'purumochi.wasm': 'sha-256 hex', ... }
 const PRECACHE = @PRECACHE@;  // the names fetched at install
+const PAGE_HASHED = new Set(@HASHED@);  // the names the page itself asks for as NAME?v=HASH
 const CACHE = `purumochi-${VERSION}`;
 const scope = new URL(self.registration.scope);
 
@@ -28,9 +29,11 @@ async function sha256(buffer) {
 }
 
 // The file `name` at `hash` from the server, or null when the server holds
-// other contents (a newer or older build).
+// other contents (a newer or older build). Asked for under the address the
+// page uses and revalidated: what the page has just loaded is not sent again.
 async function fetchChecked(name, hash) {
-  const response = await fetch(new URL(name, scope), { cache: 'no-store' });
+  const address = PAGE_HASHED.has(name) ? `${name}?v=${hash}` : name;
+  const response = await fetch(new URL(address, scope), { cache: 'no-cache' });
   if (!response.ok) return null;
   const body = await response.arrayBuffer();
   if ((await sha256(body)) !== hash) return null;
