@@ -64,3 +64,5 @@ find_file(PURUMOCHI_WEB_FONT_BOLD Mplus1-ExtraBold.otf PATHS /usr/share/fonts/op
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_file(PURUMOCHI_WEB_FONT_FALLBACK ipag.ttf PATHS /usr/share/fonts/opentype/ipafont-gothic
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# Debian's python, where python3-fonttools cuts the faces down (web/subset_fonts.py).
+find_program(PURUMOCHI_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)

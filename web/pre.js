@@ -72,6 +72,31 @@ Module.preRun = [].concat(Module.preRun || [], () => {
   FS.writeFile('/config/purumochi.conf', 'date_url = "' + location.origin + '/test.php"\n');
 });
 
+// --- the extra face (render/font_file_web.cpp): the rarer characters, fetched
+// the first time a text has one; the texts drawn before are drawn again then.
+Module.purumochiExtraFont = {
+  state: 'idle',  // 'loading', 'ready', or 'idle' again after a failed fetch
+  ready(wanted) {
+    if (this.state === 'ready') return true;
+    if (wanted && this.state === 'idle') this.load();
+    return false;
+  },
+  async load() {
+    this.state = 'loading';
+    const name = 'fonts/extra.ttf';
+    try {
+      const response = await fetch((Module.purumochiFiles && Module.purumochiFiles[name]) || name);
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      FS.writeFile('/fonts/extra.ttf', new Uint8Array(await response.arrayBuffer()));
+      this.state = 'ready';
+    } catch (e) {
+      console.warn('purumochi: the face for rarer characters did not load (' + e.message + '); trying again later');
+      // Asked for again by the next text that needs it, not at once.
+      setTimeout(() => { this.state = 'idle'; }, 10000);
+    }
+  },
+};
+
 // --- web requests (device/web_fetch_web.cpp)
 Module.purumochiFetch = {
   next: 1,

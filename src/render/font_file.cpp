@@ -87,4 +87,11 @@ const FontFace& japanese_font(FontWeight weight, std::string* error) {
 
 const FontFace& fallback_font() { return lookup().fallback; }
 
+const FontFace& extra_font(bool) {
+  static const FontFace none;
+  return none;
+}
+
+int font_generation() { return 0; }
+
 }  // namespace pm

@@ -26,6 +26,16 @@ const FontFace& japanese_font(FontWeight weight, std::string* error = nullptr);
 // Japanese sans-serif. Its file is empty when that is the chosen face itself.
 const FontFace& fallback_font();
 
+// The face for glyphs that neither of those has, where it is kept apart
+// because it is large: the page fetches it the first time `wanted` is true
+// and its file stays empty until it has arrived. Empty on the desktop, whose
+// fallback face is already the whole system face.
+const FontFace& extra_font(bool wanted);
+
+// Goes up when a face arrives after texts may have been drawn without it:
+// what was drawn before is stale then.
+int font_generation();
+
 // The regular face's file (kept for callers that only draw one weight).
 inline const std::filesystem::path& japanese_font_file(std::string* error = nullptr) {
   return japanese_font(FontWeight::regular, error).file;

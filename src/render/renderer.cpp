@@ -130,6 +130,7 @@ struct Renderer::Impl {
   GpuMesh quad;
   std::map<std::string, Texture, std::less<>> picture_textures;
   std::map<std::tuple<std::string, int, int, int, int>, Texture> text_textures;
+  int font_generation = 0;  // pm::font_generation() when text_textures were drawn
   Texture white;
   std::uint64_t frame = 0;
   CanvasView canvas;
@@ -251,6 +252,12 @@ struct Renderer::Impl {
     style.weight = bold ? FontWeight::bold : FontWeight::regular;
     auto key = std::make_tuple(s, style.pixel_size, style.width, static_cast<int>(align),
                                static_cast<int>(fit) * 2 + (bold ? 1 : 0));
+    // A face arrived since: texts drawn without it may have had blanks.
+    if (const int generation = pm::font_generation(); generation != font_generation) {
+      for (auto& [k, t] : text_textures) gl::DeleteTextures(1, &t.id);
+      text_textures.clear();
+      font_generation = generation;
+    }
     auto it = text_textures.find(key);
     if (it == text_textures.end()) {
       Picture p = text.render(s, style);

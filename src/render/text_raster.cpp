@@ -14,11 +14,41 @@ namespace pm {
 struct TextRaster::Font {
   TTF_Font* handle = nullptr;
   TTF_Font* fallback = nullptr;  // for glyphs the face lacks; may be null
+  mutable TTF_Font* extra = nullptr;  // for glyphs both lack, once it is at hand
+  int pixel_size = 0;
+  FontWeight weight = FontWeight::regular;
   ~Font() {
     if (handle) TTF_CloseFont(handle);
     if (fallback) TTF_CloseFont(fallback);
+    if (extra) TTF_CloseFont(extra);
+  }
+
+  // The extra face at this size, opened the first time it is at hand.
+  TTF_Font* extra_face() const {
+    if (extra) return extra;
+    const FontFace& face = extra_font(true);
+    if (face.file.empty()) return nullptr;
+    extra = TTF_OpenFont(face.file.c_str(), pixel_size);
+    if (extra && weight == FontWeight::bold) TTF_SetFontStyle(extra, TTF_STYLE_BOLD);
+    return extra;
+  }
+
+  TTF_Font* face_of(const Run& run) const {
+    switch (run.face) {
+      case Face::fallback:
+        return fallback;
+      case Face::extra:
+        return extra;
+      case Face::chosen:
+        break;
+    }
+    return handle;
   }
 };
+
+namespace {
+bool has_glyph(TTF_Font* face, char32_t c) { return face && TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)); }
+}  // namespace
 
 TextRaster::TextRaster(Log& log) : log_(log) {}
 
@@ -50,10 +80,17 @@ bool TextRaster::available() {
 TextRaster::Font* TextRaster::font(int pixel_size, FontWeight weight) {
   if (!available()) return nullptr;
   pixel_size = std::clamp(pixel_size, 4, 512);
+  // A face that arrived since: every size opens again with it.
+  if (const int generation = font_generation(); generation != generation_) {
+    fonts_.clear();
+    generation_ = generation;
+  }
   auto& slot = fonts_[{pixel_size, weight}];
   if (!slot) {
     const FontFace& face = japanese_font(weight);
     slot = std::make_unique<Font>();
+    slot->pixel_size = pixel_size;
+    slot->weight = weight;
     slot->handle = TTF_OpenFont(face.file.c_str(), pixel_size);
     if (!slot->handle) {
       log_.write("text: cannot open " + face.file.string() + ": " + TTF_GetError());
@@ -77,9 +114,12 @@ std::vector<TextRaster::Run> TextRaster::runs(const Font& f, const std::string& 
     const std::string piece = line.substr(at, next - at);
     const auto cps = code_points(piece);
     const char32_t c = cps.empty() ? U'?' : cps.front();
-    const bool spare = f.fallback && !TTF_GlyphIsProvided32(f.handle, static_cast<Uint32>(c)) &&
-                       TTF_GlyphIsProvided32(f.fallback, static_cast<Uint32>(c));
-    if (out.empty() || out.back().fallback != spare) out.push_back({"", spare});
+    Face face = Face::chosen;
+    if (!has_glyph(f.handle, c)) {
+      if (has_glyph(f.fallback, c)) face = Face::fallback;
+      else if (has_glyph(f.extra_face(), c)) face = Face::extra;
+    }
+    if (out.empty() || out.back().face != face) out.push_back({"", face});
     out.back().text += piece;
     at = next;
   }
@@ -88,7 +128,7 @@ std::vector<TextRaster::Run> TextRaster::runs(const Font& f, const std::string& 
 
 int TextRaster::run_width(const Font& f, const Run& run) const {
   int w = 0, h = 0;
-  TTF_Font* face = run.fallback ? f.fallback : f.handle;
+  TTF_Font* face = f.face_of(run);
   if (run.text.empty() || TTF_SizeUTF8(face, run.text.c_str(), &w, &h) != 0) return 0;
   return w;
 }
@@ -164,7 +204,7 @@ Picture TextRaster::render(const std::string& text, const TextStyle& style) {
             : style.align == TextAlign::right ? out.width - line_w
                                               : (out.width - line_w) / 2;
     for (const Run& run : runs(*f, line)) {
-      TTF_Font* face = run.fallback ? f->fallback : f->handle;
+      TTF_Font* face = f->face_of(run);
       SDL_Surface* rendered = run.text.empty() ? nullptr : TTF_RenderUTF8_Blended(face, run.text.c_str(), white);
       SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
       if (rendered) SDL_FreeSurface(rendered);

@@ -69,10 +69,12 @@ class TextRaster {
   struct Font;
   Font* font(int pixel_size, FontWeight weight);
   // `line` cut into runs that one face can draw: the chosen face where it has
-  // the glyph, the fallback face where only that has it.
+  // the glyph, the fallback face where only that has it, else the extra face
+  // where that has it (asked for here, so it may only come later).
+  enum class Face { chosen, fallback, extra };
   struct Run {
     std::string text;
-    bool fallback = false;
+    Face face = Face::chosen;
   };
   std::vector<Run> runs(const Font& f, const std::string& line) const;
   int run_width(const Font& f, const Run& run) const;
@@ -82,6 +84,7 @@ class TextRaster {
   Log& log_;
   bool initialised_ = false;
   bool failed_ = false;
+  int generation_ = 0;  // font_generation() when fonts_ were opened
   std::map<std::pair<int, FontWeight>, std::unique_ptr<Font>> fonts_;
 };
 

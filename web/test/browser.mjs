@@ -6,12 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-// The value after `--name` on this script's command line, or `fallback`.
-export function option(name, fallback) {
-  const args = process.argv.slice(2);
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-}
+export { option } from '../options.mjs';
 
 export const chromiumPath = process.env.PURUMOCHI_CHROMIUM || '/usr/bin/chromium';
 

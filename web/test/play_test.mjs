@@ -8,14 +8,23 @@
 // 2. あそぶ pressed with the mouse loads stage 1; paying with a touch takes one
 //    coin from the readout.
 // 3. After a reload the coins are still one lower: the save reached IndexedDB.
-// 4. Every scenario script runs through the page's driver with exactly the
+// 4. As a phone (390 x 844 at 3x, touch only, the CPU slowed 4x): the first
+//    visit installs the page (manifest, icons, service worker), one machine
+//    plays by touch, a second visit takes none of the game's files from the
+//    network, a reload offline reaches the lobby and says it is offline, and
+//    a new build replaces the old one whole. Prints its figures.
+// 5. Every scenario script runs through the page's driver with exactly the
 //    output and exit status of the desktop build's `purumochi drive`.
 // Prints one line per check and "N passed, N failed"; exits 1 on a failure.
-import { execFile } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { execFile, execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { basename, join, relative, resolve } from 'node:path';
 import { dateText, serve } from '../serve.mjs';
 import { launchBrowser, looksDrawn, option, screenLook, waitFor } from './browser.mjs';
+import {
+  byteCounter, centreOf as fingerOn, frameWork, hold, loadToFirstFrame, openPhone, quantile, serviceWorkerReady, wasmHeap,
+} from './phone.mjs';
 
 const root = resolve(new URL('../..', import.meta.url).pathname);
 const site = resolve(option('--site', join(root, 'build-web/site')));
@@ -56,6 +65,114 @@ async function centreOf(page, name) {
 async function openGame(page, url) {
   await page.goto(url, { waitUntil: 'load' });
   await page.evaluate(() => window.purumochi.firstFrame);
+}
+
+// The page as a phone meets it, on a copy of the site that a second build can
+// replace.
+async function phoneChecks(browser) {
+  const copy = mkdtempSync(join(tmpdir(), 'purumochi-site-'));
+  cpSync(site, copy, { recursive: true });
+  const counter = byteCounter();
+  const served = await serve({ root: copy, port: 0, sent: counter.sent });
+  const phone = await openPhone(browser);
+  const { page, session } = phone;
+  const mb = (bytes) => `${(bytes / 1048576).toFixed(2)} MB`;
+  const stats = (work) => `p50 ${quantile(work, 0.5).toFixed(1)} ms, p90 ${quantile(work, 0.9).toFixed(1)} ms`;
+  const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('purumochi-')));
+  const versionOf = (dir) => /const VERSION = '([0-9a-f]+)'/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
+  page.on('pageerror', (e) => problems.push(`phone page error: ${e.message}`));
+  try {
+    await check("a phone's first visit draws the lobby and installs the page", async () => {
+      const ms = await loadToFirstFrame(page, served.url);
+      await waitFor('the lobby on the screen', async () => looksDrawn(await screenLook(page)), 30000, 250);
+      await serviceWorkerReady(page);
+      // The test's fresh context is an incognito one, where nothing installs.
+      const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+      const blocking = installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+      expectEqual('installability errors', blocking.join(', '), '');
+      const { errors, data } = await session.send('Page.getAppManifest');
+      expectEqual('manifest errors', errors.map((e) => e.message).join('; '), '');
+      const manifest = JSON.parse(data);
+      expectEqual('display', manifest.display, 'fullscreen');
+      expectEqual('orientation', manifest.orientation, 'portrait');
+      expectEqual('cached builds', JSON.stringify(await cacheNames()), JSON.stringify([`purumochi-${versionOf(copy)}`]));
+      const icon = await page.evaluate(() => document.querySelector('link[rel=icon]').href);
+      expectEqual('favicon', (await fetch(icon)).headers.get('content-type'), 'image/png');
+      console.log(`     phone: first visit ${mb(counter.bytes)} sent (${counter.requests.length} requests, ` +
+                  `service worker included), page load to first frame ${ms.toFixed(0)} ms`);
+    });
+
+    await check('on a phone one machine plays by touch', async () => {
+      console.log(`     phone: lobby frame work ${stats(await frameWork(page, 3))}`);
+      const play = await fingerOn(page, 'PlayButton');
+      await page.touchscreen.tap(play.x, play.y);
+      await waitFor('stage 1', valueIs(page, 'scene', 'stage1_n'), 20000);
+      const pay = await fingerOn(page, 'PayButton');
+      await page.touchscreen.tap(pay.x, pay.y);
+      await waitFor('コイン:19', valueIs(page, 'text CoinText', 'コイン:19'), 10000);
+      console.log(`     phone: machine frame work ${stats(await frameWork(page, 3))}`);
+      await hold(page, 'RightButton', 700);
+      await waitFor('the right move spent', valueIs(page, 'shown Lock1', 'true'), 10000);
+      await hold(page, 'BackButton', 1200);
+      await waitFor('the drop', valueIs(page, 'shown Hako', 'true'), 10000);
+      await waitFor('the claw home again', valueIs(page, 'shown StartPanel', 'true'), 60000);
+      console.log(`     phone: WebAssembly heap ${mb(await wasmHeap(page))}`);
+    });
+
+    await check("a second visit takes none of the game's files from the network", async () => {
+      counter.reset();
+      const ms = await loadToFirstFrame(page, served.url, true);
+      await waitFor('the lobby on the screen', async () => looksDrawn(await screenLook(page)), 30000, 250);
+      const game = counter.requests.filter((r) => r.path.split('?')[0] !== '/sw.js' && r.path !== '/test.php');
+      expectEqual('game files from the network', game.map((r) => r.path).join(', '), '');
+      console.log(`     phone: second visit ${counter.bytes} bytes sent ` +
+                  `(${counter.requests.map((r) => `${r.path} ${r.status}`).join(', ') || 'no requests'}), ` +
+                  `page load to first frame ${ms.toFixed(0)} ms`);
+    });
+
+    await check('offline, a reload reaches the lobby and says it is offline', async () => {
+      await phone.network(true);
+      try {
+        await loadToFirstFrame(page, served.url, true);
+        await waitFor('the lobby on the screen', async () => looksDrawn(await screenLook(page)), 30000, 250);
+        expectEqual('scene', await query(page, 'scene'), 'saisyo');
+        await waitFor('the offline panel', valueIs(page, 'shown OfflinePanel', 'true'), 10000);
+      } finally {
+        await phone.network(false);
+      }
+    });
+
+    await check('a new build replaces the old one whole', async () => {
+      // The second build: the same page with one line more.
+      const templates = mkdtempSync(join(tmpdir(), 'purumochi-web-'));
+      for (const f of ['index.html', 'manifest.webmanifest', 'sw.js']) cpSync(join(root, 'web', f), join(templates, f));
+      const html = readFileSync(join(templates, 'index.html'), 'utf8');
+      writeFileSync(join(templates, 'index.html'), html.replace('<head>', '<head>\n<meta name="purumochi-build" content="second">'));
+      const before = versionOf(copy);
+      execFileSync(process.execPath, [join(root, 'web/finish_site.mjs'), '--site', copy, '--web', templates], { stdio: 'pipe' });
+      rmSync(templates, { recursive: true, force: true });
+      const after = versionOf(copy);
+      if (after === before) throw new Error("the second build has the first one's version");
+      const build = () => page.evaluate(() => document.querySelector('meta[name=purumochi-build]')?.content || 'first');
+      // The reload still runs the first build (its worker answers it); the
+      // browser finds the new worker meanwhile, which takes over and drops the old cache.
+      await loadToFirstFrame(page, served.url, true);
+      expectEqual('build after the update was found', await build(), 'first');
+      await waitFor('only the second build cached', async () => {
+        const names = await cacheNames();
+        return names.length === 1 && names[0] === `purumochi-${after}`;
+      }, 90000, 250);
+      await loadToFirstFrame(page, served.url, true);
+      await waitFor('the lobby on the screen', async () => looksDrawn(await screenLook(page)), 30000, 250);
+      expectEqual('build after the next reload', await build(), 'second');
+      // A file of another build is refused, never answered with this build's.
+      expectEqual('a file at another hash', await page.evaluate(async () => (await fetch('purumochi.data?v=0123')).status), 404);
+    });
+  } finally {
+    await phone.context.close();
+    served.server.close();
+    rmSync(copy, { recursive: true, force: true });
+  }
 }
 
 let dateRequests = 0;
@@ -121,6 +238,8 @@ try {
     await setHidden(false);
     await waitFor('a new date request', () => dateRequests > asked, 5000);
   });
+
+  await phoneChecks(browser);
 
   if (desktop) {
     const scripts = readdirSync(scenarioDir).filter((f) => f.endsWith('.pm')).sort();
