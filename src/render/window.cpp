@@ -46,6 +46,15 @@ bool display_available(std::string& why) {
   return false;
 }
 
+bool show_error_box(const std::string& title, const std::string& text) {
+  // With the video system up, SDL falls back on its own box for the display
+  // when no desktop dialog program answers.
+  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+  if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return shown;
+}
+
 namespace {
 
 Key key_of(SDL_Keycode k) {

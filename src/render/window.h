@@ -50,6 +50,11 @@ struct WindowEvent {
 // Whether a display can show a window; `why` tells when not.
 bool display_available(std::string& why);
 
+// An error in a box on the desktop, for a game started from the menu, where
+// nobody reads standard error; it waits until the player closes it. False
+// when no box could be shown.
+bool show_error_box(const std::string& title, const std::string& text);
+
 class Window {
  public:
   // nullptr with `error` when no window or no OpenGL 3.3 / ES 3.0 context can be made.
