@@ -49,7 +49,7 @@ int play(Play& p, std::ostream& out, std::ostream& err) {
   std::string why;
   if (p.window.offscreen || display_available(why)) {
     RuntimeOptions runtime = p.engine.runtime;
-    runtime.data_dir = p.engine.data_dir.value_or(default_data_dir());
+    runtime.data_dir = data_dir_or_default(p.engine);
     // Held while the game runs: the reminder timer then leaves delivery to it.
     std::string lock_error;
     auto lock = FileLock::shared(runtime.data_dir / kGameLockFile, lock_error);
