@@ -63,6 +63,46 @@ bool is_command(const std::string& word) {
   return false;
 }
 
+std::size_t columns(std::string_view text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;  // code points, not bytes
+  return n;
+}
+
+// A line too long for the terminal breaks at blanks; the pieces line up under
+// the line's text (an option's description, after its name and the gap).
+std::string wrap_help(const std::string& help, std::size_t width = 80) {
+  std::string out;
+  std::size_t from = 0;
+  while (from <= help.size()) {
+    std::size_t end = help.find('\n', from);
+    if (end == std::string::npos) end = help.size();
+    std::string line = help.substr(from, end - from);
+    from = end + 1;
+    while (columns(line) > width) {
+      std::size_t indent = line.find_first_not_of(' ');
+      if (const std::size_t gap = line.find("  ", indent); gap != std::string::npos) {
+        const std::size_t text = line.find_first_not_of(' ', gap);
+        if (text != std::string::npos && text < width / 2) indent = text;
+      }
+      // The last blank that keeps the line within the width, past the indent.
+      std::size_t cut = std::string::npos;
+      for (std::size_t i = indent + 1, cols = columns(line.substr(0, i)); i < line.size() && cols <= width; ++i) {
+        if (line[i] == ' ' && line[i - 1] != ' ') cut = i;
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++cols;
+      }
+      if (cut == std::string::npos) break;  // one word longer than the line
+      out += line.substr(0, cut) + "\n";
+      const std::size_t rest = line.find_first_not_of(' ', cut);
+      line = std::string(indent, ' ') + (rest == std::string::npos ? "" : line.substr(rest));
+    }
+    out += line;
+    if (end < help.size()) out += "\n";
+    if (end == help.size()) break;
+  }
+  return out;
+}
+
 }  // namespace
 
 int run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -87,7 +127,20 @@ int run_command_line(int argc, const char* const* argv, std::ostream& out, std::
     subcommands.push_back({sub, c.add(*sub)});
   }
 
-  app.footer("Every command answers --help with its own options.");
+  app.footer("Every command answers --help with its own options ('purumochi help COMMAND' too).");
+
+  // `purumochi help [COMMAND]` is `purumochi [COMMAND] --help`.
+  std::vector<const char*> args(argv, argv + argc);
+  if (argc > 1 && std::string_view(argv[1]) == "help") {
+    if (argc > 3) return usage_error(err, "purumochi help", std::string("unexpected argument '") + argv[3] + "'");
+    if (argc == 3 && !is_command(argv[2]))
+      return usage_error(err, "purumochi help", std::string("unknown command '") + argv[2] + "'");
+    args = {argv[0]};
+    if (argc == 3) args.push_back(argv[2]);
+    args.push_back("--help");
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
 
   if (argc > 1 && argv[1][0] != '-' && !is_command(argv[1]))
     return usage_error(err, "purumochi", std::string("unknown command '") + argv[1] + "'");
@@ -95,10 +148,10 @@ int run_command_line(int argc, const char* const* argv, std::ostream& out, std::
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    out << app.help();
+    out << wrap_help(app.help());
     return 0;
   } catch (const CLI::CallForAllHelp&) {
-    out << app.help("", CLI::AppFormatMode::All);
+    out << wrap_help(app.help("", CLI::AppFormatMode::All));
     return 0;
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << "\n";

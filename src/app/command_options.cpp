@@ -1,6 +1,7 @@
 #include "app/command_options.h"
 
 #include <CLI/CLI.hpp>
+#include <stdexcept>
 
 #include "app/screenshot.h"
 #include "engine/text_format.h"
@@ -73,9 +74,31 @@ CLI::Validator whole_number(long long lo, long long hi) {
 }
 
 std::filesystem::path data_dir_or_temporary(const EngineOptions& options, std::optional<TempDir>& temp) {
-  if (options.data_dir) return *options.data_dir;
+  if (options.data_dir) {
+    make_given_data_dir(*options.data_dir);
+    return *options.data_dir;
+  }
   temp.emplace();
   return temp->path();
+}
+
+std::filesystem::path data_dir_or_default(const EngineOptions& options) {
+  if (!options.data_dir) return default_data_dir();
+  make_given_data_dir(*options.data_dir);
+  return *options.data_dir;
+}
+
+void make_given_data_dir(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return;
+  if (fs::exists(dir, ec)) throw std::runtime_error("--data-dir " + dir.string() + " is not a directory");
+  const fs::path parent = fs::absolute(dir, ec).parent_path();
+  if (!fs::is_directory(parent, ec))
+    throw std::runtime_error("--data-dir " + dir.string() + ": there is no directory " + parent.string() +
+                             " to make it in");
+  if (!fs::create_directory(dir, ec) && ec)
+    throw std::runtime_error("--data-dir " + dir.string() + ": cannot make it: " + ec.message());
 }
 
 }  // namespace pm::app

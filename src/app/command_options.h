@@ -35,5 +35,11 @@ CLI::Validator whole_number(long long lo, long long hi);
 
 // The data directory `options` names, or a fresh temporary one kept in `temp`.
 std::filesystem::path data_dir_or_temporary(const EngineOptions& options, std::optional<TempDir>& temp);
+// The data directory `options` names, or the player's own (made with its
+// parents, as a fresh account may have no ~/.local/share yet).
+std::filesystem::path data_dir_or_default(const EngineOptions& options);
+// A --data-dir that does not exist is made only when its parent does: a
+// mistyped path is refused (std::runtime_error) rather than built whole.
+void make_given_data_dir(const std::filesystem::path& dir);
 
 }  // namespace pm::app

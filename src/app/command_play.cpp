@@ -7,6 +7,7 @@
 #include <climits>
 #include <memory>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "app/command_line.h"
 #include "app/command_options.h"
@@ -48,14 +49,22 @@ int play(Play& p, std::ostream& out, std::ostream& err) {
   std::string why;
   if (p.window.offscreen || display_available(why)) {
     RuntimeOptions runtime = p.engine.runtime;
-    runtime.data_dir = p.engine.data_dir.value_or(default_data_dir());
+    runtime.data_dir = data_dir_or_default(p.engine);
     // Held while the game runs: the reminder timer then leaves delivery to it.
     std::string lock_error;
     auto lock = FileLock::shared(runtime.data_dir / kGameLockFile, lock_error);
     if (!lock) throw std::runtime_error("cannot lock the data directory: " + lock_error);
     runtime.real_device = true;
     runtime.seed = launch_seed();
-    auto engine = make_engine(runtime);
+    std::unique_ptr<Engine> engine;
+    try {
+      engine = make_engine(runtime);
+    } catch (const std::exception& e) {
+      // Started from the menu, nobody sees standard error: say it in a box too.
+      if (!isatty(STDERR_FILENO) && !p.window.offscreen)
+        show_error_box("purumochi", std::string("purumochi did not start: ") + e.what());
+      throw;
+    }
     if (p.size) p.window.size = *p.size;
     const int status = play_in_window(*engine, p.window, out, err, why);
     if (status != kNoWindow) return status;

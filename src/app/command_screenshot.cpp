@@ -1,5 +1,6 @@
 // `purumochi screenshot SCENE FILE.png`: a scene drawn offscreen into a PNG.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ struct Screenshot {
 };
 
 int screenshot(Screenshot& s, std::ostream& out, std::ostream& err) {
+  // Said before the drawing, and no directory is made for the picture.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::absolute(s.file, ec).parent_path();
+  if (!fs::is_directory(folder, ec)) {
+    err << "purumochi screenshot: cannot write " << s.file << ": there is no directory " << folder.string() << "\n";
+    return 1;
+  }
   std::optional<TempDir> temp;
   s.engine.runtime.data_dir = data_dir_or_temporary(s.engine, temp);
   auto engine = make_engine(s.engine.runtime);

@@ -90,8 +90,8 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
   auto lock = FileLock::try_exclusive(options.data_dir / kRunningLockFile, lock_error);
   if (!lock) {
     if (!lock_error.empty()) throw std::runtime_error("cannot lock the data directory: " + lock_error);
-    throw std::runtime_error("もう1つのpurumochiが同じデータフォルダ（" + options.data_dir.string() +
-                             "）で動いています。そちらを終了してから起動してください");
+    throw std::runtime_error("another copy of purumochi is running on the data directory " +
+                             options.data_dir.string() + "; end it first, or give this one --data-dir");
   }
   setup.data_dir_lock.emplace(std::move(*lock));
 #endif

@@ -15,6 +15,8 @@
 #include "engine/engine.h"
 #include "render/picture_library.h"
 #include "render/renderer.h"
+#include "services/PauseMenu.h"
+#include "services/PlayerSettings.h"
 #include "storage/settings_store.h"
 #include "ui/ui_input.h"
 #include "ui/ui_layout.h"
@@ -39,6 +41,9 @@ long peak_resident_kib() {
   return -1;
 }
 
+// The scene's pause menu, when it has one.
+services::PauseMenu* pause_menu(Engine& engine) { return engine.find_component<services::PauseMenu>(); }
+
 // Feeds one frame's window events to the UI and the app's pause events.
 class EventRouter {
  public:
@@ -53,8 +58,20 @@ class EventRouter {
         case WindowEvent::Kind::pointer_down: input_.pointer_down(view.to_canvas(e.position), elements); break;
         case WindowEvent::Kind::pointer_up: input_.pointer_up(view.to_canvas(e.position), elements); break;
         case WindowEvent::Kind::key_down:
-          input_.key_down({e.key, e.shift, e.repeat}, elements);
+          // Escape that nothing on screen takes opens the pause menu.
+          if (!input_.key_down({e.key, e.shift, e.repeat}, elements) && e.key == Key::escape && !e.repeat)
+            open_pause_menu();
           break;
+        case WindowEvent::Kind::pause_menu:
+          if (services::PauseMenu* menu = pause_menu(engine_); menu && menu->is_open()) menu->resume();
+          else open_pause_menu();
+          break;
+        case WindowEvent::Kind::toggle_fullscreen: {
+          SettingsStore& store = engine_.store();
+          store.set_int(services::settings_keys::kFullscreen, services::stored_fullscreen(store) ? 0 : 1);
+          (void)engine_.save_store();  // a failed save is retried and shown by the save notice
+          break;
+        }
         case WindowEvent::Kind::key_up: input_.key_up(e.key); break;
         case WindowEvent::Kind::text: input_.text_input(e.text); break;
         case WindowEvent::Kind::text_editing: input_.text_editing(e.text); break;
@@ -74,6 +91,13 @@ class EventRouter {
       }
     }
     return true;
+  }
+
+  void open_pause_menu() {
+    if (services::PauseMenu* menu = pause_menu(engine_)) {
+      input_.cancel();
+      menu->open();
+    }
   }
 
   // After each frame: an ad that has just covered the screen lets go of
@@ -140,8 +164,49 @@ struct WindowPlay::State {
   std::vector<double> frame_ms;
   double first_frame_ms = -1;
   long frame = 0;
+  bool menu_paused = false;  // the pause menu holds the game still
+  // What the window follows from the store: fullscreen and its scale.
+  bool fullscreen = false;
+  int scale_percent = 100;
   Clock::time_point last = Clock::now();
 };
+
+namespace {
+
+// The pause menu sends the game to the background as leaving the window
+// does (the sound stops, components hear their pause), once either way.
+void hold_for_menu(WindowPlay::State& s, bool open) {
+  if (open == s.menu_paused) return;
+  s.menu_paused = open;
+  s.engine.log().write(open ? "window: paused under the pause menu" : "window: resumed from the pause menu");
+  if (open) s.engine.pause();
+  else s.engine.resume();
+}
+
+// Fullscreen and the window's scale follow the store, where the settings
+// panel and F11 put them. An invisible window keeps its size: it measures;
+// a page's canvas follows the page.
+void follow_display_settings(WindowPlay::State& s) {
+#ifdef __EMSCRIPTEN__
+  return;
+#endif
+  if (s.options.offscreen) return;
+  const SettingsStore& store = s.engine.store();
+  const bool fullscreen = services::stored_fullscreen(store);
+  const int scale = services::stored_window_scale(store);
+  if (scale != s.scale_percent) {
+    s.scale_percent = scale;
+    s.window->set_scale(static_cast<float>(scale) / 100.0f);
+  }
+  if (fullscreen != s.fullscreen) {
+    s.fullscreen = fullscreen;
+    s.engine.log().write(std::string("window: fullscreen ") + (fullscreen ? "on" : "off"));
+    if (std::string error; !s.window->set_fullscreen(fullscreen, error))
+      s.engine.log().write("window: fullscreen " + std::string(fullscreen ? "on" : "off") + " refused: " + error);
+  }
+}
+
+}  // namespace
 
 WindowPlay::WindowPlay(std::unique_ptr<State> state) : state_(std::move(state)) {}
 WindowPlay::~WindowPlay() = default;
@@ -197,11 +262,17 @@ bool WindowPlay::frame() {
   if (!s.router.route(s.window->poll(), view, s.elements)) return false;
   s.input.update();
   s.window->set_text_input(s.input.editing() != nullptr);
+  follow_display_settings(s);
+  const services::PauseMenu* menu = pause_menu(engine);
+  hold_for_menu(s, menu && menu->is_open());
 
   // Real time passes, but a long stall (a dragged window) counts as one short frame.
   const float dt = static_cast<float>(std::clamp(ms_between(s.last, begin) / 1000.0, 0.0, 0.1));
   s.last = begin;
-  engine.run_frame(s.frame == 0 ? 1.0f / 60 : dt);
+  // Under the pause menu no time passes: the claw, the physics and every
+  // timer wait, while the menu's own buttons still answer.
+  engine.run_frame(s.frame == 0 ? 1.0f / 60 : s.menu_paused ? 0.0f : dt);
+  if (const services::PauseMenu* m = pause_menu(engine); m && m->quit_asked) return false;
   s.router.notice_ads();
   for (const std::string& e : engine.take_errors()) s.err << "purumochi: " << e << "\n";
 

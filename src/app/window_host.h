@@ -57,8 +57,9 @@ class WindowPlay {
   // element has that name.
   std::optional<Box> locate(std::string_view name) const;
 
+  struct State;  // the window, renderer, input and figures of one play
+
  private:
-  struct State;
   explicit WindowPlay(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };

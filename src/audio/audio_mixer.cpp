@@ -74,6 +74,12 @@ bool AudioMixer::set_master_volume(float volume) {
   return true;
 }
 
+bool AudioMixer::set_player_volume(float volume) {
+  if (std::isnan(volume)) return false;
+  player_.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+  return true;
+}
+
 int AudioMixer::voice_count() const {
   std::lock_guard hold(lock_);
   return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.clip; }));
@@ -122,7 +128,7 @@ void AudioMixer::mix(float* out, int frames) {
     for (Voice& v : voices_)
       if (v.clip) mix_voice(v, out, frames);
   }
-  float master = master_volume();
+  const float master = muted() ? 0.0f : master_volume() * player_volume();
   for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
 }
 

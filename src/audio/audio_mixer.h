@@ -66,6 +66,12 @@ class AudioMixer {
   // Clamped to 0..1; a value that is not a number is refused (false) and changes nothing.
   bool set_master_volume(float volume);
   float master_volume() const { return master_.load(std::memory_order_relaxed); }
+  // The player's own level and mute, over the master volume; kept across
+  // launches by the settings, never reset by the game.
+  bool set_player_volume(float volume);
+  float player_volume() const { return player_.load(std::memory_order_relaxed); }
+  void set_muted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
+  bool muted() const { return muted_.load(std::memory_order_relaxed); }
   // While paused, mix() gives silence and no voice moves on.
   void pause() { paused_.store(true, std::memory_order_relaxed); }
   void resume() { paused_.store(false, std::memory_order_relaxed); }
@@ -111,6 +117,8 @@ class AudioMixer {
   mutable std::mutex lock_;
   std::array<Voice, kVoices> voices_{};
   std::atomic<float> master_{1.0f};
+  std::atomic<float> player_{1.0f};
+  std::atomic<bool> muted_{false};
   std::atomic<bool> paused_{false};
   std::vector<PlayedClip> played_;
 };

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "render/gl_functions.h"
 
@@ -13,7 +16,13 @@ struct Window::Handles {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   GLsync shown = nullptr;  // the end of the last frame presented
+  bool pads = false;       // the game-controller system started
+  std::vector<SDL_GameController*> controllers;
+  // Which way the left stick points now: left, right, up, down.
+  std::array<bool, 4> stick{};
   ~Handles() {
+    for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
+    if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (shown) gl::DeleteSync(shown);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -37,6 +46,15 @@ bool display_available(std::string& why) {
   return false;
 }
 
+bool show_error_box(const std::string& title, const std::string& text) {
+  // With the video system up, SDL falls back on its own box for the display
+  // when no desktop dialog program answers.
+  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+  if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return shown;
+}
+
 namespace {
 
 Key key_of(SDL_Keycode k) {
@@ -57,6 +75,26 @@ Key key_of(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::digit0) + (k - SDLK_0));
   return Key::none;
 }
+
+// A pad's buttons as the keys a player would press for them.
+Key key_of_pad(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::down;
+    case SDL_CONTROLLER_BUTTON_A: return Key::space;
+    case SDL_CONTROLLER_BUTTON_B: return Key::escape;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::tab;
+    default: return Key::none;
+  }
+}
+
+// A stick counts as pushed past about half way and as let go below a
+// quarter, so a stick held near the line does not flicker.
+constexpr Sint16 kStickPushed = 16000;
+constexpr Sint16 kStickReleased = 8000;
 
 // Tries a desktop OpenGL 3.3 core context, then OpenGL ES 3.0.
 SDL_GLContext make_context(SDL_Window* window) {
@@ -120,6 +158,10 @@ std::unique_ptr<Window> Window::open(const WindowSetup& setup, std::string& erro
   if (!setup.offscreen && setup.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
   else SDL_GL_SetSwapInterval(0);
   SDL_StopTextInput();
+  w->base_size_ = setup.size;
+  // A pad is welcome but not needed: without the system for it, keys and the
+  // pointer still play.
+  if (!setup.offscreen) w->handles_->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (std::string e; !gl::load_functions(e)) {
     error = e;
     return nullptr;
@@ -167,6 +209,36 @@ void Window::set_text_input(bool on) {
   else SDL_StopTextInput();
 }
 
+bool Window::set_fullscreen(bool on, std::string& error) {
+  if (on == fullscreen_) return true;
+  if (SDL_SetWindowFullscreen(handles_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  fullscreen_ = on;
+  if (!on) set_scale(scale_);
+  return true;
+}
+
+void Window::set_scale(float scale) {
+  scale_ = scale;
+  if (fullscreen_) return;
+  float w = base_size_.x * scale, h = base_size_.y * scale;
+  SDL_Rect usable;
+  const int display = SDL_GetWindowDisplayIndex(handles_->window);
+  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const float fit = std::min({1.0f, static_cast<float>(usable.w) / w, static_cast<float>(usable.h) / h});
+    w *= fit;
+    h *= fit;
+  }
+  int now_w = 0, now_h = 0;
+  SDL_GetWindowSize(handles_->window, &now_w, &now_h);
+  if (now_w == static_cast<int>(w) && now_h == static_cast<int>(h)) return;
+  SDL_SetWindowSize(handles_->window, static_cast<int>(w), static_cast<int>(h));
+  SDL_SetWindowPosition(handles_->window, SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(display, 0)),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(display, 0)));
+}
+
 std::vector<WindowEvent> Window::poll() {
   std::vector<WindowEvent> out;
   int window_w = 1, window_h = 1;
@@ -195,14 +267,79 @@ std::vector<WindowEvent> Window::poll() {
         out.push_back(ev);
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        ev.key = key_of(e.key.keysym.sym);
+      case SDL_KEYUP: {
+        const SDL_Keycode sym = e.key.keysym.sym;
+        const Uint16 mod = e.key.keysym.mod;
+        const bool alt_enter = (mod & KMOD_ALT) && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER);
+        if (sym == SDLK_F11 || alt_enter) {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            ev.kind = WindowEvent::Kind::toggle_fullscreen;
+            out.push_back(ev);
+          }
+          break;
+        }
+        if (sym == SDLK_q && (mod & KMOD_CTRL)) {
+          if (e.type == SDL_KEYDOWN) out.push_back(ev);  // as closing the window
+          break;
+        }
+        ev.key = key_of(sym);
         if (ev.key == Key::none) break;
         ev.kind = e.type == SDL_KEYDOWN ? WindowEvent::Kind::key_down : WindowEvent::Kind::key_up;
         ev.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         ev.repeat = e.key.repeat != 0;
         out.push_back(ev);
         break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) handles_->controllers.push_back(c);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED: {
+        auto& pads = handles_->controllers;
+        SDL_GameController* gone = SDL_GameControllerFromInstanceID(e.cdevice.which);
+        if (gone) {
+          pads.erase(std::remove(pads.begin(), pads.end(), gone), pads.end());
+          SDL_GameControllerClose(gone);
+        }
+        break;
+      }
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+          if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+            ev.kind = WindowEvent::Kind::pause_menu;
+            out.push_back(ev);
+          }
+          break;
+        }
+        ev.key = key_of_pad(e.cbutton.button);
+        if (ev.key == Key::none) break;
+        ev.kind = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEvent::Kind::key_down : WindowEvent::Kind::key_up;
+        ev.shift = e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+        out.push_back(ev);
+        break;
+      case SDL_CONTROLLERAXISMOTION: {
+        if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+        // SDL's y axis grows downwards: a stick pushed up reads negative.
+        const bool x = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+        const Sint16 v = e.caxis.value;
+        const std::array<std::pair<int, bool>, 2> ways = {
+            std::pair{x ? 0 : 2, v < 0},  // left or up
+            std::pair{x ? 1 : 3, v > 0},  // right or down
+        };
+        constexpr Key keys[4] = {Key::left, Key::right, Key::up, Key::down};
+        const int size = v == -32768 ? 32767 : std::abs(v);
+        for (const auto& [way, toward] : ways) {
+          bool& held = handles_->stick[static_cast<std::size_t>(way)];
+          const bool now = toward ? (held ? size > kStickReleased : size > kStickPushed) : false;
+          if (now == held) continue;
+          held = now;
+          WindowEvent k = ev;
+          k.kind = now ? WindowEvent::Kind::key_down : WindowEvent::Kind::key_up;
+          k.key = keys[way];
+          out.push_back(k);
+        }
+        break;
+      }
       case SDL_TEXTINPUT:
         ev.kind = WindowEvent::Kind::text;
         ev.text = e.text.text;

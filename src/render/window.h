@@ -27,12 +27,17 @@ struct WindowEvent {
     quit,
     pointer_down,  // `position` in drawable pixels, origin top left
     pointer_up,
-    key_down,      // `key`: one of the keys the UI knows; other keys are not reported
+    key_down,      // `key`: one of the keys the UI knows; other keys are not reported.
+                   // A pad's buttons arrive as keys too: the D-pad and left stick as
+                   // the arrows, A as Space, B as Escape, the shoulders as Tab and
+                   // Shift+Tab.
     key_up,
     text,          // `text`: committed UTF-8 text
     text_editing,  // `text`: the IME composition so far
     hidden,        // minimised or focus lost: the app goes to the background
     shown,         // restored or focus back
+    toggle_fullscreen,  // F11 or Alt+Enter
+    pause_menu,         // a pad's Start button
   };
   Kind kind;
   Vec2 position;
@@ -44,6 +49,11 @@ struct WindowEvent {
 
 // Whether a display can show a window; `why` tells when not.
 bool display_available(std::string& why);
+
+// An error in a box on the desktop, for a game started from the menu, where
+// nobody reads standard error; it waits until the player closes it. False
+// when no box could be shown.
+bool show_error_box(const std::string& title, const std::string& text);
 
 class Window {
  public:
@@ -58,6 +68,14 @@ class Window {
   void present();
   // Text typing (and the IME) on or off, with the box the caret is in.
   void set_text_input(bool on);
+  // Fullscreen on the window's display (at the desktop's resolution) or back
+  // to a window; false, with the reason in `error`, when the system refused.
+  bool set_fullscreen(bool on, std::string& error);
+  bool fullscreen() const { return fullscreen_; }
+  // The window's size as a multiple of the size it opened with, kept within
+  // the display's usable area; a fullscreen window takes it when it leaves
+  // fullscreen.
+  void set_scale(float scale);
   bool vsync() const { return vsync_; }
   // "OpenGL 4.5 (Core Profile) Mesa 22.3.6, llvmpipe" and the like.
   const std::string& description() const { return description_; }
@@ -68,6 +86,9 @@ class Window {
   std::unique_ptr<Handles> handles_;
   bool vsync_ = false;
   bool text_input_ = false;
+  bool fullscreen_ = false;
+  Vec2 base_size_;
+  float scale_ = 1;
   std::string description_;
 };
 

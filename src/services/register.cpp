@@ -6,6 +6,8 @@
 #include "services/INTER.h"
 #include "services/Loginsignin.h"
 #include "services/Logout.h"
+#include "services/PauseMenu.h"
+#include "services/PlayerSettings.h"
 #include "services/REWARD.h"
 #include "services/SAFE.h"
 #include "services/getCurrentUser.h"
@@ -27,6 +29,8 @@ void register_types(Registry& registry) {
   registry.add<SAFE>();
   registry.add<sas>();
   registry.add<sippai>();
+  registry.add<PauseMenu>();
+  registry.add<PlayerSettings>();
 }
 
 }  // namespace pm::services

@@ -67,9 +67,9 @@ void UiInput::pointer_up(Vec2 canvas_point, const Elements& elements, std::int64
   if (hold_ == Hold::pointer) release(hit(canvas_point, elements) == held_.get());
 }
 
-void UiInput::key_down(const KeyEvent& event, const Elements& elements) {
+bool UiInput::key_down(const KeyEvent& event, const Elements& elements) {
   forget_gone();
-  if (event.key == Key::none) return;
+  if (event.key == Key::none) return false;
   if (editing_) {
     // Keys edit the text; letters, digits and Space arrive through text_input.
     switch (event.key) {
@@ -88,26 +88,27 @@ void UiInput::key_down(const KeyEvent& event, const Elements& elements) {
       default:
         break;
     }
-    return;
+    return true;
   }
   if (event.key == Key::tab) {
     move_focus(event.shift, elements);
-    return;
+    return true;
   }
   // Auto-repeat would press again what the first key down holds.
-  if (event.repeat) return;
+  if (event.repeat) return true;
   if (GameObject* f = focused_.get(); f && (event.key == Key::space || event.key == Key::enter)) {
     if (TextInput* in = f->get<TextInput>()) begin_editing(*in);
     else press(*f, Hold::focus, event.key);
-    return;
+    return true;
   }
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     const Button* b = it->object->get<Button>();
     if (b && b->shortcut == event.key && reachable(*it, elements)) {
       press(*it->object, Hold::shortcut, event.key);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void UiInput::key_up(Key key) {

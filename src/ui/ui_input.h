@@ -49,7 +49,9 @@ class UiInput {
   void pointer_up(Vec2 canvas_point, const Elements& elements, std::int64_t pointer = 0);
 
   // --- keyboard
-  void key_down(const KeyEvent& event, const Elements& elements);
+  // False when nothing took the key: no text is being typed, no control is
+  // focused for it and no shown button has it as its shortcut.
+  bool key_down(const KeyEvent& event, const Elements& elements);
   void key_up(Key key);
   // Committed text from the system's text input (UTF-8), while editing.
   void text_input(std::string_view utf8);

@@ -29,6 +29,10 @@ rows=(
   "2|err|^purumochi: unknown command 'foo'\$|foo"
   "2|err|^purumochi: unknown option -x\$|-x"
   "2|err|^purumochi demo: --frames belongs to playing in a window, not to demo\$|--frames=3 demo"
+  "0|out|^A crane game: five prize machines|help"
+  "0|out|^the short headless session|help demo"
+  "2|err|^purumochi help: unknown command 'foo'\$|help foo"
+  "2|err|^purumochi help: unexpected argument 'more'\$|help demo more"
 
   "0|out|^the short headless session|demo -h"
   "0|out|^the short headless session|demo --help"
@@ -39,6 +43,8 @@ rows=(
   "1|err|^purumochi demo: bad.conf:2: ad_fill_rate = 'banana' is not a number from 0 to 1\$|demo --config bad.conf"
   "2|err|^purumochi demo: unexpected argument 'extra'\$|demo extra"
   "1|err|^purumochi: no scene 'saisyo'|demo --resources=no-lobby"
+  "1|err|^purumochi demo: --data-dir $work/no/deep/dir: there is no directory $work/no/deep to make it in\$|demo --data-dir $work/no/deep/dir"
+  "1|err|^purumochi demo: --data-dir bad.conf is not a directory\$|demo --data-dir bad.conf"
 
   "0|out|^run scenario scripts|drive -h"
   "0|out|^run scenario scripts|drive --help"
@@ -55,6 +61,7 @@ rows=(
   "2|err|^purumochi screenshot: --size: expects WxH, such as 720x1280, got '9'\$|screenshot saisyo a.png --size=9"
   "2|err|^purumochi screenshot: FILE is required\$|screenshot saisyo"
   "0|out|^wrote shot.png \(90x160, scene saisyo\)\$|screenshot saisyo shot.png --size=90x160"
+  "1|err|^purumochi screenshot: cannot write $work/no/x.png: there is no directory $work/no\$|screenshot saisyo $work/no/x.png"
 
   "0|out|^build every authored scene|check-scenes -h"
   "0|out|^build every authored scene|check-scenes --help"
@@ -97,7 +104,7 @@ rows=(
 )
 
 # Every command the help lists, so a new one is held to the same rules.
-commands=$("$game" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
+commands=$("$game" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && /^  [a-z]/ { print $1 }')
 [ -n "$commands" ] || { echo "FAIL no commands in purumochi --help"; exit 1; }
 for c in $commands; do
   rows+=(
@@ -170,6 +177,20 @@ if [ ! -e /proc/asound/card0 ]; then
     failures=$((failures + 1))
   fi
 fi
+# A mistyped path is refused, never made whole.
+if [ -e "$work/no" ]; then
+  echo "FAIL a --data-dir or screenshot path was made: $(find "$work/no" | head -n3)"
+  failures=$((failures + 1))
+fi
+# Help fits a terminal of 80 columns.
+for c in "" $commands; do
+  # shellcheck disable=SC2086
+  long=$("$game" $c --help | awk 'length($0) > 80')
+  if [ -n "$long" ]; then
+    echo "FAIL purumochi $c --help has lines over 80 columns: $(head -n1 <<<"$long")"
+    failures=$((failures + 1))
+  fi
+done
 # The demo keeps away from the player's own data directory.
 if [ -e "$HOME/.local/share/purumochi" ]; then
   echo "FAIL the demo wrote into $HOME/.local/share/purumochi"

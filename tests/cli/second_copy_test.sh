@@ -39,7 +39,7 @@ status=$?
 [ "$status" = 1 ] || fail "the second copy exited $status, not 1"
 [ -s "$work/second.out" ] && fail "the second copy wrote to stdout: $(cat "$work/second.out")"
 [ "$(wc -l < "$work/second.err")" = 1 ] || fail "not one line: $(cat "$work/second.err")"
-grep -q "^purumochi drive: もう1つのpurumochiが同じデータフォルダ（$data）で動いています。" "$work/second.err" ||
+grep -qx "purumochi drive: another copy of purumochi is running on the data directory $data; end it first, or give this one --data-dir" "$work/second.err" ||
   fail "unexpected refusal: $(cat "$work/second.err")"
 [ "$(cd "$data" && ls -l --time-style=+%s.%N)" = "$before" ] || fail "the second copy changed the data directory"
 

@@ -4,6 +4,7 @@
 # trees hidden under empty mounts (in a mount namespace of its own, where the
 # system lets one be made); the desktop entry and metainfo validated.
 #   install_test.sh BUILD_DIR SOURCE_DIR
+#   install_test.sh --deb USR_DIR SOURCE_DIR BUILD_DIR   (a Debian package's /usr, unpacked)
 set -euo pipefail
 fail() {
   echo "FAIL $*" >&2
@@ -12,12 +13,21 @@ fail() {
 inside() { [[ "$1/" == "$2/"* ]]; }
 
 if [ "${1:-}" != --installed ]; then
-  build=$(cd "$1" && pwd)
-  src=$(cd "$2" && pwd)
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  cmake --install "$build" --prefix "$work/stage" >/dev/null
-  mv "$work/stage" "$work/moved"
+  if [ "$1" = --deb ]; then
+    # The package's service names /usr/games/purumochi, where dpkg puts it.
+    cp -a "$2" "$work/moved"
+    src=$(cd "$3" && pwd)
+    build=$(mkdir -p "$4" && cd "$4" && pwd)
+    bindir=games unit_exec=/usr/games/purumochi
+  else
+    build=$(cd "$1" && pwd)
+    src=$(cd "$2" && pwd)
+    cmake --install "$build" --prefix "$work/stage" >/dev/null
+    mv "$work/stage" "$work/moved"
+    bindir=bin unit_exec=$work/stage/bin/purumochi
+  fi
   cp "$0" "$work/install_test.sh"
   ns=()
   if inside "$work" "$src" || inside "$work" "$build"; then
@@ -28,14 +38,14 @@ if [ "${1:-}" != --installed ]; then
     ns=(unshare -rm)
   fi
   if [ ${#ns[@]} -eq 0 ]; then
-    bash "$work/install_test.sh" --installed "$work" "" ""
+    bash "$work/install_test.sh" --installed "$work" "" "" "$bindir" "$unit_exec"
   else
     # The deeper tree first, so that one inside the other is still there to cover.
     first=$src second=$build
     [ ${#build} -le ${#src} ] || { first=$build second=$src; }
     # shellcheck disable=SC2016
     "${ns[@]}" bash -c 'mount -t tmpfs hidden "$1" && mount -t tmpfs hidden "$2" && shift 2 && exec bash "$@"' \
-      _ "$first" "$second" "$work/install_test.sh" --installed "$work" "$src" "$build"
+      _ "$first" "$second" "$work/install_test.sh" --installed "$work" "$src" "$build" "$bindir" "$unit_exec"
   fi
   exit
 fi
@@ -43,11 +53,13 @@ fi
 work=$2
 src=$3
 build=$4
+bindir=$5
+unit_exec=$6
 prefix=$work/moved
 if [ -n "$src" ]; then
   [ ! -e "$src/CMakeLists.txt" ] && [ ! -e "$build/CMakeCache.txt" ] || fail "the trees are not hidden"
 fi
-game=$prefix/bin/purumochi
+game=$prefix/$bindir/purumochi
 cd "$work"
 export HOME=$work/home
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
@@ -65,11 +77,11 @@ grep -q '^back in "saisyo"' demo.txt || fail "demo did not come back to the lobb
 
 # Without share/ beside it, the executable says where it looked; it never
 # reaches back for the source tree it was built from.
-mkdir -p lone/bin && cp "$game" lone/bin/
+mkdir -p lone/$bindir && cp "$game" lone/$bindir/
 status=0
-lone/bin/purumochi check-scenes >/dev/null 2>lone.txt || status=$?
+lone/$bindir/purumochi check-scenes >/dev/null 2>lone.txt || status=$?
 [ "$status" = 1 ] && grep -q "no scenes/ in '$work/lone/share/purumochi'" lone.txt || fail "a lone executable: exit $status, $(cat lone.txt)"
-lone/bin/purumochi check-scenes --resources "$prefix/share/purumochi" >/dev/null || fail "--resources does not override"
+lone/$bindir/purumochi check-scenes --resources "$prefix/share/purumochi" >/dev/null || fail "--resources does not override"
 
 desktop-file-validate "$prefix"/share/applications/*.desktop || fail "desktop-file-validate"
 appstreamcli validate --no-net --pedantic "$prefix"/share/metainfo/*.metainfo.xml >appstream.txt || fail "$(cat appstream.txt)"
@@ -78,7 +90,7 @@ for size in 16 24 32 48 64 128 256 512; do
   [ -s "$icon" ] || fail "no ${size}px icon"
 done
 [ -s "$prefix/share/man/man6/purumochi.6.gz" ] || [ -s "$prefix/share/man/man6/purumochi.6" ] || fail "no man page"
-grep -qx "ExecStart=$work/stage/bin/purumochi notifications --deliver-due" "$prefix/lib/systemd/user/purumochi-reminders.service" ||
+grep -qx "ExecStart=$unit_exec notifications --deliver-due" "$prefix/lib/systemd/user/purumochi-reminders.service" ||
   fail "reminder service: $(grep ExecStart "$prefix/lib/systemd/user/purumochi-reminders.service")"
 if [ -n "$src" ]; then
   echo "installed game runs from $prefix with $src and $build hidden"

@@ -186,6 +186,33 @@ TEST_F(Mixer, SourceAndMasterVolumesScaleTheOutput) {
   EXPECT_FLOAT_EQ(m.master_volume(), 0);
 }
 
+// The player's level and mute lie over the master volume the game sets (the
+// ads turn it down), and the game's own reset of the master keeps them.
+TEST_F(Mixer, PlayerVolumeAndMuteLieOverTheMaster) {
+  struct Case {
+    float master, player;
+    bool muted;
+    float want;
+  };
+  for (Case c : {Case{1, 1, false, 0.5f}, Case{1, 0.5f, false, 0.25f}, Case{0.6f, 0.5f, false, 0.15f},
+                 Case{1, 0, false, 0}, Case{1, 1, true, 0}, Case{1, 7, false, 0.5f}}) {
+    SCOPED_TRACE("master " + std::to_string(c.master) + " player " + std::to_string(c.player) +
+                 (c.muted ? " muted" : ""));
+    AudioMixer fresh;
+    ASSERT_TRUE(fresh.set_master_volume(c.master));
+    ASSERT_TRUE(fresh.set_player_volume(c.player));
+    fresh.set_muted(c.muted);
+    fresh.play_main(fresh.new_source(), *fresh.clips().add(clip_of("flat", 100, [](std::size_t) { return 0.5f; })),
+                    1, true);
+    auto out = mixed(fresh, 4);
+    for (std::size_t f = 0; f < 4; ++f) EXPECT_FLOAT_EQ(left(out, f), c.want);
+  }
+  m.set_player_volume(0.3f);
+  EXPECT_FALSE(m.set_player_volume(NAN));
+  m.set_master_volume(1);
+  EXPECT_FLOAT_EQ(m.player_volume(), 0.3f);
+}
+
 TEST_F(Mixer, VoicesAddUpAndTheSumIsKeptWithinFullScale) {
   m.play_main(a, flat, 1, true);
   m.play_one_shot(a, flat, 1, 0.5f);
