@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_service.h"
 #include "engine/math.h"
 #include "engine/random.h"
 #include "ui/ui_layout.h"
@@ -138,7 +139,7 @@ struct AdNetworkSetup {
   std::function<double()> clock;
 };
 
-class AdNetwork {
+class AdNetwork : public EngineService {
  public:
   static constexpr double kInterstitialCloseAfter = 2;  // seconds
   static constexpr double kRewardAfter = 5;             // seconds
@@ -164,7 +165,7 @@ class AdNetwork {
   // Main thread, once a frame: advances loads and shown ads and delivers
   // their events, in the order they became due (ties by creation). Events
   // that handlers cause wait for the next poll.
-  void poll();
+  void poll() override;
 
   // --- the player, through the overlay the platform draws
   AdScreen screen() const;
@@ -194,6 +195,7 @@ class AdNetwork {
   // dropped. Ads still alive keep working; a new launch has already
   // destroyed them.
   void reset();
+  void new_launch() override { reset(); }
 
  private:
   friend class Ad;

@@ -35,12 +35,13 @@ std::string row_text(const RankingRow& row) {
 }
 }  // namespace
 
-LocalLeaderboard::LocalLeaderboard(Engine& engine, std::filesystem::path file)
-    : engine_(engine), scores_(std::move(file), &engine.log()) {}
+LocalLeaderboard::LocalLeaderboard(std::filesystem::path file, Log* log, std::function<DateTime()> clock,
+                                   std::function<void(int board)> show_ranking)
+    : scores_(std::move(file), log), clock_(std::move(clock)), show_ranking_(std::move(show_ranking)) {}
 
 void LocalLeaderboard::report_score_and_show(double score, int board) {
-  scores_.submit(board, score, engine_.local_time());
-  show_ranking_panel(engine_, board);
+  scores_.submit(board, score, clock_());
+  if (show_ranking_) show_ranking_(board);
 }
 
 void LocalLeaderboard::read_ranking(int board, std::size_t count, RankingDone done) {

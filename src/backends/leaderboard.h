@@ -17,6 +17,7 @@
 #include "backends/leaderboard_store.h"
 #include "engine/component.h"
 #include "engine/date_time.h"
+#include "engine/engine_service.h"
 #include "engine/ref.h"
 #include "engine/registry.h"
 #include "ui/ui.h"
@@ -41,7 +42,7 @@ struct Ranking {
 // Called once: with the ranking, or with a non-empty error.
 using RankingDone = std::function<void(const Ranking& ranking, const std::string& error)>;
 
-class Leaderboard {
+class Leaderboard : public EngineService {
  public:
   virtual ~Leaderboard() = default;
   // Sends `score` to `board`, then shows that board's ranking.
@@ -53,12 +54,15 @@ class Leaderboard {
   // the remote one from poll().
   virtual void read_ranking(int board, std::size_t count, RankingDone done) = 0;
   // Main thread, once a frame.
-  virtual void poll() {}
+  void poll() override {}
 };
 
 class LocalLeaderboard final : public Leaderboard {
  public:
-  LocalLeaderboard(Engine& engine, std::filesystem::path file);
+  // Scores are kept in `file` (in memory when empty) and dated by `clock`;
+  // `show_ranking` opens the host's view of a board.
+  LocalLeaderboard(std::filesystem::path file, Log* log, std::function<DateTime()> clock,
+                   std::function<void(int board)> show_ranking);
 
   void report_score_and_show(double score, int board) override;
   void keep_score(double, int) override {}
@@ -66,8 +70,9 @@ class LocalLeaderboard final : public Leaderboard {
   LeaderboardStore& scores() { return scores_; }
 
  private:
-  Engine& engine_;
   LeaderboardStore scores_;
+  std::function<DateTime()> clock_;
+  std::function<void(int board)> show_ranking_;
 };
 
 // Adds the ranking panel over the current scene, showing `board`.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/engine_service.h"
 #include "engine/ref.h"
 #include "engine/registry.h"
 #include "storage/store_task.h"
@@ -22,7 +23,7 @@ namespace pm {
 
 class Engine;
 
-class ReviewFlow {
+class ReviewFlow : public EngineService {
  public:
   explicit ReviewFlow(Engine& engine) : engine_(engine) {}
 
@@ -30,7 +31,7 @@ class ReviewFlow {
   // `info` is a completed request; anything else completes with an error.
   std::shared_ptr<StoreTask> launch(const StoreTask& info);
   // Engine, once a frame before routines resume.
-  void poll();
+  void poll() override;
   // The dialog, when the player closes it (stars 0 for none chosen).
   void dialog_closed(int stars);
 
