@@ -9,6 +9,7 @@
 #include "backends/remote_backends.h"
 #include "backends/review_flow.h"
 #include "engine/text_format.h"
+#include "ui/ranking_panel.h"
 
 namespace pm::app {
 

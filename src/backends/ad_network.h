@@ -33,7 +33,6 @@
 #include "engine/engine_service.h"
 #include "engine/math.h"
 #include "engine/random.h"
-#include "ui/ui_layout.h"
 
 namespace pm {
 
@@ -120,16 +119,6 @@ struct AdScreen {
   };
   std::optional<Shown> shown;
 };
-
-// Where the overlay's parts lie on a canvas of `canvas` units (origin bottom
-// left): the renderer draws them there and the input hits them there.
-struct AdOverlayLayout {
-  Box close;   // the close control, top right
-  Box label;   // "広告", top left
-  Box card;    // the sample ad in the middle
-  Box status;  // the countdown or "まもなく閉じられます" line under the card
-};
-AdOverlayLayout ad_overlay_layout(Vec2 canvas);
 
 struct AdNetworkSetup {
   double load_latency = 1;  // seconds of frame time a load takes

@@ -1,9 +1,9 @@
 // The leaderboard service behind one interface: the local stand-in keeps a
 // device's scores in its data directory (LeaderboardStore); the remote one
 // (remote_backends.h) sends them to the game server, where every device's
-// players share a board. Either way the ranking is shown as a panel over the
-// current scene (scenes/ranking_panel.scene) that lists the board's best
-// scores. The game does not wait for it and reads nothing back.
+// players share a board. Either way the host's view shows the ranking (the
+// game's is ui/ranking_panel.h). The game does not wait for it and reads
+// nothing back.
 #pragma once
 
 #include <cstddef>
@@ -15,12 +15,8 @@
 #include <vector>
 
 #include "backends/leaderboard_store.h"
-#include "engine/component.h"
 #include "engine/date_time.h"
 #include "engine/engine_service.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
-#include "ui/ui.h"
 
 namespace pm {
 
@@ -73,28 +69,6 @@ class LocalLeaderboard final : public Leaderboard {
   LeaderboardStore scores_;
   std::function<DateTime()> clock_;
   std::function<void(int board)> show_ranking_;
-};
-
-// Adds the ranking panel over the current scene, showing `board`.
-void show_ranking_panel(Engine& engine, int board);
-
-// The ranking panel: asks for the best scores when it starts and fills its
-// rows when they come.
-class RankingPanel : public Component {
- public:
-  static constexpr const char* kTypeName = "RankingPanel";
-  static void describe(TypeBuilder<RankingPanel>& t);
-
-  void start() override;
-  void close();  // removes the panel
-
-  std::vector<Ref<Text>> rows;  // rank 1 first
-  Ref<Text> empty_text;         // shown when the board has no score yet
-  int board = 0;                // the board it shows, set when it opens
-
- private:
-  void fill(const Ranking& ranking, const std::string& error);
-  std::string empty_says_;  // the authored text of empty_text
 };
 
 }  // namespace pm
