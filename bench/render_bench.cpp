@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "bench_util.h"
 #include "data/coins.h"
@@ -48,6 +49,7 @@ std::unique_ptr<pm::Engine> synthetic_engine() {
   pm::register_engine_types(registry);
   pm::EngineSetup setup;
   setup.resources = PURUMOCHI_BENCH_DIR "/data";
+  pm::app::add_backends(setup);
   auto engine = std::make_unique<pm::Engine>(std::move(registry), std::move(setup));
   if (!engine->load_scene_now("render_machine").empty()) return nullptr;
   // 72 capsules in a loose pile, eight by nine, three layers.

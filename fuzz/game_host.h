@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "audio/audio_mixer.h"
 #include "content/register.h"
@@ -31,6 +32,7 @@ class GameHost {
       const double since = engine_->time() - launch_time_;
       return headless_epoch().plus({static_cast<std::int64_t>(since * 1e6)});
     };
+    app::add_backends(setup);
     engine_ = std::make_unique<Engine>(app::game_registry(), std::move(setup));
     content::add_sounds(engine_->audio().clips());
   }

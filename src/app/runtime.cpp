@@ -9,6 +9,7 @@
 #include "data/register.h"
 #include "lobby/register.h"
 #include "machine/register.h"
+#include "app/backends_setup.h"
 #include "app/reminders.h"
 #include "device/file_lock.h"
 #include "device/notifications.h"
@@ -118,9 +119,9 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
     setup.local_clock = local_now;
     setup.reachability = probe_reachability;
     setup.open_links_on_desktop = true;
-    setup.accounts_complete_when_done = true;
   }
   setup.echo_log = options.echo_log;
+  add_backends(setup, options.real_device);
   auto engine = std::make_unique<Engine>(game_registry(), std::move(setup));
   content::add_sounds(engine->audio().clips());
   return engine;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/date_time.h"
+#include "engine/engine_service.h"
 
 namespace pm {
 
@@ -37,7 +38,7 @@ struct NewAccount {
 // Called once, with no error on success.
 using AccountDone = std::function<void(const std::optional<AccountError>& error)>;
 
-class AccountBackend {
+class AccountBackend : public EngineService {
  public:
   virtual ~AccountBackend() = default;
 
@@ -51,12 +52,13 @@ class AccountBackend {
   virtual std::optional<AccountUser> current_user() const = 0;
 
   // Main thread, once a frame: runs the completions of finished requests.
-  virtual void poll() = 0;
+  void poll() override = 0;
   // A new launch: completions not yet run are dropped (their callers are gone).
   // The work itself still finishes, and a log-in or log-out among it still
   // moves the current user when it would have been delivered, so the current
   // user always matches what the device has stored.
   virtual void drop_pending() = 0;
+  void new_launch() override { drop_pending(); }
 };
 
 // The user's name, as the game reads it.

@@ -102,19 +102,6 @@ void Ad::destroy() {
 
 // --- AdNetwork
 
-AdOverlayLayout ad_overlay_layout(Vec2 canvas) {
-  constexpr float kInset = 24, kClose = 88;
-  AdOverlayLayout l;
-  const float top = canvas.y - kInset;
-  l.close = {canvas.x - kInset - kClose, top - kClose, canvas.x - kInset, top};
-  l.label = {kInset, top - 48, kInset + 120, top};
-  const float card_w = canvas.x * 0.8f, card_h = canvas.y * 0.45f;
-  const float cx = canvas.x / 2, cy = canvas.y / 2;
-  l.card = {cx - card_w / 2, cy - card_h / 2, cx + card_w / 2, cy + card_h / 2};
-  l.status = {l.card.x0, l.card.y0 - 32 - 56, l.card.x1, l.card.y0 - 32};
-  return l;
-}
-
 AdNetwork::AdNetwork(AdNetworkSetup setup) : setup_(std::move(setup)), fill_random_(setup_.seed) {
   if (!std::isfinite(setup_.load_latency) || setup_.load_latency < 0) setup_.load_latency = 0;
   if (!std::isfinite(setup_.fill_rate)) setup_.fill_rate = 1;

@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_service.h"
 #include "engine/math.h"
 #include "engine/random.h"
-#include "ui/ui_layout.h"
 
 namespace pm {
 
@@ -120,16 +120,6 @@ struct AdScreen {
   std::optional<Shown> shown;
 };
 
-// Where the overlay's parts lie on a canvas of `canvas` units (origin bottom
-// left): the renderer draws them there and the input hits them there.
-struct AdOverlayLayout {
-  Box close;   // the close control, top right
-  Box label;   // "広告", top left
-  Box card;    // the sample ad in the middle
-  Box status;  // the countdown or "まもなく閉じられます" line under the card
-};
-AdOverlayLayout ad_overlay_layout(Vec2 canvas);
-
 struct AdNetworkSetup {
   double load_latency = 1;  // seconds of frame time a load takes
   double fill_rate = 1;     // share of loads filled, 0 to 1
@@ -138,7 +128,7 @@ struct AdNetworkSetup {
   std::function<double()> clock;
 };
 
-class AdNetwork {
+class AdNetwork : public EngineService {
  public:
   static constexpr double kInterstitialCloseAfter = 2;  // seconds
   static constexpr double kRewardAfter = 5;             // seconds
@@ -164,7 +154,7 @@ class AdNetwork {
   // Main thread, once a frame: advances loads and shown ads and delivers
   // their events, in the order they became due (ties by creation). Events
   // that handlers cause wait for the next poll.
-  void poll();
+  void poll() override;
 
   // --- the player, through the overlay the platform draws
   AdScreen screen() const;
@@ -194,6 +184,7 @@ class AdNetwork {
   // dropped. Ads still alive keep working; a new launch has already
   // destroyed them.
   void reset();
+  void new_launch() override { reset(); }
 
  private:
   friend class Ad;

@@ -1,9 +1,9 @@
 // The leaderboard service behind one interface: the local stand-in keeps a
 // device's scores in its data directory (LeaderboardStore); the remote one
 // (remote_backends.h) sends them to the game server, where every device's
-// players share a board. Either way the ranking is shown as a panel over the
-// current scene (scenes/ranking_panel.scene) that lists the board's best
-// scores. The game does not wait for it and reads nothing back.
+// players share a board. Either way the host's view shows the ranking (the
+// game's is ui/ranking_panel.h). The game does not wait for it and reads
+// nothing back.
 #pragma once
 
 #include <cstddef>
@@ -15,11 +15,8 @@
 #include <vector>
 
 #include "backends/leaderboard_store.h"
-#include "engine/component.h"
 #include "engine/date_time.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
-#include "ui/ui.h"
+#include "engine/engine_service.h"
 
 namespace pm {
 
@@ -41,7 +38,7 @@ struct Ranking {
 // Called once: with the ranking, or with a non-empty error.
 using RankingDone = std::function<void(const Ranking& ranking, const std::string& error)>;
 
-class Leaderboard {
+class Leaderboard : public EngineService {
  public:
   virtual ~Leaderboard() = default;
   // Sends `score` to `board`, then shows that board's ranking.
@@ -53,12 +50,15 @@ class Leaderboard {
   // the remote one from poll().
   virtual void read_ranking(int board, std::size_t count, RankingDone done) = 0;
   // Main thread, once a frame.
-  virtual void poll() {}
+  void poll() override {}
 };
 
 class LocalLeaderboard final : public Leaderboard {
  public:
-  LocalLeaderboard(Engine& engine, std::filesystem::path file);
+  // Scores are kept in `file` (in memory when empty) and dated by `clock`;
+  // `show_ranking` opens the host's view of a board.
+  LocalLeaderboard(std::filesystem::path file, Log* log, std::function<DateTime()> clock,
+                   std::function<void(int board)> show_ranking);
 
   void report_score_and_show(double score, int board) override;
   void keep_score(double, int) override {}
@@ -66,30 +66,9 @@ class LocalLeaderboard final : public Leaderboard {
   LeaderboardStore& scores() { return scores_; }
 
  private:
-  Engine& engine_;
   LeaderboardStore scores_;
-};
-
-// Adds the ranking panel over the current scene, showing `board`.
-void show_ranking_panel(Engine& engine, int board);
-
-// The ranking panel: asks for the best scores when it starts and fills its
-// rows when they come.
-class RankingPanel : public Component {
- public:
-  static constexpr const char* kTypeName = "RankingPanel";
-  static void describe(TypeBuilder<RankingPanel>& t);
-
-  void start() override;
-  void close();  // removes the panel
-
-  std::vector<Ref<Text>> rows;  // rank 1 first
-  Ref<Text> empty_text;         // shown when the board has no score yet
-  int board = 0;                // the board it shows, set when it opens
-
- private:
-  void fill(const Ranking& ranking, const std::string& error);
-  std::string empty_says_;  // the authored text of empty_text
+  std::function<DateTime()> clock_;
+  std::function<void(int board)> show_ranking_;
 };
 
 }  // namespace pm

@@ -5,24 +5,22 @@
 // error when the device has no network (the store cannot be reached). A launch
 // with that information shows the review dialog (scenes/review_dialog.scene)
 // over the current scene and completes when the player closes it, or when the
-// dialog goes with its scene. The flow never tells the game what the player
-// chose, as a real store's does not.
+// dialog goes with its scene (its controls are ui/review_dialog.h). The flow
+// never tells the game what the player chose, as a real store's does not.
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/engine_service.h"
 #include "storage/store_task.h"
-#include "ui/ui.h"
 
 namespace pm {
 
 class Engine;
+class GameObject;
 
-class ReviewFlow {
+class ReviewFlow : public EngineService {
  public:
   explicit ReviewFlow(Engine& engine) : engine_(engine) {}
 
@@ -30,7 +28,7 @@ class ReviewFlow {
   // `info` is a completed request; anything else completes with an error.
   std::shared_ptr<StoreTask> launch(const StoreTask& info);
   // Engine, once a frame before routines resume.
-  void poll();
+  void poll() override;
   // The dialog, when the player closes it (stars 0 for none chosen).
   void dialog_closed(int stars);
 
@@ -41,29 +39,6 @@ class ReviewFlow {
   std::shared_ptr<StoreTask> launch_;
   std::vector<std::shared_ptr<StoreTask>> refused_;  // launches that fail at the next poll
   std::weak_ptr<GameObject> dialog_;
-};
-
-// The review dialog's controls: five stars to choose from, send and later.
-class ReviewDialog : public Component {
- public:
-  static constexpr const char* kTypeName = "ReviewDialog";
-  static void describe(TypeBuilder<ReviewDialog>& t);
-
-  void start() override;
-  void star1() { choose(1); }
-  void star2() { choose(2); }
-  void star3() { choose(3); }
-  void star4() { choose(4); }
-  void star5() { choose(5); }
-  void send();
-  void later();
-
-  Ref<Text> stars_text;  // shows the stars chosen
-  int stars = 0;
-
- private:
-  void choose(int n);
-  void close(int reported);
 };
 
 }  // namespace pm

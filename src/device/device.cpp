@@ -120,9 +120,10 @@ bool program_on_path(std::string_view program) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = path.find(':', start);
-    std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (dir.empty()) dir = ".";
-    if (is_executable_file(dir + "/" + name)) return true;
+    const std::string_view dir =
+        std::string_view(path).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string candidate(dir.empty() ? std::string_view(".") : dir);
+    if (is_executable_file(candidate.append("/").append(name))) return true;
     if (end == std::string::npos) return false;
     start = end + 1;
   }

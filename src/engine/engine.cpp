@@ -5,13 +5,9 @@
 #include <fstream>
 #include <span>
 #include <sstream>
+#include <stdexcept>
 
 #include "audio/audio_mixer.h"
-#include "backends/accounts.h"
-#include "backends/ad_network.h"
-#include "backends/leaderboard.h"
-#include "backends/remote_backends.h"
-#include "backends/review_flow.h"
 #include "device/device.h"
 #include "device/notifications.h"
 #include "device/web.h"
@@ -20,7 +16,6 @@
 #include "engine/routine.h"
 #include "engine/scene_builder.h"
 #include "engine/scene_file.h"
-#include "engine/text_format.h"
 #include "engine/tween.h"
 #include "physics/physics_world.h"
 #include "storage/settings_store.h"
@@ -68,56 +63,15 @@ Engine::Engine(Registry registry, EngineSetup setup)
     return setup.data_dir.empty() ? std::filesystem::path() : setup.data_dir / file;
   };
   notifications_ = std::make_unique<Notifications>(in_data_dir("notifications.json"), &log_);
-  review_ = std::make_unique<ReviewFlow>(*this);
-  leaderboard_ = std::make_unique<LocalLeaderboard>(*this, in_data_dir("leaderboard.json"));
-
-  AdNetworkSetup ads;
-  ads.load_latency = config_number("ad_load_latency", 1, 0, 600);
-  ads.fill_rate = config_number("ad_fill_rate", 1, 0, 1);
-  ads.seed = setup.seed ^ 0xad5eedad5eedull;
-  ads.clock = [this] { return time_; };
-  ads_ = std::make_unique<AdNetwork>(std::move(ads));
-
-  // A server address in backend_address puts accounts and the leaderboard on
-  // the game server; otherwise both stay on this device.
-  const std::string& backend = config_.get("backend_address");
-  if (setup.accounts) {
-    accounts_ = std::move(setup.accounts);
-  } else if (is_remote_address(backend)) {
-    RemoteSetup remote;
-    remote.address = backend;
-    remote.web = web_.get();
-    remote.store = store_.get();
-    remote.log = [this](const std::string& line) { log_.write(line); };
-    remote.clock = [this] { return time_; };
-    remote.show_ranking = [this](int board) { show_ranking_panel(*this, board); };
-    RemoteBackends backends = make_remote_backends(std::move(remote));
-    accounts_ = std::move(backends.accounts);
-    leaderboard_ = std::move(backends.leaderboard);
-  } else {
-    LocalAccountsSetup accounts;
-    accounts.file = in_data_dir("accounts.sqlite3");
-    accounts.address = config_.get("backend_address");
-    accounts.app_key = config_.get("backend_app_key");
-    accounts.client_key = config_.get("backend_client_key");
-    accounts.clock = [this] { return local_time(); };
-    accounts.complete_on_next_poll = !setup.accounts_complete_when_done;
-    accounts.log = [this](const std::string& line) { log_.write(line); };
-    accounts_ = make_local_accounts(std::move(accounts));
-  }
-}
-
-// A numeric setting within [lo, hi]. One from a config file that is not is
-// refused (a ConfigError naming its line); one set in code is logged and the
-// default used.
-double Engine::config_number(const char* key, double fallback, double lo, double hi) {
-  const std::string& text = config_.get(key);
-  if (auto v = parse_float(text); v && std::isfinite(*v) && *v >= lo && *v <= hi) return *v;
-  const std::string problem = std::string(key) + " = '" + text + "' is not a number from " +
-                              format_number(static_cast<float>(lo)) + " to " + format_number(static_cast<float>(hi));
-  if (std::string where = config_.origin(key); !where.empty()) throw ConfigError(where + ": " + problem);
-  log_.write("setting " + problem + "; using " + format_number(static_cast<float>(fallback)));
-  return fallback;
+  if (!setup.services)
+    throw std::invalid_argument("the engine was given no services: its host builds them (EngineSetup::services)");
+  services_ = setup.services(*this, setup);
+  const char* missing = !services_.ads           ? "ad network"
+                        : !services_.accounts    ? "accounts"
+                        : !services_.leaderboard ? "leaderboard"
+                        : !services_.review      ? "review flow"
+                                                 : nullptr;
+  if (missing) throw std::invalid_argument(std::string("the engine was given no ") + missing);
 }
 
 DateTime headless_epoch() {
@@ -133,7 +87,8 @@ Engine::~Engine() {
   tweens_->clear();
   objects_.clear();
   physics_.reset();
-  accounts_.reset();  // joins its worker before the log goes
+  // Last adopted, first gone; the accounts join their worker before the log goes.
+  while (!services_.owned.empty()) services_.owned.pop_back();
 }
 
 double Engine::unscaled_time() const { return unscaled_clock_ ? unscaled_clock_() : time_ - launched_at_; }
@@ -279,10 +234,7 @@ void Engine::run_frame(float dt) {
   time_ += dt;
   run_invocations();
   web_->poll();
-  review_->poll();
-  ads_->poll();
-  accounts_->poll();
-  leaderboard_->poll();
+  for (auto& service : services_.owned) service->poll();
   run_routines();
 
   notifications_->deliver_due(local_time(), [this](const Notification& n) {
@@ -449,8 +401,7 @@ void Engine::reset_process() {
   active_scene_.clear();
   launched_at_ = time_;
   registry_.reset_process_state();
-  ads_->reset();
-  accounts_->drop_pending();
+  for (auto& service : services_.owned) service->new_launch();
   // A new launch starts at full volume with nothing heard yet; the removed
   // objects' sources have already stopped their voices.
   audio_->set_master_volume(1);

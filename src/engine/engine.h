@@ -42,6 +42,7 @@
 #include "device/file_lock.h"
 #include "engine/config.h"
 #include "engine/date_time.h"
+#include "engine/engine_service.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -62,16 +63,37 @@ class WebTransport;
 class Notifications;
 struct Notification;
 enum class Reachability;
-// The backends: backends/.
+// The backends: backends/, built by the host (EngineServices).
 class AccountBackend;
 class AdNetwork;
 class Leaderboard;
 class ReviewFlow;
+class Engine;
+struct EngineSetup;
 
 // A rectangle of the screen in pixels, origin at the bottom left.
 struct ScreenRect {
   float x = 0, y = 0, width = 0, height = 0;
   bool operator==(const ScreenRect&) const = default;
+};
+
+// The services the host hands the engine: the real ones or their stand-ins,
+// whichever the host chooses (app/backends_setup.h). Each is an EngineService
+// the engine keeps, polls once a frame in the order they were adopted, and
+// destroys in the reverse order.
+struct EngineServices {
+  // Takes `service` into the engine's keeping; returns it, for the typed slot.
+  template <class T>
+  T* adopt(std::unique_ptr<T> service) {
+    T* kept = service.get();
+    owned.push_back(std::move(service));
+    return kept;
+  }
+  AdNetwork* ads = nullptr;
+  AccountBackend* accounts = nullptr;
+  Leaderboard* leaderboard = nullptr;
+  ReviewFlow* review = nullptr;
+  std::vector<std::unique_ptr<EngineService>> owned;
 };
 
 struct EngineSetup {
@@ -105,13 +127,11 @@ struct EngineSetup {
   // Shows a notification whose time has come; false with a reason, which is
   // logged. By default nothing is shown: it is only marked shown.
   std::function<bool(const Notification&, std::string& error)> show_notification;
-  // Player accounts; by default the local backend in data_dir (in memory
-  // without one), completing each request on the next frame so that
-  // headless runs repeat exactly.
-  std::unique_ptr<AccountBackend> accounts;
-  // The local backend's completions arrive as soon as their work is done,
-  // never holding up a frame (the real device).
-  bool accounts_complete_when_done = false;
+  // Builds the ads, accounts, leaderboard and review flow once the engine
+  // exists, since they answer to its clock, log and scenes; it reads this
+  // setup's data_dir and seed (what it held is already the engine's).
+  // Required: an engine without them refuses to start.
+  std::function<EngineServices(Engine&, const EngineSetup&)> services;
   // Echo the diagnostic log to stderr from the first line, start-up included.
   bool echo_log = false;
 };
@@ -209,11 +229,11 @@ class Engine {
   Reachability reachability() const;
   void override_reachability(Reachability r) { reachability_override_ = r; }
   Notifications& notifications() { return *notifications_; }
-  ReviewFlow& review() { return *review_; }
-  Leaderboard& leaderboard() { return *leaderboard_; }
-  AdNetwork& ads() { return *ads_; }
-  const AdNetwork& ads() const { return *ads_; }
-  AccountBackend& accounts() { return *accounts_; }
+  ReviewFlow& review() { return *services_.review; }
+  Leaderboard& leaderboard() { return *services_.leaderboard; }
+  AdNetwork& ads() { return *services_.ads; }
+  const AdNetwork& ads() const { return *services_.ads; }
+  AccountBackend& accounts() { return *services_.accounts; }
   // Hands `link` to the platform's opener; every link opened is also recorded.
   void open_link(const std::string& link);
   const std::vector<std::string>& opened_links() const { return opened_links_; }
@@ -287,7 +307,6 @@ class Engine {
   void run_invocations();
   void run_routines();
   void report_error(std::string_view what, std::string_view message);
-  double config_number(const char* key, double fallback, double lo, double hi);
 
   Registry registry_;
   std::filesystem::path resources_;
@@ -309,11 +328,8 @@ class Engine {
   std::function<bool(const Notification&, std::string& error)> show_notification_;
   std::vector<std::string> opened_links_;
   std::unique_ptr<Notifications> notifications_;
-  std::unique_ptr<ReviewFlow> review_;
-  std::unique_ptr<Leaderboard> leaderboard_;
   // Before the objects: the placements' ads leave the network as they go.
-  std::unique_ptr<AdNetwork> ads_;
-  std::unique_ptr<AccountBackend> accounts_;
+  EngineServices services_;
   Vec2 canvas_size_{720, 1280};
   Vec2 screen_size_{720, 1280};
   ScreenRect safe_area_{0, 0, 720, 1280};

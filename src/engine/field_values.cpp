@@ -130,10 +130,13 @@ std::string format_value(const Binding& v) { return v.text; }
 std::string format_value(const DateTime& v) { return v.text(); }
 
 std::string format_value(const TimeSpan& v) {
-  auto two = [](long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-  const char* sign = v.micros < 0 ? "-" : "";
-  return sign + std::to_string(std::llabs(v.days())) + "." + two(std::abs(v.hours())) + ":" + two(std::abs(v.minutes())) +
-         ":" + two(std::abs(v.seconds()));
+  auto two = [](long n) {
+    std::string out = std::to_string(n);
+    return n < 10 ? out.insert(0, 1, '0') : out;
+  };
+  std::string out = v.micros < 0 ? "-" : "";
+  out.append(std::to_string(std::llabs(v.days()))).append(".").append(two(std::abs(v.hours())));
+  return out.append(":").append(two(std::abs(v.minutes()))).append(":").append(two(std::abs(v.seconds())));
 }
 
 std::string parse_field(Args args, DateTime& out, BuildContext&) {

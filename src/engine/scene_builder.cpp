@@ -192,7 +192,7 @@ bool SceneBuilder::find_binding(std::string_view text, Binding& out, std::string
   std::string_view rest = slash == std::string_view::npos ? text : text.substr(slash + 1);
   std::size_t dot = rest.find('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) {
-    error = "'" + std::string(text) + "' is not TYPE.OPERATION or OBJECT/TYPE.OPERATION";
+    error = std::string("'").append(text).append("' is not TYPE.OPERATION or OBJECT/TYPE.OPERATION");
     return false;
   }
   std::string type_name(rest.substr(0, dot)), op_name(rest.substr(dot + 1));

@@ -2,8 +2,8 @@
 // duration, then runs a completion step. The engine advances every tween once
 // a frame, after the components' frame steps, by the frame time.
 //
-// The default easing is out-quad (fast start, gentle stop), used wherever a
-// caller does not choose one. A tween of a removed object stops without
+// The default easing is in-out-sine (gentle start, gentle stop), used wherever
+// a caller does not choose one. A tween of a removed object stops without
 // completing; killing a tween never runs its completion step either.
 //
 // A completion step belongs to an owner, the component (or object) whose code

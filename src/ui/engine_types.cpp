@@ -3,11 +3,11 @@
 #include "ui/engine_types.h"
 
 #include "audio/audio_source.h"
-#include "backends/leaderboard.h"
-#include "backends/review_flow.h"
 #include "engine/animator.h"
 #include "physics/physics.h"
 #include "render/render_model.h"
+#include "ui/ranking_panel.h"
+#include "ui/review_dialog.h"
 #include "ui/ui.h"
 #include "ui/ui_effects.h"
 

@@ -1,15 +1,8 @@
 #include "ui/ui.h"
 
-#include "backends/leaderboard.h"
-#include "backends/review_flow.h"
-
 #include <array>
 
-#include "engine/animator.h"
-#include "audio/audio_source.h"
 #include "engine/engine.h"
-#include "physics/physics.h"
-#include "render/render_model.h"
 
 namespace pm {
 

@@ -80,6 +80,17 @@ std::optional<Box> banner_strip(const Engine& engine, Vec2 canvas);
 // The box of a Rect whose parent's box is `parent`.
 Box place_rect(const Rect& rect, const Vec3& local_position, const Vec3& local_scale, const Box& parent);
 
+// Where the parts of a shown ad's overlay lie on a canvas of `canvas` units
+// (origin bottom left): the renderer draws them there and the input hits them
+// there.
+struct AdOverlayLayout {
+  Box close;   // the close control, top right
+  Box label;   // "広告", top left
+  Box card;    // the sample ad in the middle
+  Box status;  // the countdown or "まもなく閉じられます" line under the card
+};
+AdOverlayLayout ad_overlay_layout(Vec2 canvas);
+
 // Every shown object with a Rect, in drawing order: hierarchy order, a parent
 // before its children, top-level objects and siblings in creation order.
 std::vector<UiElement> layout_ui(const Engine& engine, Vec2 canvas);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/backends_setup.h"
 #include "engine/engine.h"
 #include "render/offscreen.h"
 #include "ui/engine_types.h"
@@ -24,7 +25,9 @@ class ClipTest : public ::testing::Test {
     ASSERT_TRUE(renderer_) << "no offscreen rendering: " << error;
     Registry registry;
     register_engine_types(registry);
-    engine_ = std::make_unique<Engine>(std::move(registry), EngineSetup{});
+    EngineSetup setup;
+    app::add_backends(setup);
+    engine_ = std::make_unique<Engine>(std::move(registry), std::move(setup));
     engine_->set_screen_size(kPixels);
     engine_->set_canvas_size(canvas_view(*engine_).size);
     GameObject* back = object("Back", nullptr, {0, 0}, {1, 1}, {0, 0});

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 
+#include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "engine/engine.h"
 #include "engine/mat4.h"
@@ -107,6 +108,7 @@ std::unique_ptr<Engine> test_scene(const std::string& name) {
   register_engine_types(registry);
   EngineSetup setup;
   setup.resources = PURUMOCHI_TEST_DIR "/data";
+  app::add_backends(setup);
   auto engine = std::make_unique<Engine>(std::move(registry), std::move(setup));
   EXPECT_EQ(engine->load_scene_now(name), "");
   engine->run_frame(1.0f / 60);

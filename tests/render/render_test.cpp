@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "backends/ad_network.h"
 #include "engine/engine.h"
@@ -50,6 +51,7 @@ std::unique_ptr<Engine> test_scene_engine() {
   register_engine_types(registry);
   EngineSetup setup;
   setup.resources = PURUMOCHI_TEST_DIR "/data";
+  app::add_backends(setup);
   auto engine = std::make_unique<Engine>(std::move(registry), std::move(setup));
   EXPECT_EQ(engine->load_scene_now("render_basics"), "");
   engine->run_frame(1.0f / 60);

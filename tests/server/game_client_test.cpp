@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "backends/remote_backends.h"
 #include "device/web.h"
@@ -36,6 +37,7 @@ class Device {
     limits.connect_timeout_ms = 2000;
     limits.total_timeout_ms = 5000;
     setup.web = make_curl_transport(limits);
+    app::add_backends(setup);
     engine_ = std::make_unique<Engine>(app::game_registry(), std::move(setup));
   }
   Engine& engine() { return *engine_; }

@@ -20,7 +20,7 @@ std::string cluster_conninfo() {
 ScratchDatabase::ScratchDatabase() : admin_(cluster_conninfo()) {
   if (admin_.empty()) return;
   std::random_device rd;
-  name_ = "t" + std::to_string(rd()) + std::to_string(rd());
+  name_ = std::string("t").append(std::to_string(rd())).append(std::to_string(rd()));
   Connection c(admin_);
   // A name of digits and a letter: safe as an identifier (CREATE DATABASE takes no parameters).
   c.exec("CREATE DATABASE " + name_);

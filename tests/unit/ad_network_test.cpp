@@ -1,4 +1,5 @@
 #include "backends/ad_network.h"
+#include "ui/ui_layout.h"
 
 #include <gtest/gtest.h>
 

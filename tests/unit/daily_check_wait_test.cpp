@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "engine/engine.h"
 #include "lobby/date2.h"
@@ -33,6 +34,7 @@ TEST(DailyCheckWait, FramesRunWhileTheEndpointNeverAnswers) {
   WebLimits limits;
   limits.total_timeout_ms = 3000;
   setup.web = make_curl_transport(limits);
+  app::add_backends(setup);
   Engine engine(app::game_registry(), std::move(setup));
   ASSERT_EQ(app::boot(engine), "");
 

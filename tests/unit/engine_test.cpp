@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "engine/routine.h"
 #include "storage/settings_store.h"
@@ -302,6 +303,20 @@ TEST_F(EngineTest, InvokeRunsOnceItsDelayOfFrameTimeHasPassedAndNotBefore) {
   EXPECT_THAT(of_kind({"hit"}), ElementsAre("hit last@1", "hit last@1", "hit last@2", "hit last@2", "hit last@4"));
 }
 
+TEST_F(EngineTest, CallsDueInOneFrameRunInDueOrderAndTiesInTheOrderAsked) {
+  load("lifecycle");
+  // Asked out of due order, across objects, so that running them as asked
+  // or by object would show.
+  e().invoke(probe("last"), "hit", 0.3f);
+  e().invoke(probe("first.a"), "hit", 0.1f);
+  e().invoke(probe("child"), "hit", 0.2f);
+  e().invoke(probe("child"), "hit", 0.1f);  // due with first.a's, asked after it
+  e().invoke(probe("first.b"), "hit", 0.0f);
+  frames(1, 0.5f);
+  EXPECT_THAT(of_kind({"hit"}),
+              ElementsAre("hit first.b@1", "hit first.a@1", "hit child@1", "hit child@1", "hit last@1"));
+}
+
 TEST_F(EngineTest, InvokeOnRemovedObjectNeverRuns) {
   load("lifecycle");
   e().invoke(probe("first.a"), "hit", 0.75f);  // due in frame 3, long after First has gone
@@ -569,5 +584,38 @@ TEST_F(EngineTest, SetParentKeepsWorldPlaceOrLocalValuesAsAsked) {
   }
 }
 
+// ---------------------------------------------------------------- services
+
+TEST(EngineServices, AnEngineWithoutOneOfItsServicesRefusesToStartAndNamesIt) {
+  const struct {
+    const char* missing;
+    void (*drop)(EngineServices&);
+  } cases[] = {
+      {"services", nullptr},
+      {"ad network", [](EngineServices& s) { s.ads = nullptr; }},
+      {"accounts", [](EngineServices& s) { s.accounts = nullptr; }},
+      {"leaderboard", [](EngineServices& s) { s.leaderboard = nullptr; }},
+      {"review flow", [](EngineServices& s) { s.review = nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missing);
+    EngineSetup setup;
+    setup.resources = test::kTestResources;
+    if (c.drop) {
+      app::add_backends(setup);
+      setup.services = [all = setup.services, drop = c.drop](Engine& engine, const EngineSetup& given) {
+        EngineServices services = all(engine, given);
+        drop(services);
+        return services;
+      };
+    }
+    try {
+      Engine engine(Registry{}, std::move(setup));
+      ADD_FAILURE() << "the engine started";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.missing));
+    }
+  }
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "device/web.h"
 #include "engine/engine.h"
@@ -24,6 +25,7 @@ std::unique_ptr<Engine> launch(const std::filesystem::path& dir) {
   auto web = std::make_unique<ScriptedWeb>();
   web->set_reply("2026-01-01 12:00:00");
   setup.web = std::move(web);
+  app::add_backends(setup);
   auto engine = std::make_unique<Engine>(app::game_registry(), std::move(setup));
   EXPECT_EQ(app::boot(*engine), "");
   return engine;

@@ -6,6 +6,8 @@
 #include "backends/review_flow.h"
 #include "device/device.h"
 #include "test_engine.h"
+#include "ui/ranking_panel.h"
+#include "ui/review_dialog.h"
 
 namespace pm {
 namespace {

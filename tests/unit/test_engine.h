@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/backends_setup.h"
 #include "audio/audio_mixer.h"
 #include "engine/engine.h"
 #include "storage/settings_store.h"
@@ -28,6 +29,7 @@ std::unique_ptr<Engine> make_engine(std::filesystem::path resources = kTestResou
   EngineSetup setup;
   setup.resources = std::move(resources);
   setup.store = std::move(store);
+  app::add_backends(setup);
   auto engine = std::make_unique<Engine>(std::move(registry), std::move(setup));
   content::add_sounds(engine->audio().clips());
   return engine;
