@@ -25,7 +25,7 @@ click ResultClose
 touch @del hazure
 frame 30
 expect layout faults none
-click ResultClose
+click MissClose
 frame
 # The pause menu and the settings, over a machine.
 call PauseMenu.open
