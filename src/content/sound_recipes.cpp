@@ -101,8 +101,8 @@ Buffer motor(int rate, float hz, float vibrato_hz, float tremolo_depth, std::uin
   return b;
 }
 // Lowering runs easy and low; lifting strains a little higher, with more flutter.
-Buffer motor_down(int rate) { return motor(rate, 150, 7, 0.1f, 21, 0.5f); }
-Buffer motor_up(int rate) { return motor(rate, 200, 8, 0.18f, 22, 0.4f); }
+Buffer motor_down(int rate) { return motor(rate, 150, 7, 0.1f, 21, 0.6f); }
+Buffer motor_up(int rate) { return motor(rate, 200, 8, 0.18f, 22, 0.55f); }
 
 // The prongs spread: a rising glide that ends on a light latch tick.
 Buffer arm_open(int rate) {
@@ -214,8 +214,8 @@ Buffer miss(int rate) {
 }
 
 // A crowd clapping: short band-passed noise bursts scattered over a swell,
-// over a quiet wash that fills the gaps.
-Buffer applause(int rate) {
+// over a quiet wash that fills the gaps. `seed` picks the crowd.
+Buffer crowd(int rate, std::uint64_t seed) {
   constexpr float kLength = 1.5f;
   Buffer b = synth::silence(kLength, rate);
   auto swell = [](float t) {
@@ -223,7 +223,7 @@ Buffer applause(int rate) {
     float fall = t > 0.9f ? (kLength - t) / (kLength - 0.9f) : 1.0f;
     return rise * fall;
   };
-  synth::Scatter scatter(41);
+  synth::Scatter scatter(seed);
   for (int i = 0; i < 220; ++i) {
     float t = scatter.between(0, kLength - 0.04f);
     add_noise(b,
@@ -234,7 +234,7 @@ Buffer applause(int rate) {
                .filter = Filter::bandpass,
                .hz = scatter.between(900, 2200),
                .q = 1.2f,
-               .seed = 1000u + static_cast<std::uint64_t>(i)},
+               .seed = seed * 1000u + static_cast<std::uint64_t>(i)},
               rate);
   }
   for (int part = 0; part < 6; ++part) {
@@ -245,8 +245,20 @@ Buffer applause(int rate) {
                .gain = 0.4f * swell(t + 0.125f),
                .envelope = {0.05f, 0, 0.05f},
                .hz = 3000,
-               .seed = 2000u + static_cast<std::uint64_t>(part)},
+               .seed = seed * 2000u + static_cast<std::uint64_t>(part)},
               rate);
+  }
+  return b;
+}
+
+// Applause in stereo: a crowd on each side, each leaking a little into the
+// other, so the clapping spreads across the speakers around the fanfare.
+Buffer applause(int rate) {
+  const Buffer left = crowd(rate, 41), right = crowd(rate, 43);
+  Buffer b(2 * left.size());
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    b[2 * i] = 0.75f * left[i] + 0.25f * right[i];
+    b[2 * i + 1] = 0.75f * right[i] + 0.25f * left[i];
   }
   synth::set_peak(b, 0.6f);
   return b;
@@ -297,7 +309,7 @@ constexpr std::array<ClipRecipe, 10> kRecipes{{
     {"motor_up", true, motor_up, kMachine},
     {"fanfare", false, fanfare, SoundRole::sting},
     {"miss", false, miss},
-    {"applause", false, applause},
+    {"applause", false, applause, SoundRole::effect, true},
     {"click", false, click, SoundRole::ui},
     {"coin", false, coin},
 }};

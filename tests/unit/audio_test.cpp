@@ -85,6 +85,11 @@ TEST(Clips, EveryNamedClipIsSoftAudibleAndShort) {
   }
   EXPECT_NEAR(lib.get("fanfare")->seconds(), 1.5, 0.25);
   EXPECT_NEAR(lib.get("applause")->seconds(), 1.5, 0.25);
+  const SoundClip& crowd = *lib.get("applause");
+  ASSERT_EQ(crowd.channels, 2) << "the applause spreads across the speakers";
+  double apart = 0;
+  for (std::size_t i = 0; i + 1 < crowd.samples.size(); i += 2) apart += std::fabs(crowd.samples[i] - crowd.samples[i + 1]);
+  EXPECT_GT(apart / static_cast<double>(crowd.frames()), 0.01);
   EXPECT_LT(lib.get("click")->seconds(), 0.1);
 }
 
