@@ -33,28 +33,22 @@ void finish_loop(Buffer& b, int rate, float peak) {
 Buffer claw_hum(int rate) {
   Buffer b = loop_buffer(rate);
   float all = kLoopSeconds + kLoopOverlap;
-  add_tone(b,
-           {.length = all,
-            .hz = 110,
-            .gain = 0.4f,
-            .envelope = kSteady,
-            .partials = {1, 0.6f, 0.45f, 0.35f, 0.3f, 0.25f, 0.2f, 0.16f, 0.12f, 0.09f, 0.07f, 0.05f},
-            .vibrato_hz = 3,
-            .vibrato_depth = 0.8f,
-            .tremolo_hz = 5,
-            .tremolo_depth = 0.15f},
-           rate);
-  add_tone(b,
-           {.length = all,
-            .hz = 990,
-            .gain = 0.07f,
-            .envelope = kSteady,
-            .partials = {1, 0.3f},
-            .vibrato_hz = 3,
-            .vibrato_depth = 7,
-            .tremolo_hz = 5,
-            .tremolo_depth = 0.3f},
-           rate);
+  // Both layers wobble together: a 3 Hz vibrato (deeper on the whine) and a 5 Hz tremolo.
+  auto layer = [&](float hz, float gain, std::vector<float> partials, float vibrato_depth, float tremolo_depth) {
+    add_tone(b,
+             {.length = all,
+              .hz = hz,
+              .gain = gain,
+              .envelope = kSteady,
+              .partials = std::move(partials),
+              .vibrato_hz = 3,
+              .vibrato_depth = vibrato_depth,
+              .tremolo_hz = 5,
+              .tremolo_depth = tremolo_depth},
+             rate);
+  };
+  layer(110, 0.4f, {1, 0.6f, 0.45f, 0.35f, 0.3f, 0.25f, 0.2f, 0.16f, 0.12f, 0.09f, 0.07f, 0.05f}, 0.8f, 0.15f);
+  layer(990, 0.07f, {1, 0.3f}, 7, 0.3f);
   add_noise(b,
             {.length = all,
              .gain = 0.5f,

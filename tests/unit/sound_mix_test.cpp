@@ -13,6 +13,7 @@
 #include "app/runtime.h"
 #include "app/sound_report.h"
 #include "audio/audio_mixer.h"
+#include "audio/biquad.h"
 #include "audio/loudness.h"
 #include "data/dosimo.h"
 #include "engine/engine.h"
@@ -65,12 +66,10 @@ TEST(GameMix, NoMixReachesFullScaleOrMinusOneDbTruePeakAtFullMaster) {
 
 // What the small speaker of a phone gives back: little under a few hundred hertz.
 double loss_through_high_pass_db(const std::vector<float>& interleaved) {
-  const double w = 2 * std::numbers::pi * 400 / 48000, alpha = std::sin(w) / (2 * 0.707), c = std::cos(w);
-  const double a0 = 1 + alpha, b0 = (1 + c) / 2 / a0, b1 = -(1 + c) / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0, before = 0, after = 0;
+  Biquad speaker = Biquad::high_pass(400, 0.707, 48000);
+  double before = 0, after = 0;
   for (std::size_t i = 0; i < interleaved.size(); i += 2) {
-    const double x = interleaved[i], y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1, x1 = x, y2 = y1, y1 = y;
+    const double x = interleaved[i], y = speaker.step(x);
     before += x * x, after += y * y;
   }
   return 10 * std::log10(before / after);
