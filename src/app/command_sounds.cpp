@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/command_options.h"
 #include "app/sound_report.h"
+#include "engine/text_format.h"
 
 namespace pm::app {
 
@@ -14,6 +15,14 @@ struct Sounds {
   EngineOptions engine;
   SoundReportOptions report;
 };
+
+const CLI::Validator kVolume(
+    [](const std::string& v) {
+      auto x = parse_float(v);
+      if (x && *x >= 0 && *x <= 1) return std::string();
+      return "expects a volume from 0 to 1, got '" + v + "'";
+    },
+    "", "");
 }  // namespace
 
 CommandRun add_sounds_command(CLI::App& cmd) {
@@ -23,7 +32,7 @@ CommandRun add_sounds_command(CLI::App& cmd) {
       ->required();
   cmd.add_option("--master", o->report.master, "the master volume, 0 to 1 (default 1)")
       ->type_name("V")
-      ->check(CLI::Range(0.0f, 1.0f));
+      ->check(kVolume);
   cmd.add_option("--rate", o->report.rate, "the sample rate, 8000 to 192000 (default 48000)")
       ->type_name("HZ")
       ->check(whole_number(8000, 192000));

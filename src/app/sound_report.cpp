@@ -31,10 +31,7 @@ struct Speaker {
   AudioMixer::SourceId id = 0;
 };
 
-struct Render {
-  std::string name;
-  std::vector<float> samples;  // interleaved stereo
-};
+using Render = RenderedSound;
 
 void pull(AudioMixer& mixer, std::vector<float>& out, std::size_t frames) {
   std::vector<float> block(static_cast<std::size_t>(kBlock) * AudioMixer::kChannels);
@@ -142,6 +139,31 @@ bool report(const SoundReportOptions& o, const Render& r, std::ostream& out, std
 }
 }  // namespace
 
+std::vector<RenderedSound> render_sounds(const SoundReportOptions& o, std::string& error) {
+  std::vector<RenderedSound> out;
+  TempDir data;
+  RuntimeOptions runtime = o.runtime;
+  runtime.data_dir = data.path();
+  auto engine = make_engine(runtime);
+  engine->reset_process();
+  const std::vector<ScriptedMix> mixes = scripted_mixes();
+  std::string scene(mixes.front().scene);
+  auto speakers = speakers_of(*engine, scene, error);
+  if (!error.empty()) return {};
+  AudioMixer names(o.rate);
+  content::add_sounds(names.clips());
+  for (const std::string& name : names.clips().names()) out.push_back(render_clip(o, name, speakers));
+  for (const ScriptedMix& mix : mixes) {
+    if (mix.scene != scene) {
+      scene = std::string(mix.scene);
+      speakers = speakers_of(*engine, scene, error);
+    }
+    if (error.empty()) out.push_back(render_mix(o, mix, speakers, error));
+    if (!error.empty()) return {};
+  }
+  return out;
+}
+
 int report_sounds(const SoundReportOptions& o, std::ostream& out, std::ostream& err) {
   std::error_code ec;
   std::filesystem::create_directories(o.dir, ec);
@@ -149,31 +171,14 @@ int report_sounds(const SoundReportOptions& o, std::ostream& out, std::ostream& 
     err << "purumochi: cannot make " << o.dir.string() << ": " << ec.message() << "\n";
     return 1;
   }
-  TempDir data;
-  RuntimeOptions runtime = o.runtime;
-  runtime.data_dir = data.path();
-  auto engine = make_engine(runtime);
-  engine->reset_process();
-  const std::vector<ScriptedMix> mixes = scripted_mixes();
   std::string error;
-  auto speakers = speakers_of(*engine, std::string(mixes.front().scene), error);
+  const std::vector<RenderedSound> sounds = render_sounds(o, error);
   if (!error.empty()) {
     err << "purumochi: " << error << "\n";
     return 1;
   }
   bool ok = true;
-  AudioMixer names(o.rate);
-  content::add_sounds(names.clips());
-  for (const std::string& name : names.clips().names()) ok = report(o, render_clip(o, name, speakers), out, err) && ok;
-  for (const ScriptedMix& mix : mixes) {
-    if (mix.scene != mixes.front().scene) speakers = speakers_of(*engine, std::string(mix.scene), error);
-    Render r = error.empty() ? render_mix(o, mix, speakers, error) : Render{};
-    if (!error.empty()) {
-      err << "purumochi: " << error << "\n";
-      return 1;
-    }
-    ok = report(o, r, out, err) && ok;
-  }
+  for (const RenderedSound& r : sounds) ok = report(o, r, out, err) && ok;
   return ok ? 0 : 1;
 }
 

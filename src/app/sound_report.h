@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/runtime.h"
 
@@ -17,7 +19,18 @@ struct SoundReportOptions {
   int rate = 48000;
 };
 
-// Prints one line per clip and per mix; 1 when a scene or a file fails.
+// One clip or mix as the mixer put it out: interleaved stereo at the options' rate.
+struct RenderedSound {
+  std::string name;  // the clip's, or "mix:..."
+  std::vector<float> samples;
+};
+
+// Every clip (a loop for a few seconds), then every scripted mix. Empty, with
+// `error` set, when a mix's scene or one of its sources or clips is missing.
+std::vector<RenderedSound> render_sounds(const SoundReportOptions& options, std::string& error);
+
+// Writes each to DIR/NAME.wav and prints `NAME peak=DB true_peak=DB
+// fullscale=N lufs=LUFS momentary=LUFS`; 1 when a scene or a file fails.
 int report_sounds(const SoundReportOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace pm::app

@@ -293,6 +293,9 @@ bool WindowPlay::frame() {
     // to play meanwhile. Without a device the game plays on, silent, and the
     // device says so once.
     s.sound = AudioDevice::open(engine.audio(), engine.log());
+  } else if (s.sound) {
+    // Headphones pulled out: the default output takes over.
+    s.sound->keep_alive();
   }
   s.frame_ms.push_back(ms_between(begin, end));
   ++s.frame;

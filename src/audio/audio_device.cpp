@@ -19,9 +19,10 @@ namespace {
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
-void report_silent(Log& log, const char* why) {
-  log.write(std::string("no audio device (") + (why && *why ? why : "unknown reason") + "): running silent");
-}
+std::string reason(const char* why) { return why && *why ? why : "unknown reason"; }
+void report_silent(Log& log, const char* why) { log.write("no audio device (" + reason(why) + "): running silent"); }
+
+constexpr std::uint64_t kRetryMs = 3000;
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open(AudioMixer& mixer, Log& log) {
@@ -32,32 +33,65 @@ std::unique_ptr<AudioDevice> AudioDevice::open(AudioMixer& mixer, Log& log) {
     report_silent(log, SDL_GetError());
     return nullptr;
   }
-  std::unique_ptr<AudioDevice> device(new AudioDevice(mixer));
+  std::unique_ptr<AudioDevice> device(new AudioDevice(mixer, log));
+  std::string why;
+  if (!device->open_default(why)) {
+    report_silent(log, why.c_str());
+    device.reset();
+  }
+  return device;
+}
+
+bool AudioDevice::open_default(std::string& why) {
   SDL_AudioSpec want{};
-  want.freq = mixer.rate();
+  want.freq = mixer_.rate();
   want.format = AUDIO_F32SYS;
   want.channels = AudioMixer::kChannels;
   want.samples = kBufferFrames;
   want.callback = &AudioDevice::fill;
-  want.userdata = device.get();
+  want.userdata = this;
   SDL_AudioSpec have{};
-  // No changes allowed: SDL converts to whatever the hardware takes.
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  // The rate may change (SDL's own conversion between rates is poor in the
+  // versions we build on); format and channels may not, SDL converts those.
+  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (id == 0) {
-    report_silent(log, SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    why = reason(SDL_GetError());
+    return false;
   }
-  device->device_ = id;
+  device_ = id;
+  rate_ = have.freq;
+  // The callback has not run yet: the clips can be remade without a gap.
+  mixer_.set_rate(have.freq);
   const char* driver = SDL_GetCurrentAudioDriver();
-  device->driver_ = driver ? driver : "";
+  driver_ = driver ? driver : "";
   SDL_PauseAudioDevice(id, 0);
-  return device;
+  return true;
+}
+
+bool AudioDevice::keep_alive() {
+  if (device_ && SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return true;
+  const std::uint64_t now = SDL_GetTicks64();
+  if (device_) {
+    // Gone for good (unplugged, or the server went away): SDL will not bring it back.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    log_.write("audio device lost: opening the default one");
+  } else if (now < retry_at_ms_) {
+    return false;
+  }
+  std::string why;
+  if (open_default(why)) {
+    log_.write("audio device: " + driver_ + " at " + std::to_string(rate_) + " Hz");
+    return true;
+  }
+  if (retry_at_ms_ == 0) report_silent(log_, why.c_str());
+  retry_at_ms_ = now + kRetryMs;
+  return false;
 }
 
 AudioDevice::~AudioDevice() {
   // Closing waits for a callback in progress, so the mixer is free afterwards.
-  SDL_CloseAudioDevice(device_);
+  if (device_) SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -14,6 +14,8 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
   t.field("clip", &AudioSource::clip)
       .field("alt_clip", &AudioSource::alt_clip)
       .field("volume", &AudioSource::volume)
+      .field("pan", &AudioSource::pan)
+      .field("pan_per_x", &AudioSource::pan_per_x)
       .field("loop", &AudioSource::loop)
       .field("play_on_start", &AudioSource::play_on_start)
       .op("play", &AudioSource::play)
@@ -40,8 +42,17 @@ void AudioSource::start() {
 }
 
 void AudioSource::update(float) {
-  if (mixer_ && std::bit_cast<std::uint32_t>(volume) != applied_volume_bits_)
-    mixer_->set_source_volume(id_, checked_volume());
+  if (!mixer_) return;
+  if (std::bit_cast<std::uint32_t>(volume) != applied_volume_bits_) mixer_->set_source_volume(id_, checked_volume());
+  if (const float p = current_pan(); p != applied_pan_) {
+    applied_pan_ = p;
+    mixer_->set_source_pan(id_, p);
+  }
+}
+
+float AudioSource::current_pan() const {
+  float p = pan + (pan_per_x != 0 ? pan_per_x * object().position().x : 0.0f);
+  return std::isfinite(p) ? std::clamp(p, -1.0f, 1.0f) : 0.0f;
 }
 
 float AudioSource::checked_volume() {
@@ -76,6 +87,8 @@ void AudioSource::play_main(const std::string& name) {
   const SoundClip* c = find_clip(name);
   if (!c) return;
   mixer().play_main(id_, *c, checked_volume(), loop);
+  applied_pan_ = current_pan();
+  mixer().set_source_pan(id_, applied_pan_);
   mixer().note_played({c->name, object().path(), engine().frame_count(), false});
   playing_ = true;
   looping_ = loop;
@@ -91,7 +104,13 @@ void AudioSource::stop() {
 void AudioSource::play_one_shot(std::string_view clip_name, float volume_scale) {
   const SoundClip* c = find_clip(clip_name);
   if (!c) return;
-  mixer().play_one_shot(id_, *c, checked_volume(), volume_scale);
+  AudioMixer& m = mixer();
+  const AudioMixer::SourceId on = m.in_ui_action() ? AudioMixer::kUiSource : id_;
+  m.play_one_shot(on, *c, checked_volume(), volume_scale);
+  if (on == id_) {
+    applied_pan_ = current_pan();
+    m.set_source_pan(id_, applied_pan_);
+  }
   mixer().note_played({c->name, object().path(), engine().frame_count(), true});
 }
 

@@ -8,8 +8,10 @@
 // whatever the audio device does, so headless runs and tests repeat exactly.
 // One-shots do not count as playing.
 //
-// `loop` and `clip` are read when play() is called; `volume` is followed every
-// frame (main clip and one-shots alike). A hidden object's source keeps
+// `loop` and `clip` are read when play() is called; `volume` and the pan are
+// followed every frame (main clip and one-shots alike). A one-shot started
+// while a control handles its click plays on the mixer's UI voice instead,
+// at the level it started with, so removing the object does not cut it. A hidden object's source keeps
 // sounding. A clip name no clip has, or a volume outside 0..1, is written to
 // the log once per source (and per name) and never stops the game.
 #pragma once
@@ -36,6 +38,11 @@ struct AudioSource : Component {
   // and lifting); `play_alt` plays it as `play` plays `clip`.
   std::string alt_clip;
   float volume = 1;  // 0..1
+  // Where it sounds between the speakers, -1 left to 1 right: `pan`, plus
+  // `pan_per_x` for each unit of the object's world x (a sound that follows
+  // something across the screen), kept within -1..1.
+  float pan = 0;
+  float pan_per_x = 0;
   bool loop = false;
   bool play_on_start = false;
 
@@ -58,6 +65,7 @@ struct AudioSource : Component {
   const SoundClip* find_clip(std::string_view name);
   // `volume` clamped to 0..1, reporting once a value outside it.
   float checked_volume();
+  float current_pan() const;
 
   AudioMixer* mixer_ = nullptr;
   std::uint64_t id_ = 0;
@@ -66,6 +74,7 @@ struct AudioSource : Component {
   double started_at_ = 0;
   double length_ = 0;
   std::uint32_t applied_volume_bits_ = 0;
+  float applied_pan_ = 0;
   bool volume_reported_ = false;
   std::optional<std::string> reported_clip_;  // the last clip name found wanting
 };

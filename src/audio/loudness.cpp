@@ -1,5 +1,7 @@
 #include "audio/loudness.h"
 
+#include "audio/biquad.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -13,36 +15,10 @@ constexpr double kSilentDb = -200;
 double to_db(double amplitude) { return amplitude > 0 ? 20 * std::log10(amplitude) : kSilentDb; }
 double block_lufs(double mean_square) { return mean_square > 0 ? -0.691 + 10 * std::log10(mean_square) : kSilentDb; }
 
-struct Biquad {
-  double b0, b1, b2, a1, a2;
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  double step(double x) {
-    double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
-};
-
-// The two stages of the K-weighting at any rate: the head's high shelf
-// (+4 dB above about 1.7 kHz) and the low cut at about 38 Hz.
-Biquad head_shelf(int rate) {
-  const double gain_db = 3.999843853973347, q = 0.7071752369554196, hz = 1681.974450955533;
-  const double a = std::pow(10.0, gain_db / 40), w = 2 * std::numbers::pi * hz / rate;
-  const double alpha = std::sin(w) / (2 * q), c = std::cos(w), sa = 2 * std::sqrt(a) * alpha;
-  const double a0 = (a + 1) - (a - 1) * c + sa;
-  return {a * ((a + 1) + (a - 1) * c + sa) / a0, -2 * a * ((a - 1) + (a + 1) * c) / a0,
-          a * ((a + 1) + (a - 1) * c - sa) / a0, 2 * ((a - 1) - (a + 1) * c) / a0, ((a + 1) - (a - 1) * c - sa) / a0};
-}
-
-Biquad low_cut(int rate) {
-  const double q = 0.5003270373238773, hz = 38.13547087602444;
-  const double w = 2 * std::numbers::pi * hz / rate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
-  const double a0 = 1 + alpha;
-  return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
-}
+// The two stages of the K-weighting: the head's high shelf (+4 dB above
+// about 1.7 kHz) and the low cut at about 38 Hz.
+Biquad head_shelf(int rate) { return Biquad::high_shelf(1681.974450955533, 0.7071752369554196, 3.999843853973347, rate); }
+Biquad low_cut(int rate) { return Biquad::high_pass(38.13547087602444, 0.5003270373238773, rate); }
 
 // Windowed-sinc taps for the three in-between phases of 4x oversampling.
 constexpr int kHalfTaps = 8;

@@ -1,5 +1,7 @@
 #include "audio/sound_library.h"
 
+#include <cmath>
+
 namespace pm {
 
 const ClipRecipe* ClipLibrary::recipe(std::string_view name) const {
@@ -23,10 +25,44 @@ const SoundClip* ClipLibrary::get(std::string_view name) {
   if (!r) return nullptr;
   auto clip = std::make_unique<SoundClip>();
   clip->name = std::string(name);
-  clip->rate = rate_;
-  clip->loopable = r->loopable;
-  clip->samples = r->make(rate_);
+  make(*clip, *r);
   return clips_.emplace(clip->name, std::move(clip)).first->second.get();
+}
+
+void ClipLibrary::make(SoundClip& clip, const ClipRecipe& r) const {
+  clip.rate = rate_;
+  clip.channels = r.stereo ? 2 : 1;
+  clip.loopable = r.loopable;
+  clip.role = r.role;
+  clip.samples = r.make(rate_);
+  if (clip.channels == 2 && clip.samples.size() % 2) clip.samples.pop_back();
+}
+
+void ClipLibrary::set_rate(int rate) {
+  if (rate <= 0 || rate == rate_) return;
+  const double step = static_cast<double>(rate_) / rate;
+  rate_ = rate;
+  for (auto& [name, clip] : clips_) {
+    if (const ClipRecipe* r = recipe(name)) {
+      make(*clip, *r);
+      continue;
+    }
+    // Made elsewhere: linear interpolation is enough for what tests and tools add.
+    const std::size_t ch = static_cast<std::size_t>(clip->channels), frames = clip->frames();
+    const auto out_frames = static_cast<std::size_t>(std::floor(static_cast<double>(frames) / step));
+    std::vector<float> out(out_frames * ch);
+    for (std::size_t f = 0; f < out_frames; ++f) {
+      const double at = static_cast<double>(f) * step;
+      const auto i = static_cast<std::size_t>(at);
+      const double w = at - static_cast<double>(i);
+      for (std::size_t c = 0; c < ch; ++c) {
+        const double a = clip->samples[i * ch + c], b = i + 1 < frames ? clip->samples[(i + 1) * ch + c] : a;
+        out[f * ch + c] = static_cast<float>(a + (b - a) * w);
+      }
+    }
+    clip->samples = std::move(out);
+    clip->rate = rate;
+  }
 }
 
 std::vector<std::string> ClipLibrary::names() const {
@@ -38,9 +74,11 @@ std::vector<std::string> ClipLibrary::names() const {
 }
 
 const SoundClip* ClipLibrary::add(SoundClip clip) {
-  if (clip.name.empty() || clip.rate != rate_ || recipe(clip.name) || clips_.count(clip.name)) return nullptr;
+  if (clip.name.empty() || clip.rate != rate_ || (clip.channels != 1 && clip.channels != 2) || recipe(clip.name) ||
+      clips_.count(clip.name))
+    return nullptr;
   std::string name = clip.name;
-  return clips_.emplace(std::move(name), std::make_unique<const SoundClip>(std::move(clip))).first->second.get();
+  return clips_.emplace(std::move(name), std::make_unique<SoundClip>(std::move(clip))).first->second.get();
 }
 
 }  // namespace pm

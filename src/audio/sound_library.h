@@ -22,7 +22,9 @@ namespace pm {
 struct ClipRecipe {
   std::string_view name;
   bool loopable;
-  synth::Buffer (*make)(int rate);
+  synth::Buffer (*make)(int rate);  // mono, or interleaved left and right when `stereo`
+  SoundRole role = SoundRole::effect;
+  bool stereo = false;
 };
 
 class ClipLibrary {
@@ -40,15 +42,33 @@ class ClipLibrary {
   // Every name get() answers, the recipes first in the order they came.
   std::vector<std::string> names() const;
   // Adds a clip made elsewhere. Refused (nullptr) when the name is taken or
-  // empty, or the clip's rate is not the library's.
+  // empty, the clip's rate is not the library's or it has neither 1 nor 2 channels.
   const SoundClip* add(SoundClip clip);
+
+  int rate() const { return rate_; }
+  // Remakes every clip made so far at `rate`, in place (a clip keeps its
+  // address): recipes synthesise again, other clips are resampled. The
+  // mixer calls this under its lock.
+  void set_rate(int rate);
+
+  // The clip a control plays when its click starts no sound of its own, and
+  // its level; nullptr until the game names one.
+  void set_ui_click(std::string name, float volume) {
+    ui_click_ = std::move(name);
+    ui_click_volume_ = volume;
+  }
+  const SoundClip* ui_click() { return ui_click_.empty() ? nullptr : get(ui_click_); }
+  float ui_click_volume() const { return ui_click_volume_; }
 
  private:
   const ClipRecipe* recipe(std::string_view name) const;
+  void make(SoundClip& clip, const ClipRecipe& r) const;
 
   int rate_;
   std::vector<ClipRecipe> recipes_;
-  std::map<std::string, std::unique_ptr<const SoundClip>, std::less<>> clips_;
+  std::map<std::string, std::unique_ptr<SoundClip>, std::less<>> clips_;
+  std::string ui_click_;
+  float ui_click_volume_ = 1;
 };
 
 }  // namespace pm

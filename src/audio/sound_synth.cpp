@@ -1,5 +1,7 @@
 #include "audio/sound_synth.h"
 
+#include "audio/biquad.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -25,37 +27,6 @@ void span_of(const Buffer& out, float start, float length, int rate, std::size_t
   last = std::min(out.size(), static_cast<std::size_t>(std::llround(e)));
 }
 
-// Two-pole filter (the usual biquad forms), direct form I.
-struct Biquad {
-  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-
-  Biquad(Filter kind, double hz, double q, int rate) {
-    double w0 = kTwoPi * std::clamp(hz, 10.0, rate * 0.45) / rate;
-    double alpha = std::sin(w0) / (2 * std::max(q, 0.1));
-    double c = std::cos(w0);
-    double a0 = 1 + alpha;
-    if (kind == Filter::lowpass) {
-      b0 = (1 - c) / 2 / a0;
-      b1 = (1 - c) / a0;
-      b2 = b0;
-    } else {
-      b0 = alpha / a0;
-      b1 = 0;
-      b2 = -alpha / a0;
-    }
-    a1 = -2 * c / a0;
-    a2 = (1 - alpha) / a0;
-  }
-  double step(double x) {
-    double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
-};
 }  // namespace
 
 float Scatter::next() {
@@ -100,7 +71,8 @@ void add_noise(Buffer& out, const Noise& noise, int rate) {
   std::size_t first, last;
   span_of(out, noise.start, noise.length, rate, first, last);
   Scatter white(noise.seed);
-  Biquad filter(noise.filter, noise.hz, noise.q, rate);
+  Biquad filter = noise.filter == Filter::lowpass ? Biquad::low_pass(noise.hz, noise.q, rate)
+                                                  : Biquad::band_pass(noise.hz, noise.q, rate);
   for (std::size_t i = first; i < last; ++i) {
     float t = static_cast<float>(i - first) / rate;
     double v = filter.step(white.next() * 2.0 - 1.0);

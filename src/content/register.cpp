@@ -14,6 +14,9 @@ void add_pictures(PictureLibrary& library) {
     library.add_recipes(recipes);
 }
 
-void add_sounds(ClipLibrary& library) { library.add_recipes(clip_recipes()); }
+void add_sounds(ClipLibrary& library) {
+  library.add_recipes(clip_recipes());
+  library.set_ui_click("click", 1);
+}
 
 }  // namespace pm::content

@@ -26,29 +26,45 @@ void finish_loop(Buffer& b, int rate, float peak) {
   synth::set_peak(b, peak);
 }
 
-// A low, even hum with a slow wobble, as of a small motor carrying the claw.
+// An even hum with a slow wobble, as of a small motor carrying the claw: a
+// 110 Hz body with many harmonics and a geared whine around 1 kHz, so that a
+// phone's small speaker, which gives back little under a few hundred hertz,
+// still carries it.
 Buffer claw_hum(int rate) {
   Buffer b = loop_buffer(rate);
   float all = kLoopSeconds + kLoopOverlap;
-  add_tone(b,
-           {.length = all,
-            .hz = 110,
-            .gain = 0.5f,
-            .envelope = kSteady,
-            .partials = {1, 0.45f, 0.2f, 0.08f},
-            .vibrato_hz = 3,
-            .vibrato_depth = 0.8f,
-            .tremolo_hz = 5,
-            .tremolo_depth = 0.15f},
-           rate);
-  add_tone(b, {.length = all, .hz = 55, .gain = 0.25f, .envelope = kSteady}, rate);
-  add_noise(b, {.length = all, .gain = 0.6f, .envelope = kSteady, .hz = 600, .seed = 11}, rate);
-  finish_loop(b, rate, 0.35f);
+  // Both layers wobble together: a 3 Hz vibrato (deeper on the whine) and a 5 Hz tremolo.
+  auto layer = [&](float hz, float gain, std::vector<float> partials, float vibrato_depth, float tremolo_depth) {
+    add_tone(b,
+             {.length = all,
+              .hz = hz,
+              .gain = gain,
+              .envelope = kSteady,
+              .partials = std::move(partials),
+              .vibrato_hz = 3,
+              .vibrato_depth = vibrato_depth,
+              .tremolo_hz = 5,
+              .tremolo_depth = tremolo_depth},
+             rate);
+  };
+  layer(110, 0.4f, {1, 0.6f, 0.45f, 0.35f, 0.3f, 0.25f, 0.2f, 0.16f, 0.12f, 0.09f, 0.07f, 0.05f}, 0.8f, 0.15f);
+  layer(990, 0.07f, {1, 0.3f}, 7, 0.3f);
+  add_noise(b,
+            {.length = all,
+             .gain = 0.5f,
+             .envelope = kSteady,
+             .filter = Filter::bandpass,
+             .hz = 1400,
+             .q = 0.8f,
+             .seed = 11},
+            rate);
+  finish_loop(b, rate, 0.65f);
   return b;
 }
 
-// A geared motor: a body tone, a quieter whine four harmonics up, and a little grit.
-Buffer motor(int rate, float hz, float vibrato_hz, float tremolo_depth, std::uint64_t seed) {
+// A geared motor: a body tone rich in harmonics, a whine four harmonics up,
+// and a little grit; most of it above what a phone's speaker drops.
+Buffer motor(int rate, float hz, float vibrato_hz, float tremolo_depth, std::uint64_t seed, float peak) {
   Buffer b = loop_buffer(rate);
   float all = kLoopSeconds + kLoopOverlap;
   add_tone(b,
@@ -56,7 +72,7 @@ Buffer motor(int rate, float hz, float vibrato_hz, float tremolo_depth, std::uin
             .hz = hz,
             .gain = 0.45f,
             .envelope = kSteady,
-            .partials = {1, 0.5f, 0.3f, 0.15f, 0.08f},
+            .partials = {1, 0.6f, 0.45f, 0.3f, 0.2f, 0.12f, 0.08f},
             .vibrato_hz = vibrato_hz,
             .vibrato_depth = 1.5f,
             .tremolo_hz = 2 * vibrato_hz,
@@ -64,7 +80,7 @@ Buffer motor(int rate, float hz, float vibrato_hz, float tremolo_depth, std::uin
            rate);
   add_tone(
       b,
-      {.length = all, .hz = 4 * hz, .gain = 0.12f, .envelope = kSteady, .vibrato_hz = vibrato_hz, .vibrato_depth = 6},
+      {.length = all, .hz = 4 * hz, .gain = 0.2f, .envelope = kSteady, .vibrato_hz = vibrato_hz, .vibrato_depth = 6},
       rate);
   add_noise(b,
             {.length = all,
@@ -75,12 +91,12 @@ Buffer motor(int rate, float hz, float vibrato_hz, float tremolo_depth, std::uin
              .q = 1.5f,
              .seed = seed},
             rate);
-  finish_loop(b, rate, 0.4f);
+  finish_loop(b, rate, peak);
   return b;
 }
 // Lowering runs easy and low; lifting strains a little higher, with more flutter.
-Buffer motor_down(int rate) { return motor(rate, 150, 7, 0.1f, 21); }
-Buffer motor_up(int rate) { return motor(rate, 200, 8, 0.18f, 22); }
+Buffer motor_down(int rate) { return motor(rate, 150, 7, 0.1f, 21, 0.6f); }
+Buffer motor_up(int rate) { return motor(rate, 200, 8, 0.18f, 22, 0.55f); }
 
 // The prongs spread: a rising glide that ends on a light latch tick.
 Buffer arm_open(int rate) {
@@ -103,7 +119,7 @@ Buffer arm_open(int rate) {
              .q = 2,
              .seed = 31},
             rate);
-  synth::set_peak(b, 0.6f);
+  synth::set_peak(b, 0.35f);
   return b;
 }
 
@@ -129,13 +145,14 @@ Buffer arm_close(int rate) {
   add_noise(b,
             {.start = 0.25f, .length = 0.05f, .gain = 0.8f, .envelope = {0.001f, 0.01f, 0.02f}, .hz = 1500, .seed = 32},
             rate);
-  synth::set_peak(b, 0.7f);
+  synth::set_peak(b, 0.55f);
   return b;
 }
 
-// A rising arpeggio in C major into a held chord.
+// A rising arpeggio in C major into a held chord: the loudest sound of the
+// game, held long enough to stand over the machine.
 Buffer fanfare(int rate) {
-  Buffer b = synth::silence(1.5f, rate);
+  Buffer b = synth::silence(1.7f, rate);
   const std::vector<float> brass{1, 0.5f, 0.3f, 0.15f, 0.08f};
   const float run[] = {392.00f, 523.25f, 659.26f, 783.99f};  // G4 C5 E5 G5
   for (int i = 0; i < 4; ++i)
@@ -144,22 +161,22 @@ Buffer fanfare(int rate) {
               .length = 0.22f,
               .hz = run[i],
               .gain = 0.35f,
-              .envelope = {0.008f, 0.15f, 0.06f},
+              .envelope = {0.008f, 0.25f, 0.06f},
               .partials = brass},
              rate);
   const float chord[] = {523.25f, 659.26f, 783.99f, 1046.50f};  // C5 E5 G5 C6
   for (float hz : chord)
     add_tone(b,
              {.start = 0.5f,
-              .length = 1.0f,
+              .length = 1.2f,
               .hz = hz,
               .gain = 0.25f,
-              .envelope = {0.01f, 0.6f, 0.3f},
+              .envelope = {0.01f, 1.4f, 0.35f},
               .partials = brass,
               .vibrato_hz = 5,
               .vibrato_depth = hz * 0.004f},
              rate);
-  synth::set_peak(b, 0.75f);
+  synth::set_peak(b, 0.79f);
   return b;
 }
 
@@ -186,13 +203,13 @@ Buffer miss(int rate) {
             .tremolo_hz = 12,
             .tremolo_depth = 0.3f},
            rate);
-  synth::set_peak(b, 0.55f);
+  synth::set_peak(b, 0.38f);
   return b;
 }
 
 // A crowd clapping: short band-passed noise bursts scattered over a swell,
-// over a quiet wash that fills the gaps.
-Buffer applause(int rate) {
+// over a quiet wash that fills the gaps. `seed` picks the crowd.
+Buffer crowd(int rate, std::uint64_t seed) {
   constexpr float kLength = 1.5f;
   Buffer b = synth::silence(kLength, rate);
   auto swell = [](float t) {
@@ -200,7 +217,7 @@ Buffer applause(int rate) {
     float fall = t > 0.9f ? (kLength - t) / (kLength - 0.9f) : 1.0f;
     return rise * fall;
   };
-  synth::Scatter scatter(41);
+  synth::Scatter scatter(seed);
   for (int i = 0; i < 220; ++i) {
     float t = scatter.between(0, kLength - 0.04f);
     add_noise(b,
@@ -211,7 +228,7 @@ Buffer applause(int rate) {
                .filter = Filter::bandpass,
                .hz = scatter.between(900, 2200),
                .q = 1.2f,
-               .seed = 1000u + static_cast<std::uint64_t>(i)},
+               .seed = seed * 1000u + static_cast<std::uint64_t>(i)},
               rate);
   }
   for (int part = 0; part < 6; ++part) {
@@ -222,8 +239,20 @@ Buffer applause(int rate) {
                .gain = 0.4f * swell(t + 0.125f),
                .envelope = {0.05f, 0, 0.05f},
                .hz = 3000,
-               .seed = 2000u + static_cast<std::uint64_t>(part)},
+               .seed = seed * 2000u + static_cast<std::uint64_t>(part)},
               rate);
+  }
+  return b;
+}
+
+// Applause in stereo: a crowd on each side, each leaking a little into the
+// other, so the clapping spreads across the speakers around the fanfare.
+Buffer applause(int rate) {
+  const Buffer left = crowd(rate, 41), right = crowd(rate, 43);
+  Buffer b(2 * left.size());
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    b[2 * i] = 0.75f * left[i] + 0.25f * right[i];
+    b[2 * i + 1] = 0.75f * right[i] + 0.25f * left[i];
   }
   synth::set_peak(b, 0.6f);
   return b;
@@ -231,8 +260,8 @@ Buffer applause(int rate) {
 
 // A short, bright tick for buttons.
 Buffer click(int rate) {
-  Buffer b = synth::silence(0.03f, rate);
-  add_tone(b, {.length = 0.025f, .hz = 1800, .gain = 0.6f, .envelope = {0.0005f, 0.004f, 0.003f}}, rate);
+  Buffer b = synth::silence(0.04f, rate);
+  add_tone(b, {.length = 0.035f, .hz = 1800, .gain = 0.6f, .envelope = {0.0005f, 0.007f, 0.004f}}, rate);
   add_noise(b,
             {.length = 0.012f,
              .gain = 0.5f,
@@ -242,7 +271,7 @@ Buffer click(int rate) {
              .q = 1,
              .seed = 51},
             rate);
-  synth::set_peak(b, 0.5f);
+  synth::set_peak(b, 0.7f);
   return b;
 }
 
@@ -261,20 +290,21 @@ Buffer coin(int rate) {
             .envelope = {0.002f, 0.18f, 0.1f},
             .partials = {1, 0.25f, 0.1f}},
            rate);
-  synth::set_peak(b, 0.6f);
+  synth::set_peak(b, 0.5f);
   return b;
 }
 
+constexpr auto kMachine = SoundRole::mechanical;
 constexpr std::array<ClipRecipe, 10> kRecipes{{
-    {"claw_hum", true, claw_hum},
-    {"arm_open", false, arm_open},
-    {"arm_close", false, arm_close},
-    {"motor_down", true, motor_down},
-    {"motor_up", true, motor_up},
-    {"fanfare", false, fanfare},
+    {"claw_hum", true, claw_hum, kMachine},
+    {"arm_open", false, arm_open, kMachine},
+    {"arm_close", false, arm_close, kMachine},
+    {"motor_down", true, motor_down, kMachine},
+    {"motor_up", true, motor_up, kMachine},
+    {"fanfare", false, fanfare, SoundRole::sting},
     {"miss", false, miss},
-    {"applause", false, applause},
-    {"click", false, click},
+    {"applause", false, applause, SoundRole::effect, true},
+    {"click", false, click, SoundRole::ui},
     {"coin", false, coin},
 }};
 }  // namespace

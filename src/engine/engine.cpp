@@ -404,6 +404,7 @@ void Engine::reset_process() {
   for (auto& service : services_.owned) service->new_launch();
   // A new launch starts at full volume with nothing heard yet; the removed
   // objects' sources have already stopped their voices.
+  audio_->stop_source(AudioMixer::kUiSource);
   audio_->set_master_volume(1);
   audio_->resume();
   audio_->clear_played();

@@ -71,7 +71,8 @@ void col::describe(TypeBuilder<col>& t) {
       .field("playerScript", &col::playerScript)
       .field("playerScript2", &col::playerScript2)
       .field("bota", &col::bota)
-      .field("bot", &col::bot);
+      .field("bot", &col::bot)
+      .field("piko", &col::piko);
   for (auto [name, member] : kTextFields) t.field(name, member);
   for (auto [name, member] : kImageFields) t.field(name, member);
   t.op("next", &col::next)
@@ -171,7 +172,9 @@ void col::sell(int position) {
 
 void col::pay(int position) {
   const data::Prize* prize = data::prize_for_slot((playerScript->matumoto - 1) * data::kPrizesPerStage + position);
-  if (prize) data::Coins::add_staged(engine().store(), prize->sale_price);
+  if (!prize) return;
+  data::Coins::add_staged(engine().store(), prize->sale_price);
+  if (!piko.empty()) bota->play_one_shot(piko);
 }
 
 void col::click() { bota->play_one_shot(bot); }

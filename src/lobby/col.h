@@ -53,6 +53,7 @@ class col : public Component {
   Ref<colhatena> playerScript2;
   Ref<AudioSource> bota;
   std::string bot;
+  std::string piko = "coin";  // played over the click by a sale that pays
 
   // Current, next (tugi) and previous (mae) slots.
   Ref<Text> page, tugipage, maepage;

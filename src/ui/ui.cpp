@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "audio/audio_mixer.h"
+#include "engine/animator.h"
+#include "audio/audio_source.h"
 #include "engine/engine.h"
 
 namespace pm {
@@ -70,10 +73,17 @@ void Button::pointer_up(bool over) {
   pressed_ = false;
   run_all(on_release);
   if (!over || !interactable) return;
+  // What the click plays outlives a scene it changes; a click that plays
+  // nothing of its own gets the UI click, when it does something.
+  AudioMixer& audio = engine().audio();
+  const std::uint64_t plays = audio.plays_noted();
+  const bool acts = !on_click.empty() || !listeners_.empty();
+  audio.begin_ui_action();
   run_all(on_click);
   // A listener may add listeners; run the ones present now.
   auto listeners = listeners_;
   for (auto& l : listeners) engine().guarded(object().name() + " click listener", l);
+  audio.end_ui_action(object().path(), engine().frame_count(), acts && audio.plays_noted() == plays);
 }
 
 void Toggle::describe(TypeBuilder<Toggle>& t) { t.field("value", &Toggle::value).field("on_change", &Toggle::on_change); }

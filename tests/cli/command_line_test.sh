@@ -94,6 +94,10 @@ rows=(
   "2|err|^purumochi odds: --plays: expects a whole number from 1 to 100000, got '0'\$|odds --plays=0"
   "0|out|^. machine . plays . a prize won|odds --plays=1 --seed=3"
 
+  "2|err|^purumochi sounds: --render is required\$|sounds"
+  "2|err|^purumochi sounds: --master: expects a volume from 0 to 1, got '2'\$|sounds --render $work/sounds --master 2"
+  "0|out|^claw_hum peak=-?[0-9.]+ true_peak=-?[0-9.]+ fullscale=0 lufs=-[0-9.]+ momentary=-[0-9.]+\$|sounds --render $work/sounds --resources=$src"
+
   "0|out|^list the reminders|notifications -h"
   "0|out|^list the reminders|notifications --help"
   "0|out|$version|notifications --version"

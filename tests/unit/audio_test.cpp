@@ -85,6 +85,11 @@ TEST(Clips, EveryNamedClipIsSoftAudibleAndShort) {
   }
   EXPECT_NEAR(lib.get("fanfare")->seconds(), 1.5, 0.25);
   EXPECT_NEAR(lib.get("applause")->seconds(), 1.5, 0.25);
+  const SoundClip& crowd = *lib.get("applause");
+  ASSERT_EQ(crowd.channels, 2) << "the applause spreads across the speakers";
+  double apart = 0;
+  for (std::size_t i = 0; i + 1 < crowd.samples.size(); i += 2) apart += std::fabs(crowd.samples[i] - crowd.samples[i + 1]);
+  EXPECT_GT(apart / static_cast<double>(crowd.frames()), 0.01);
   EXPECT_LT(lib.get("click")->seconds(), 0.1);
 }
 
@@ -158,8 +163,8 @@ struct Mixer : ::testing::Test {
   AudioMixer m;
   // 0.5 for 100 samples.
   const SoundClip& flat = *m.clips().add(clip_of("flat", 100, [](std::size_t) { return 0.5f; }));
-  // 0, 0.1, ... 0.9: each sample names its position.
-  const SoundClip& ramp = *m.clips().add(clip_of("ramp", 10, [](std::size_t i) { return 0.1f * i; }));
+  // 0, 0.05, ... 0.45: each sample names its position (and stays under the limiter's knee).
+  const SoundClip& ramp = *m.clips().add(clip_of("ramp", 10, [](std::size_t i) { return 0.05f * i; }));
   AudioMixer::SourceId a = m.new_source();
   AudioMixer::SourceId b = m.new_source();
 };
@@ -186,68 +191,103 @@ TEST_F(Mixer, SourceAndMasterVolumesScaleTheOutput) {
   EXPECT_FLOAT_EQ(m.master_volume(), 0);
 }
 
-// The player's level and mute lie over the master volume the game sets (the
-// ads turn it down), and the game's own reset of the master keeps them.
-TEST_F(Mixer, PlayerVolumeAndMuteLieOverTheMaster) {
+TEST_F(Mixer, VoicesAddUpAndALoudSumBendsUnderTheCeiling) {
+  m.play_main(a, flat, 0.5f, true);
+  m.play_one_shot(a, flat, 0.5f, 0.5f);
+  m.play_main(b, flat, 0.25f, true);
+  EXPECT_FLOAT_EQ(left(mixed(m, 1), 0), 0.25f + 0.125f + 0.125f) << "under the knee, untouched";
+  // Far over full scale: held under the ceiling, never clamped, and no sample jumps.
+  for (int i = 0; i < 6; ++i) m.play_one_shot(b, flat, 1, 1);
+  auto out = mixed(m, 50);
+  for (std::size_t f = 0; f < 50; ++f) {
+    EXPECT_LE(left(out, f), AudioMixer::kCeiling);
+    EXPECT_GT(left(out, f), AudioMixer::kKnee);
+    if (f > 0) {
+      EXPECT_LE(std::fabs(out[2 * f] - out[2 * f - 2]), 0.01f) << f;
+    }
+  }
+}
+
+TEST_F(Mixer, PlayerVolumeAndMuteMultiplyTheMasterVolume) {
   struct Case {
     float master, player;
     bool muted;
     float want;
   };
-  for (Case c : {Case{1, 1, false, 0.5f}, Case{1, 0.5f, false, 0.25f}, Case{0.6f, 0.5f, false, 0.15f},
-                 Case{1, 0, false, 0}, Case{1, 1, true, 0}, Case{1, 7, false, 0.5f}}) {
-    SCOPED_TRACE("master " + std::to_string(c.master) + " player " + std::to_string(c.player) +
-                 (c.muted ? " muted" : ""));
+  for (Case c : {Case{1, 1, false, 0.5f}, Case{0.6f, 1, false, 0.3f}, Case{0.6f, 0.5f, false, 0.15f},
+                 Case{1, 0.5f, true, 0}, Case{1, 2, false, 0.5f}}) {
+    SCOPED_TRACE("master " + std::to_string(c.master) + " player " + std::to_string(c.player));
     AudioMixer fresh;
-    ASSERT_TRUE(fresh.set_master_volume(c.master));
+    fresh.set_master_volume(c.master);
     ASSERT_TRUE(fresh.set_player_volume(c.player));
     fresh.set_muted(c.muted);
-    fresh.play_main(fresh.new_source(), *fresh.clips().add(clip_of("flat", 100, [](std::size_t) { return 0.5f; })),
-                    1, true);
-    auto out = mixed(fresh, 4);
-    for (std::size_t f = 0; f < 4; ++f) EXPECT_FLOAT_EQ(left(out, f), c.want);
+    fresh.play_main(fresh.new_source(), *fresh.clips().add(clip_of("flat", 100, [](std::size_t) { return 0.5f; })), 1,
+                    true);
+    EXPECT_FLOAT_EQ(left(mixed(fresh, 4), 3), c.want);
+    EXPECT_FLOAT_EQ(fresh.master_volume(), c.master) << "the game's master volume stays its own";
   }
-  m.set_player_volume(0.3f);
   EXPECT_FALSE(m.set_player_volume(NAN));
-  m.set_master_volume(1);
-  EXPECT_FLOAT_EQ(m.player_volume(), 0.3f);
+  EXPECT_FLOAT_EQ(m.player_volume(), 1);
+  // Muting while a sound plays fades it rather than cutting it.
+  m.play_main(a, flat, 1, true);
+  mixed(m, 10);
+  m.set_muted(true);
+  auto out = mixed(m, AudioMixer::kRampFrames + 4);
+  EXPECT_GT(left(out, 0), 0.45f);
+  EXPECT_FLOAT_EQ(left(out, AudioMixer::kRampFrames + 3), 0);
 }
 
-TEST_F(Mixer, VoicesAddUpAndTheSumIsKeptWithinFullScale) {
+TEST_F(Mixer, MechanicalSoundsStepBackWhileAStingPlays) {
+  SoundClip hum = clip_of("hum", 48000, [](std::size_t) { return 0.2f; });
+  hum.role = SoundRole::mechanical;
+  SoundClip sting = clip_of("sting", 9600, [](std::size_t) { return 0.1f; });
+  sting.role = SoundRole::sting;
+  m.play_main(a, *m.clips().add(hum), 1, true);
+  EXPECT_FLOAT_EQ(left(mixed(m, 1), 0), 0.2f);
+  m.play_main(b, *m.clips().add(sting), 1, false);
+  auto out = mixed(m, 4800);  // 100 ms
+  EXPECT_FLOAT_EQ(left(out, 4799), 0.1f + 0.2f * AudioMixer::kDucked);
+  for (std::size_t f = 1; f < 4800; ++f) EXPECT_LE(left(out, f), left(out, f - 1) + 1e-6f) << "steps down smoothly";
+  mixed(m, 4800 + 48000);  // the sting ends, and the hum comes back over a little while
+  EXPECT_FLOAT_EQ(left(mixed(m, 1), 0), 0.2f);
+}
+
+TEST_F(Mixer, PanMovesASourceBetweenTheSpeakersAndTheCentreKeepsBoth) {
   m.play_main(a, flat, 1, true);
-  m.play_one_shot(a, flat, 1, 0.5f);
-  m.play_main(b, flat, 0.5f, true);
-  EXPECT_FLOAT_EQ(left(mixed(m, 1), 0), 0.5f + 0.25f + 0.25f);
-  for (int i = 0; i < 4; ++i) m.play_one_shot(b, flat, 1, 1);
-  auto out = mixed(m, 50);
-  for (float s : out) EXPECT_EQ(s, 1.0f);
+  m.set_source_pan(a, 0.5f);
+  auto out = mixed(m, AudioMixer::kRampFrames + 1);
+  EXPECT_FLOAT_EQ(out[2 * AudioMixer::kRampFrames], 0.25f) << "left";
+  EXPECT_FLOAT_EQ(out[2 * AudioMixer::kRampFrames + 1], 0.5f) << "right";
+  m.set_source_pan(a, NAN);
+  out = mixed(m, AudioMixer::kRampFrames + 1);
+  EXPECT_FLOAT_EQ(left(out, AudioMixer::kRampFrames), 0.5f);
 }
 
 TEST_F(Mixer, LoopRunsOnAcrossItsEndAndAOneShotEnds) {
   m.play_main(a, ramp, 1, true);
   auto out = mixed(m, 35);
-  for (std::size_t f = 0; f < 35; ++f) EXPECT_FLOAT_EQ(left(out, f), 0.1f * (f % 10)) << f;
+  for (std::size_t f = 0; f < 35; ++f) EXPECT_FLOAT_EQ(left(out, f), 0.05f * (f % 10)) << f;
   m.stop_source(a);
   mixed(m, AudioMixer::kRampFrames + 1);
   ASSERT_EQ(m.voice_count(), 0);
 
   m.play_one_shot(b, ramp, 1, 1);
   out = mixed(m, 15);
-  for (std::size_t f = 0; f < 15; ++f) EXPECT_FLOAT_EQ(left(out, f), f < 10 ? 0.1f * f : 0.0f) << f;
+  for (std::size_t f = 0; f < 15; ++f) EXPECT_FLOAT_EQ(left(out, f), f < 10 ? 0.05f * f : 0.0f) << f;
   EXPECT_EQ(m.voice_count(), 0);
 }
 
 TEST_F(Mixer, StopFadesTheMainClipOutAndLeavesOneShotsPlaying) {
   m.play_main(a, flat, 1, true);
-  SoundClip long_shot = clip_of("long", 2000, [](std::size_t) { return 0.25f; });
+  SoundClip long_shot = clip_of("long", 2000, [](std::size_t) { return 0.15f; });
   m.play_one_shot(a, *m.clips().add(long_shot), 1, 1);
   mixed(m, 10);
   m.stop_main(a);
   auto out = mixed(m, AudioMixer::kRampFrames + 20);
-  EXPECT_GT(left(out, 0), 0.25f) << "fades, no cut";
+  EXPECT_GT(left(out, 0), 0.15f) << "fades, no cut";
   for (std::size_t f = 1; f < AudioMixer::kRampFrames; ++f) EXPECT_LE(left(out, f), left(out, f - 1));
   for (std::size_t f = AudioMixer::kRampFrames; f < AudioMixer::kRampFrames + 20; ++f)
-    EXPECT_FLOAT_EQ(left(out, f), 0.25f) << "only the one-shot is left";
+    EXPECT_FLOAT_EQ(left(out, f), 0.15f) << "only the one-shot is left";
   EXPECT_EQ(m.voice_count(a), 1);
 
   m.stop_source(a);
@@ -263,6 +303,7 @@ TEST_F(Mixer, ReplayingTheMainClipFadesTheOldOneAndStartsAgain) {
   EXPECT_EQ(m.voice_count(a), 2) << "the old main clip fades out";
   mixed(m, AudioMixer::kRampFrames + 10);
   EXPECT_EQ(m.voice_count(a), 1);
+  mixed(m, m.rate());  // the crossfade touched the limiter: it lets go within a second
   m.set_source_volume(a, 0.5f);
   mixed(m, AudioMixer::kRampFrames);
   // Lands on the new level by ramping, then holds it.
@@ -270,15 +311,25 @@ TEST_F(Mixer, ReplayingTheMainClipFadesTheOldOneAndStartsAgain) {
   for (std::size_t f = 0; f < 10; ++f) EXPECT_FLOAT_EQ(left(out, f), 0.25f);
 }
 
-TEST_F(Mixer, PausedMixerIsSilentAndHoldsItsPlace) {
-  m.play_main(a, ramp, 1, true);
+// A pause fades the output to zero within a few milliseconds, holds every
+// voice where the fade left it, and a resume fades in from zero.
+TEST_F(Mixer, PauseAndResumeFadeThroughZeroAndHoldThePlace) {
+  const int fade = static_cast<int>(std::ceil(AudioMixer::kPauseSeconds * m.rate()));
+  m.play_main(a, flat, 1, true);
+  m.play_one_shot(b, *m.clips().add(clip_of("long", 48000, [](std::size_t) { return 0.15f; })), 1, 1);
   mixed(m, 3);
   m.pause();
-  for (float s : mixed(m, 64)) EXPECT_EQ(s, 0.0f);
+  auto out = mixed(m, fade + 64);
+  EXPECT_GT(left(out, 0), 0.6f) << "no step down";
+  for (int f = 1; f < fade + 64; ++f) EXPECT_LE(left(out, f), left(out, f - 1));
+  EXPECT_EQ(left(out, fade), 0.0f);
+  for (float s : mixed(m, 4096)) EXPECT_EQ(s, 0.0f);
+  EXPECT_EQ(m.voice_count(b), 1) << "the one-shot waits, it does not run out while paused";
   m.resume();
-  auto out = mixed(m, 2);
-  EXPECT_FLOAT_EQ(left(out, 0), 0.3f) << "picks up where it was";
-  EXPECT_FLOAT_EQ(left(out, 1), 0.4f);
+  out = mixed(m, fade + 4);
+  EXPECT_LT(left(out, 0), 0.01f) << "no step up";
+  for (int f = 1; f < fade; ++f) EXPECT_GE(left(out, f), left(out, f - 1));
+  EXPECT_FLOAT_EQ(left(out, fade + 3), 0.65f);
   m.mix(nullptr, 10);
   m.mix(out.data(), 0);
   m.mix(out.data(), -5);
@@ -323,7 +374,8 @@ TEST_F(Mixer, MixesOnItsOwnThreadWhileTheMainThreadPlays) {
 struct Sources : ::testing::Test {
   std::unique_ptr<Engine> engine = test::make_engine();
   AudioMixer& mixer = engine->audio();
-  const SoundClip& quarter = *mixer.clips().add(clip_of("quarter", kAudioRate / 4, [](std::size_t) { return 0.5f; }));
+  // A quarter second at 0.3: two of them crossfading stay under the limiter's knee.
+  const SoundClip& quarter = *mixer.clips().add(clip_of("quarter", kAudioRate / 4, [](std::size_t) { return 0.3f; }));
 
   AudioSource& source_on(GameObject& o, std::string clip, bool loop = false) {
     auto* s = static_cast<AudioSource*>(engine->add_component(o, "AudioSource"));
@@ -444,7 +496,7 @@ TEST_F(Sources, VolumeFieldIsFollowedAndAnOutOfRangeOneReportedOnce) {
   mixer.mix(std::vector<float>(2 * AudioMixer::kRampFrames).data(), AudioMixer::kRampFrames);
   std::vector<float> out(2);
   mixer.mix(out.data(), 1);
-  EXPECT_FLOAT_EQ(out[0], 0.25f);
+  EXPECT_FLOAT_EQ(out[0], 0.15f);
 
   s.volume = 4;
   engine->run_frame(0.01f);
@@ -453,7 +505,7 @@ TEST_F(Sources, VolumeFieldIsFollowedAndAnOutOfRangeOneReportedOnce) {
   EXPECT_EQ(engine->log().count("volume 4 is outside 0..1; using 1"), 1);
   mixer.mix(std::vector<float>(2 * AudioMixer::kRampFrames).data(), AudioMixer::kRampFrames);
   mixer.mix(out.data(), 1);
-  EXPECT_FLOAT_EQ(out[0], 0.5f);
+  EXPECT_FLOAT_EQ(out[0], 0.3f);
 }
 
 // The object goes while its clip sounds: the voice fades and ends with no
@@ -476,12 +528,13 @@ TEST_F(Sources, RemovingTheObjectEndsItsVoices) {
 
 TEST_F(Sources, EnginePauseSilencesTheMixer) {
   source("claw_hum", true).play();
-  std::vector<float> out(2 * 64);
+  std::vector<float> out(2 * 1024);
   engine->pause();
+  mixer.mix(out.data(), 1024);  // fades out
   mixer.mix(out.data(), 64);
-  for (float v : out) EXPECT_EQ(v, 0.0f);
+  for (std::size_t i = 0; i < 128; ++i) EXPECT_EQ(out[i], 0.0f);
   engine->resume();
-  mixer.mix(out.data(), 64);
+  mixer.mix(out.data(), 1024);
   EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float v) { return v != 0; }));
 }
 
@@ -580,6 +633,8 @@ TEST(AudioDevice, DummyDriverPullsFromTheMixer) {
   auto device = AudioDevice::open(mixer, log);
   ASSERT_NE(device, nullptr) << (log.lines().empty() ? "" : log.lines().back());
   EXPECT_EQ(device->driver(), "dummy");
+  EXPECT_EQ(mixer.rate(), device->rate()) << "the mixer runs at the device's own rate";
+  EXPECT_TRUE(device->keep_alive());
   mixer.play_main(mixer.new_source(), *mixer.clips().get("claw_hum"), 1, true);
   // A guard against a hang, not a speed check: the dummy driver calls back in real time.
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
