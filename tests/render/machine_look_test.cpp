@@ -38,6 +38,11 @@ struct Spread {
   double commonest;
 };
 Spread spread(const Picture& p, int x0, int y0, int x1, int y1) {
+  // Only what lies on the picture: a corner of the area may be off screen.
+  x0 = std::clamp(x0, 0, p.width);
+  x1 = std::clamp(x1, 0, p.width);
+  y0 = std::clamp(y0, 0, p.height);
+  y1 = std::clamp(y1, 0, p.height);
   std::map<int, int> counts;
   int n = 0;
   for (int y = y0; y < y1; ++y)
