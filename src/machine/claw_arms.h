@@ -48,8 +48,8 @@ class ClawArms : public Component {
   float slip_angle = 28;
   // The grip gives way this long after the rigged state begins: a uniform
   // draw between the two, in seconds.
-  float slip_earliest = 0.8f;
-  float slip_latest = 1.9f;
+  float slip_earliest = 0.7f;
+  float slip_latest = 1.5f;
   // Whether the grip gives way at all; with it off only the letting go near
   // the chute keeps a rigged catch out of it (for measuring that alone).
   bool slips = true;

@@ -48,20 +48,21 @@ TEST_F(ClawArmsTest, EachCallTurnsTheArmsAtItsOwnPaceToItsOwnAngle) {
   // close at 60, the release over the chute at a gentler 45.
   struct Case {
     const char* what;
-    void (machine::ClawArms::*from)();
-    void (machine::ClawArms::*call)();
+    void (*from)(machine::ClawArms&);
+    void (*call)(machine::ClawArms&);
     float after_0_3s, after_1_5s;
   };
   const Case cases[] = {
-      {"open", &machine::ClawArms::close, &machine::ClawArms::open, -10 + 27, 34},
-      {"close", &machine::ClawArms::open, &machine::ClawArms::close, 34 - 18, -10},
-      {"release", &machine::ClawArms::close, &machine::ClawArms::release, -10 + 13.5f, 34},
+      {"open", [](machine::ClawArms& a) { a.close(); }, [](machine::ClawArms& a) { a.open(); }, -10 + 27, 34},
+      {"close", [](machine::ClawArms& a) { a.open(); }, [](machine::ClawArms& a) { a.close(); }, 34 - 18, -10},
+      {"release", [](machine::ClawArms& a) { a.close(); }, [](machine::ClawArms& a) { a.release(); }, -10 + 13.5f,
+       34},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    (arms_->*c.from)();
+    c.from(*arms_);
     run(1.5f);
-    (arms_->*c.call)();
+    c.call(*arms_);
     run(0.3f);
     EXPECT_NEAR(angle(), c.after_0_3s, 3);
     run(1.2f);

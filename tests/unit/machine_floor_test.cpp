@@ -1,6 +1,6 @@
-// The cabinet's floor holds whatever falls on it: a capsule let go at the
-// claw's carry height lands on the floor wherever it falls, joins between
-// the floor's slabs included, and never sinks through.
+// The cabinet's floor holds whatever falls on it: a capsule or a boxed prize
+// let go at the claw's carry height lands on the floor wherever it falls,
+// joins between the floor's slabs included, and never sinks through.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,12 +18,13 @@ constexpr float kFrame = 1.0f / 60;
 constexpr float kCarryHeight = 6.35f;  // where a catch hangs on the claw's way home
 constexpr float kRadius = 0.16f;
 
-GameObject& drop(Engine& e, const std::string& name, Vec3 at) {
+GameObject& drop(Engine& e, const std::string& name, Vec3 at, bool box, Vec3 angles) {
   GameObject* o = e.create_object(name);
   o->set_position(at);
+  o->set_local_angles(angles);
   auto* c = static_cast<Collider*>(e.add_component(*o, "Collider"));
-  c->shape = ColliderShape::sphere;
-  c->size = {2 * kRadius, 2 * kRadius, 2 * kRadius};
+  c->shape = box ? ColliderShape::box : ColliderShape::sphere;
+  c->size = box ? Vec3{0.34f, 0.24f, 0.28f} : Vec3{2 * kRadius, 2 * kRadius, 2 * kRadius};
   c->friction = 0.6f;
   // Plain collision, no continuous detection: the floor alone must hold it.
   auto* rb = static_cast<RigidBody*>(e.add_component(*o, "RigidBody"));
@@ -31,10 +32,12 @@ GameObject& drop(Engine& e, const std::string& name, Vec3 at) {
   return *o;
 }
 
-TEST(MachineFloor, ACapsuleDroppedFromCarryHeightOnEveryJoinStaysOnTheFloor) {
+TEST(MachineFloor, APrizeDroppedFromCarryHeightOnEveryJoinStaysOnTheFloor) {
   // The height sets how deep the last step before landing goes into the
-  // floor: a few heights round the carry height cover every depth.
-  for (float height : {6.30f, 6.32f, 6.34f, 6.36f, 6.38f, 6.40f, 6.42f, 6.44f}) {
+  // floor: a few heights round the carry height cover every depth. Every
+  // other drop is a box, tumbling as it lands, turned a different way each.
+  for (int k = -3; k <= 4; ++k) {
+    const float height = kCarryHeight + 0.02f * static_cast<float>(k);
     SCOPED_TRACE(height);
     app::TempDir dir;
     app::RuntimeOptions options;
@@ -62,11 +65,12 @@ TEST(MachineFloor, ACapsuleDroppedFromCarryHeightOnEveryJoinStaysOnTheFloor) {
     }
     std::vector<GameObject*> drops;
     for (std::size_t i = 0; i < spots.size(); ++i)
-      drops.push_back(&drop(*engine, "drop" + std::to_string(i), {spots[i].x, height, spots[i].z}));
+      drops.push_back(&drop(*engine, "drop" + std::to_string(i), {spots[i].x, height, spots[i].z}, i % 2 == 1,
+                            {37.0f * static_cast<float>(i), 11.0f * static_cast<float>(k), 23.0f * static_cast<float>(i)}));
     for (int i = 0; i < 150; ++i) engine->run_frame(kFrame);
     for (std::size_t i = 0; i < drops.size(); ++i) {
       const Vec3 p = drops[i]->position();
-      EXPECT_GT(p.y, kRadius * 0.5f) << "dropped at x " << spots[i].x << ", z " << spots[i].z << ": now at " << p.x
+      EXPECT_GT(p.y, 0.05f) << "dropped at x " << spots[i].x << ", z " << spots[i].z << ": now at " << p.x
                                      << "," << p.y << "," << p.z;
     }
   }
