@@ -18,11 +18,6 @@ namespace {
 
 constexpr float kMargin = 0.03f;  // of the frame, kept clear on every side
 
-bool is_prize_tag(const std::string& tag) {
-  if (tag == data::kBlankTag) return true;
-  return tag.size() == 1 && std::string_view("EDCBAS").find(tag[0]) != std::string_view::npos;
-}
-
 // The frame as clip-space bounds, a margin in from its edges.
 struct ClipBox {
   float x0, y0, x1, y1;
@@ -39,6 +34,7 @@ void MachineFraming::describe(TypeBuilder<MachineFraming>& t) {
   t.field("area", &MachineFraming::area)
       .field("claw", &MachineFraming::claw)
       .field("subject", &MachineFraming::subject)
+      .field("min_distance", &MachineFraming::min_distance)
       .field("close", &MachineFraming::close)
       .field("close_pitch", &MachineFraming::close_pitch)
       .field("ease", &MachineFraming::ease)
@@ -120,7 +116,7 @@ GameObject* MachineFraming::carried() const {
   float nearest = 0.8f;
   for (Component* c : engine().components_of(*type)) {
     GameObject& o = c->object();
-    if (!o.shown() || static_cast<RigidBody*>(c)->kinematic || !is_prize_tag(o.tag())) continue;
+    if (!o.shown() || static_cast<RigidBody*>(c)->kinematic || !(data::rank_for_tag(o.tag()) || o.tag() == data::kBlankTag)) continue;
     const Vec3 p = o.position(), d = p - at;
     if (p.y < 1.6f || d.y > 0.2f || d.y < -1.2f) continue;
     const float across = std::sqrt(d.x * d.x + d.z * d.z);
@@ -157,15 +153,15 @@ void MachineFraming::update(float dt) {
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
   Vec3 aim = (lo + hi) * 0.5f;
-  fitted_ = fit(camera, pixels, turn, aim);
+  fitted_ = std::max(fit(camera, pixels, turn, aim), min_distance);
 
   GameObject* catch_ = carried();
   if (catch_) halo->set_local_position(catch_->position());
   if (halo->active_self() != (catch_ != nullptr)) halo->set_active(catch_ != nullptr);
   const float target = catch_ ? 1.f : 0.f;
-  const float step = std::clamp(ease * dt, 0.f, 1.f);
-  closeness_ += (target - closeness_) * step;
-  if (std::fabs(target - closeness_) < 1e-3f) closeness_ = target;
+  // At a steady pace, eased at both ends below.
+  const float step = ease * std::max(dt, 0.f);
+  closeness_ = closeness_ < target ? std::min(target, closeness_ + step) : std::max(target, closeness_ - step);
   // Smoothstep, so the close view starts and ends gently.
   const float k = closeness_ * closeness_ * (3 - 2 * closeness_);
   Vec3 look = aim;

@@ -38,9 +38,12 @@ class MachineFraming : public Component {
   // The subject: boxes in the pivot's space, each as its lowest and its
   // highest corner, one after the other (the pile's floor, the claw's travel).
   std::vector<Vec3> subject{{-2.5f, 0, -2.5f}, {2.5f, 7.7f, 2.5f}};
+  // The nearest the framed view comes: a wide field of view would otherwise
+  // bring the camera so near that the cabinet's front edges fill the screen.
+  float min_distance = 11;
   float close = 0.55f;   // the close view's distance, as a share of the framed one
   float close_pitch = 32;  // degrees down in the close view: under the claw's housing, at the catch
-  float ease = 2.5f;     // how fast the close view comes and goes, per second
+  float ease = 1.5f;     // the close view comes and goes in 1/ease seconds
   Ref<GameObject> halo;  // shown on a carried prize, hidden otherwise
 
   // Where the framing left things last frame, for tests and figures.

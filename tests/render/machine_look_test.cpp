@@ -84,8 +84,9 @@ class MachineLookTest : public test::OffscreenSuite<MachineLookTest> {
 };
 
 TEST_F(MachineLookTest, SideViewShowsThePrizesThroughTheGlass) {
-  // The lower middle of the machine, where the pile stands, seen from the
-  // side: an opaque side wall would make it one colour with some shading.
+  // The floor where the pile stands, seen from the side and above: an opaque
+  // wall or roof would make it one colour with some shading (a pile one
+  // capsule deep still leaves felt showing between the capsules).
   for (const char* scene : {"stage1_n", "stage4_n"}) {
     auto engine = machine(scene);
     ASSERT_NE(engine->find("ViewPivot"), nullptr);
@@ -93,12 +94,15 @@ TEST_F(MachineLookTest, SideViewShowsThePrizesThroughTheGlass) {
       static_cast<machine::no*>(c)->taiyo = {0, -90, 0};
     engine->run_frame(1.0f / 60);
     const Picture p = renderer_->render(*engine);
-    // The middle of the floor, where the camera shows it (rows from the top).
+    // The middle of the floor, where the camera shows it, in the picture's
+    // pixels (rows from the top).
+    const float k = static_cast<float>(p.width) / engine->screen_size().x;
     const Vec2 a = pixel_of(*engine, {-1.2f, 0.25f, -1.2f}), b = pixel_of(*engine, {1.2f, 0.25f, 1.2f});
-    const Spread pile = spread(p, static_cast<int>(std::min(a.x, b.x)), p.height - static_cast<int>(std::max(a.y, b.y)),
-                               static_cast<int>(std::max(a.x, b.x)), p.height - static_cast<int>(std::min(a.y, b.y)));
+    auto px = [k](float v) { return static_cast<int>(v * k); };
+    const Spread pile = spread(p, px(std::min(a.x, b.x)), p.height - px(std::max(a.y, b.y)), px(std::max(a.x, b.x)),
+                               p.height - px(std::min(a.y, b.y)));
     EXPECT_GE(pile.colours, 12u) << scene;
-    EXPECT_LT(pile.commonest, 0.5) << scene;
+    EXPECT_LT(pile.commonest, 0.65) << scene;
   }
 }
 
