@@ -85,7 +85,6 @@ TEST(MachineFramingTest, CloseViewFollowsACarriedPrizeAndGoesBack) {
   GameObject& claw = *engine->find("Claw");
   GameObject& glow = *framing->halo;
   GameObject& prize = *engine->find("ball37");
-  const float framed = framing->fitted_distance();
   EXPECT_FALSE(glow.active_self());
 
   // A prize hanging under the claw halfway up: the view comes in and glows on it.
@@ -97,9 +96,10 @@ TEST(MachineFramingTest, CloseViewFollowsACarriedPrizeAndGoesBack) {
   for (int i = 0; i < 120; ++i) carry();
   EXPECT_EQ(framing->closeness(), 1);
   EXPECT_TRUE(glow.active_self());
+  // Nearer than the framing would stand for the claw where it is.
   const Vec3 eye = engine->find("MachineCamera")->position();
   const Vec3 to_claw = claw.position() - eye;
-  EXPECT_LT(std::sqrt(dot(to_claw, to_claw)), 0.7f * framed);
+  EXPECT_LT(std::sqrt(dot(to_claw, to_claw)), 0.7f * framing->fitted_distance());
 
   // Let go: the glow goes at once, the view eases back to the framing.
   prize.set_position({0, 0.2f, 0});

@@ -223,15 +223,23 @@ TEST_F(MachineLookTest, FrontViewFramesThePileBetweenTheControls) {
     const float width = on_canvas(*engine, {-wall, 0, front}).x - on_canvas(*engine, {wall, 0, front}).x;
     EXPECT_GE(width, 0.5f * canvas.x) << "the pile is a small picture in a big screen";
 
-    const Vec3 home = engine->find("Claw")->position(), far{-home.x, home.y, -home.z};
+    GameObject& claw = *engine->find("Claw");
+    const Vec3 home = claw.position(), far{-home.x, home.y, -home.z};
     const Vec3 chute = engine->find("Chute")->position();
+    // The claw is where it is looked for: the view follows it from home to
+    // its far corner (and takes a moment to settle).
     const struct {
       const char* what;
-      Vec3 at;
-    } seen[] = {{"claw at home, hub", home + Vec3{0, 0.3f, 0}},  {"claw at home, fingers", home - Vec3{0, 0.45f, 0}},
-                {"claw far back, hub", far + Vec3{0, 0.3f, 0}},   {"claw far back, fingers", far - Vec3{0, 0.45f, 0}},
-                {"chute mouth", {chute.x, 0, chute.z + 0.5f}}};
+      Vec3 claw, at;
+    } seen[] = {{"claw at home, hub", home, home + Vec3{0, 0.3f, 0}},
+                {"claw at home, fingers", home, home - Vec3{0, 0.45f, 0}},
+                {"chute mouth", home, {chute.x, 0, chute.z + 0.5f}},
+                {"claw far back, hub", far, far + Vec3{0, 0.3f, 0}},
+                {"claw far back, fingers", far, far - Vec3{0, 0.45f, 0}},
+                {"chute mouth, claw far back", far, {chute.x, 0, chute.z + 0.5f}}};
     for (const auto& s : seen) {
+      claw.set_position(s.claw);
+      for (int i = 0; i < 60; ++i) engine->run_frame(1.0f / 60);
       const Vec2 p = on_canvas(*engine, s.at);
       EXPECT_TRUE(screen.contains(p)) << s.what << " off the screen";
       for (const char* name : covers) {
@@ -281,6 +289,13 @@ TEST_F(MachineLookTest, AFramePartlyDrawnAgainComesOutAsAWholeOne) {
     SCOPED_TRACE(c.change);
     auto drawn_twice = machine("stage1_n"), drawn_once = machine("stage1_n", true);
     ASSERT_TRUE(drawn_twice->find("ball9") && capsule_top(*drawn_twice));
+    // Both with the claw out of its home and the view settled on its travel,
+    // as it stands while a player steers.
+    for (Engine* e : {drawn_twice.get(), drawn_once.get()}) {
+      GameObject* claw = e->find("Claw");
+      claw->set_position(claw->position() + Vec3{-0.4f, 0, 0});
+      for (int i = 0; i < 60; ++i) e->run_frame(1.0f / 60);
+    }
     renderer_->render(*drawn_twice);
     c.apply(*drawn_twice);
     const Picture part = renderer_->render(*drawn_twice);
