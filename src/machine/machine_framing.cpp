@@ -64,14 +64,11 @@ float MachineFraming::fit(const Camera& camera, Vec2 pixels, const Quat& turn, c
                           Vec3& aim) const {
   // In the pivot's space: the turn of the view does not change the fit.
   const Vec3 forward = turn.rotate({0, 0, 1}), right = turn.rotate({1, 0, 0}), up = turn.rotate({0, 1, 0});
-  Mat4 projection =
-      Mat4::perspective(camera.field_of_view, pixels.x / std::max(pixels.y, 1.f), camera.near_plane, camera.far_plane);
-  projection.at(0, 2) = -(2 * (camera.frame_x + camera.frame_w / 2) - 1);
-  projection.at(1, 2) = -(2 * (camera.frame_y + camera.frame_h / 2) - 1);
+  const Mat4 to_lens = projection(camera, pixels);
   const ClipBox frame = clip_box(camera);
   // The subject's bounds on screen, in clip space, from `distance` back.
   auto bounds = [&](float distance, ClipBox& out) {
-    const Mat4 to_clip = projection * Mat4::view(aim - forward * distance, turn);
+    const Mat4 to_clip = to_lens * Mat4::view(aim - forward * distance, turn);
     out = {1e9f, 1e9f, -1e9f, -1e9f};
     for (std::size_t box = 0; box + 1 < boxes.size(); box += 2)
       for (int i = 0; i < 8; ++i) {

@@ -24,18 +24,14 @@ struct Shape {
   const char* name;
   Vec2 pixels;
   ScreenRect safe;
-  bool claw_measured;  // the claw's size is held on this shape (see below)
 };
 
-// The desktop window's claw is left out: its banner strip (sized by the
-// lobby's banner) leaves the machine a band 280 px high, where the claw at
-// rest is about 10% of the short side.
 const Shape kShapes[] = {
-    {"phone 9:16", {720, 1280}, {0, 0, 720, 1280}, true},
-    {"notched phone", {1080, 2340}, {0, 102, 1080, 2106}, true},
-    {"tall phone 9:20", {1440, 3200}, {0, 0, 1440, 3200}, true},
-    {"tablet 3:4", {1536, 2048}, {0, 0, 1536, 2048}, true},
-    {"desktop 16:9", {1280, 720}, {0, 0, 1280, 720}, false},
+    {"phone 9:16", {720, 1280}, {0, 0, 720, 1280}},
+    {"notched phone", {1080, 2340}, {0, 102, 1080, 2106}},
+    {"tall phone 9:20", {1440, 3200}, {0, 0, 1440, 3200}},
+    {"tablet 3:4", {1536, 2048}, {0, 0, 1536, 2048}},
+    {"desktop 16:9", {1280, 720}, {0, 0, 1280, 720}},
 };
 
 // A machine entered from the lobby with the banner up: booted on the
@@ -72,7 +68,8 @@ TEST(MachineFramingTest, PileChuteAndClawClearOfTheUiOnEveryScreen) {
       EXPECT_LE(probe.covered_share(*pile), 0.05f);
       EXPECT_LE(probe.covered_share(*chute), 0.05f);
       EXPECT_LE(probe.covered_share(*claw), 0.05f);
-      if (shape.claw_measured) EXPECT_GE(claw->width(), 0.12f * std::min(shape.pixels.x, shape.pixels.y));
+      // A claw a player can follow: an eighth of the screen's short side across.
+      EXPECT_GE(claw->width(), 0.12f * std::min(shape.pixels.x, shape.pixels.y));
       EXPECT_EQ(probe.faults(), std::vector<std::string>{});
     }
 }
