@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "ui/ui_layout.h"
 
 namespace pm {
 struct Button;
@@ -51,7 +50,6 @@ class Driver {
   std::optional<std::string> evaluate_device(const std::vector<std::string>& expr);
   // The layout as drawn (rect, controls, layout faults); nullopt when `expr` is not one of them.
   std::optional<std::string> evaluate_layout(const std::vector<std::string>& expr);
-  std::optional<Box> chute_box();
   // The canvas follows the screen and its safe area, as a window host's does.
   void fit_canvas();
   void run_frames(long count, float dt);

@@ -6,24 +6,9 @@
 
 #include "app/driver.h"
 #include "app/layout_probe.h"
-#include "data/catalogue.h"
-#include "physics/physics.h"
 #include "render/render_model.h"
 
 namespace pm::app {
-
-// The chute's mouth: the column from the floor up to its lid (the claw
-// controller's `hako`, shown only while the claw is down), over the lid's
-// whole footprint.
-std::optional<Box> Driver::chute_box() {
-  if (!probe_) probe_ = std::make_unique<LayoutProbe>(engine_);
-  auto probe = [this]() -> LayoutProbe& { return *probe_; };
-  const GameObject& lid = object_ref("oya.hako");
-  const MeshRenderer* mesh = lid.get<MeshRenderer>();
-  if (!mesh) script_error("the chute's lid '" + lid.name() + "' has no mesh to measure");
-  const Vec3 top = lid.position();
-  return probe().world_box({top.x, top.y / 2, top.z}, {mesh->size.x, top.y, mesh->size.z});
-}
 
 void Driver::fit_canvas() { engine_.set_canvas_size(canvas_view(engine_).size); }
 
@@ -59,20 +44,13 @@ std::optional<std::string> Driver::evaluate_layout(const std::vector<std::string
     if (e.size() != 2) script_error("view takes: prizes, claw, chute or a reference");
     std::optional<Box> box;
     if (e[1] == "chute") {
-      box = chute_box();
+      GameObject& lid = object_ref("oya.hako");
+      if (!lid.get<MeshRenderer>()) script_error("the chute's lid '" + lid.name() + "' has no mesh to measure");
+      box = probe().chute_mouth(lid);
+    } else if (e[1] == "prizes") {
+      box = probe().scene_box(probe().prizes());
     } else {
-      std::vector<const GameObject*> roots;
-      if (e[1] == "prizes") {
-        for (Component* c : engine_.components_of(*engine_.registry().find(RigidBody::kTypeName))) {
-          const std::string& tag = c->object().tag();
-          const bool prize = tag == data::kBlankTag ||
-                             (tag.size() == 1 && std::string_view("EDCBAS").find(tag[0]) != std::string_view::npos);
-          if (prize) roots.push_back(&c->object());
-        }
-      } else {
-        roots.push_back(&object_ref(e[1] == "claw" ? "@oya" : e[1]));
-      }
-      box = probe().scene_box(roots);
+      box = probe().scene_box({&object_ref(e[1] == "claw" ? "@oya" : e[1])});
     }
     if (!box) return "<hidden>";
     char covered[32];

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/catalogue.h"
 #include "engine/engine.h"
+#include "physics/physics.h"
 #include "render/render_model.h"
 #include "ui/ui.h"
 #include "ui/ui_input.h"
@@ -41,11 +43,11 @@ bool descends_from(const GameObject& o, const GameObject& ancestor) {
   return false;
 }
 
-// A panel over the screen: a backdrop stretched over the whole of its parent,
-// drawn behind a dialog or a result card.
+// A panel over the screen: a backdrop stretched over the whole of its parent
+// (or past it), drawn behind a dialog or a result card.
 bool is_screen_panel(const UiElement& e) {
   return e.object->get<Panel>() && e.rect->anchor_min.x == 0 && e.rect->anchor_min.y == 0 && e.rect->anchor_max.x == 1 &&
-         e.rect->anchor_max.y == 1 && e.rect->size.x == 0 && e.rect->size.y == 0;
+         e.rect->anchor_max.y == 1 && e.rect->size.x >= 0 && e.rect->size.y >= 0;
 }
 
 }  // namespace
@@ -276,6 +278,23 @@ std::optional<Box> LayoutProbe::scene_box(const std::vector<const GameObject*>& 
 
 std::optional<Box> LayoutProbe::world_box(const Vec3& centre, const Vec3& size) const {
   return screen_box(engine_, {Mat4::trs(centre, {}, size)});
+}
+
+std::vector<const GameObject*> LayoutProbe::prizes() const {
+  std::vector<const GameObject*> out;
+  if (const TypeInfo* type = engine_.registry().find(RigidBody::kTypeName))
+    for (Component* c : engine_.components_of(*type)) {
+      const std::string& tag = c->object().tag();
+      if (data::rank_for_tag(tag) || tag == data::kBlankTag) out.push_back(&c->object());
+    }
+  return out;
+}
+
+std::optional<Box> LayoutProbe::chute_mouth(const GameObject& lid) const {
+  const MeshRenderer* mesh = lid.get<MeshRenderer>();
+  if (!mesh) return std::nullopt;
+  const Vec3 top = lid.position();
+  return world_box({top.x, top.y / 2, top.z}, {mesh->size.x, top.y, mesh->size.z});
 }
 
 float LayoutProbe::covered_share(const Box& px) {

@@ -47,6 +47,11 @@ class LayoutProbe {
   std::optional<Box> scene_box(const std::vector<const GameObject*>& roots) const;
   // The same for a box in the world, `size` across, around `centre`.
   std::optional<Box> world_box(const Vec3& centre, const Vec3& size) const;
+  // The prize bodies (tagged with a rank or as a blank) in the scene.
+  std::vector<const GameObject*> prizes() const;
+  // A chute's mouth: the column from the floor up to its lid `lid`, over the
+  // lid's whole footprint (the lid itself may be hidden).
+  std::optional<Box> chute_mouth(const GameObject& lid) const;
   // The share (0..1) of a box in screen pixels that lies under shown UI: a
   // drawn element (panel, picture, a text's glyphs) or the banner's strip.
   float covered_share(const Box& screen_box);

@@ -1,6 +1,7 @@
 // Pictures the 3D machines wear: each marquee's sign (the machine's title in
 // the house lettering, on its own colours, so a glance tells the machines
-// apart), the printed board behind each pile, the faint streaks that make
+// apart), the printed board behind each pile, the plate on it with the
+// machine's full title, the faint streaks that make
 // glass read as glass, and the legend of prize ranks on the see-through
 // machine.
 #include "content/picture_recipes.h"
@@ -31,6 +32,41 @@ void marquee2(Painter& p) { paint_sign(p, {"レア台", rgb(0xc0a4ff), rgb(0x7a5
 void marquee3(Painter& p) { paint_sign(p, {"S賞確定台", rgb(0xffd45a), rgb(0xf08a1c), kWhite}); }
 void marquee4(Painter& p) { paint_sign(p, {"丸見え台", rgb(0x8ae8c0), rgb(0x2fae7e), kWhite}); }
 void marquee5(Painter& p) { paint_sign(p, {"最強台", rgb(0x6a7ad0), rgb(0x283270), rgb(0xffe066)}); }
+
+// The plate on a machine's back wall that names it: the machine's full title
+// over a line on what it plays like, on a card in its colours.
+constexpr int kPlateWidth = 640, kPlateHeight = 200;  // as the plate, 4.2 x 1.3
+
+struct Plate {
+  const char* title;
+  const char* caption;
+  Color light, deep;
+};
+
+void paint_plate(Painter& p, const Plate& t) {
+  p.clear(rgb(0xffffff, 0));
+  p.rect({4, 4}, {kPlateWidth - 8, kPlateHeight - 8}, 28,
+         {vertical(0, t.light, kPlateHeight, t.deep), rgb(0xffffff), 6});
+  p.text(t.title, {kPlateWidth / 2.0f, 76}, 46, {kWhite, kOutline, 6});
+  p.text(t.caption, {kPlateWidth / 2.0f, 146}, 32, {rgb(0xfff6d8), kOutline, 4});
+  sparkle(p, {36, 34}, 10, rgb(0xfff6b0));
+}
+
+void plate1(Painter& p) {
+  paint_plate(p, {"ステージ1 ノーマル台", "カプセルの中身は開けてのお楽しみ", rgb(0xff8fb8), rgb(0xd0406e)});
+}
+void plate2(Painter& p) {
+  paint_plate(p, {"ステージ2 レアカプセル台", "キラキラのレアカプセルをねらえ", rgb(0xc0a4ff), rgb(0x6a48c0)});
+}
+void plate3(Painter& p) {
+  paint_plate(p, {"ステージ3 S賞確定台", "動く台の上のS賞をつかもう", rgb(0xffd45a), rgb(0xc86a10)});
+}
+void plate4(Painter& p) {
+  paint_plate(p, {"ステージ4 丸見え台", "景品が丸見え！ランクを見てねらおう", rgb(0x8ae8c0), rgb(0x1f8e5e)});
+}
+void plate5(Painter& p) {
+  paint_plate(p, {"ステージ5 アーム最強台", "アームのつかむ力がいちばん強い台", rgb(0x9aa6e8), rgb(0x283270)});
+}
 
 // The board on a machine's back wall: rows of the machine's own motif in its
 // colours, over a glow that fades out towards the floor, all of it partly
@@ -139,6 +175,9 @@ const Recipe kCabinet[] = {
     {"board1", kBoardWidth, kBoardHeight, board1}, {"board2", kBoardWidth, kBoardHeight, board2},
     {"board3", kBoardWidth, kBoardHeight, board3}, {"board4", kBoardWidth, kBoardHeight, board4},
     {"board5", kBoardWidth, kBoardHeight, board5},
+    {"plate1", kPlateWidth, kPlateHeight, plate1}, {"plate2", kPlateWidth, kPlateHeight, plate2},
+    {"plate3", kPlateWidth, kPlateHeight, plate3}, {"plate4", kPlateWidth, kPlateHeight, plate4},
+    {"plate5", kPlateWidth, kPlateHeight, plate5},
 };
 
 }  // namespace

@@ -40,6 +40,7 @@ void WinFlourish::describe(TypeBuilder<WinFlourish>& t) {
       .field("rank", &WinFlourish::rank)
       .field("badge", &WinFlourish::badge)
       .field("card", &WinFlourish::card)
+      .field("glow", &WinFlourish::glow)
       .field("confetti", &WinFlourish::confetti);
 }
 
@@ -59,6 +60,7 @@ void WinFlourish::update(float) {
     rank->size = look.letter_size;
     badge->color = look.colour;
     card->border_color = look.colour;
+    glow->color = {look.colour.r, look.colour.g, look.colour.b, glow->color.a};
     confetti->amount = look.confetti;
     return;
   }

@@ -1,5 +1,6 @@
 // Makes a win look like one: the prize's rank shown large on a badge in the
-// rank's colour, and confetti in proportion to the rank, so an S prize is an
+// rank's colour, a burst of light behind the card in that colour, and
+// confetti in proportion to the rank, so an S prize is an
 // occasion and an E prize a small cheer. Cosmetic only: it reads the win
 // panel's title as the chute wrote it and changes no state, text or timing
 // the game relies on.
@@ -26,6 +27,7 @@ class WinFlourish : public Component {
   Ref<Text> rank;          // the large letter
   Ref<Panel> badge;        // behind the letter
   Ref<Panel> card;         // its border takes the rank's colour
+  Ref<Panel> glow;         // the burst behind the card, in the rank's colour
   Ref<Confetti> confetti;  // thrown harder for better ranks
 
  private:

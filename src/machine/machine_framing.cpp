@@ -18,11 +18,6 @@ namespace {
 
 constexpr float kMargin = 0.03f;  // of the frame, kept clear on every side
 
-bool is_prize_tag(const std::string& tag) {
-  if (tag == data::kBlankTag) return true;
-  return tag.size() == 1 && std::string_view("EDCBAS").find(tag[0]) != std::string_view::npos;
-}
-
 // The frame as clip-space bounds, a margin in from its edges.
 struct ClipBox {
   float x0, y0, x1, y1;
@@ -39,6 +34,9 @@ void MachineFraming::describe(TypeBuilder<MachineFraming>& t) {
   t.field("area", &MachineFraming::area)
       .field("claw", &MachineFraming::claw)
       .field("subject", &MachineFraming::subject)
+      .field("claw_reach", &MachineFraming::claw_reach)
+      .field("travel", &MachineFraming::travel)
+      .field("min_distance", &MachineFraming::min_distance)
       .field("close", &MachineFraming::close)
       .field("close_pitch", &MachineFraming::close_pitch)
       .field("ease", &MachineFraming::ease)
@@ -50,6 +48,7 @@ std::string MachineFraming::check_scene(const BuiltScene&) const {
   if (!area->get<Rect>()) return "'" + area->name() + "' has no Rect to frame the view in";
   if (!object().get<Camera>()) return "no Camera on '" + object().name() + "' to frame";
   if (subject.empty() || subject.size() % 2) return "subject takes boxes as pairs of corners (lowest, highest)";
+  if (!travel.empty() && travel.size() != 2) return "travel takes one box as a pair of corners (lowest, highest)";
   for (std::size_t i = 0; i < subject.size(); i += 2)
     if (!(subject[i].x < subject[i + 1].x && subject[i].y < subject[i + 1].y && subject[i].z < subject[i + 1].z))
       return "a subject box's first corner must lie below its second on every axis";
@@ -61,21 +60,19 @@ void MachineFraming::start() {
   authored_turn_ = object().local_rotation();
 }
 
-float MachineFraming::fit(const Camera& camera, Vec2 pixels, const Quat& turn, Vec3& aim) const {
+float MachineFraming::fit(const Camera& camera, Vec2 pixels, const Quat& turn, const std::vector<Vec3>& boxes,
+                          Vec3& aim) const {
   // In the pivot's space: the turn of the view does not change the fit.
   const Vec3 forward = turn.rotate({0, 0, 1}), right = turn.rotate({1, 0, 0}), up = turn.rotate({0, 1, 0});
-  Mat4 projection =
-      Mat4::perspective(camera.field_of_view, pixels.x / std::max(pixels.y, 1.f), camera.near_plane, camera.far_plane);
-  projection.at(0, 2) = -(2 * (camera.frame_x + camera.frame_w / 2) - 1);
-  projection.at(1, 2) = -(2 * (camera.frame_y + camera.frame_h / 2) - 1);
+  const Mat4 to_lens = projection(camera, pixels);
   const ClipBox frame = clip_box(camera);
   // The subject's bounds on screen, in clip space, from `distance` back.
   auto bounds = [&](float distance, ClipBox& out) {
-    const Mat4 to_clip = projection * Mat4::view(aim - forward * distance, turn);
+    const Mat4 to_clip = to_lens * Mat4::view(aim - forward * distance, turn);
     out = {1e9f, 1e9f, -1e9f, -1e9f};
-    for (std::size_t box = 0; box + 1 < subject.size(); box += 2)
+    for (std::size_t box = 0; box + 1 < boxes.size(); box += 2)
       for (int i = 0; i < 8; ++i) {
-        const Vec3 &lo = subject[box], &hi = subject[box + 1];
+        const Vec3 &lo = boxes[box], &hi = boxes[box + 1];
         const Vec3 corner{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
         Vec2 p;
         if (!to_screen(to_clip, corner, {2, 2}, p)) return false;
@@ -120,7 +117,7 @@ GameObject* MachineFraming::carried() const {
   float nearest = 0.8f;
   for (Component* c : engine().components_of(*type)) {
     GameObject& o = c->object();
-    if (!o.shown() || static_cast<RigidBody*>(c)->kinematic || !is_prize_tag(o.tag())) continue;
+    if (!o.shown() || static_cast<RigidBody*>(c)->kinematic || !(data::rank_for_tag(o.tag()) || o.tag() == data::kBlankTag)) continue;
     const Vec3 p = o.position(), d = p - at;
     if (p.y < 1.6f || d.y > 0.2f || d.y < -1.2f) continue;
     const float across = std::sqrt(d.x * d.x + d.z * d.z);
@@ -150,32 +147,53 @@ void MachineFraming::update(float dt) {
     }
 
   const Quat turn = authored_turn_;
-  // Aimed first at the middle of the subject's bounds.
-  Vec3 lo = subject.front(), hi = subject.front();
-  for (const Vec3& p : subject) {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  // Two framings, eased between: at rest the subject and the claw at home;
+  // once the claw leaves home, the subject and the claw's whole travel, so
+  // the view stands still (and is drawn again only where things move) while
+  // the claw travels and drops.
+  Vec3 hub;  // the claw, in the pivot's space (which turns about the origin)
+  const bool has_claw = claw.get() != nullptr;
+  if (has_claw) {
+    hub = claw->position();
+    if (const GameObject* pivot = object().parent()) hub = pivot->rotation().conjugate().rotate(hub - pivot->position());
+    if (!home_known_) {
+      home_ = hub;
+      home_known_ = true;
+    }
   }
-  Vec3 aim = (lo + hi) * 0.5f;
-  fitted_ = fit(camera, pixels, turn, aim);
+  auto framed = [&](const std::vector<Vec3>& extra, Vec3& aim) {
+    std::vector<Vec3> boxes = subject;
+    boxes.insert(boxes.end(), extra.begin(), extra.end());
+    Vec3 lo = boxes.front(), hi = boxes.front();
+    for (const Vec3& p : boxes) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    aim = (lo + hi) * 0.5f;  // first aimed at the middle of the bounds
+    return std::max(fit(camera, pixels, turn, boxes, aim), min_distance);
+  };
+  Vec3 aim_rest, aim_away;
+  const float rest = framed(has_claw ? std::vector<Vec3>{home_ - claw_reach, home_ + claw_reach} : std::vector<Vec3>{},
+                            aim_rest);
+  const float away = travel.size() == 2 ? framed(travel, aim_away) : rest;
+  if (travel.size() != 2) aim_away = aim_rest;
+  const Vec3 off = hub - home_;
+  const bool out = has_claw && dot(off, off) > 0.05f * 0.05f;
+  const float pace = ease * std::max(dt, 0.f);
+  away_ = out ? std::min(1.f, away_ + pace) : std::max(0.f, away_ - pace);
+  const float a = away_ * away_ * (3 - 2 * away_);
+  fitted_ = rest + (away - rest) * a;
+  const Vec3 aim = aim_rest + (aim_away - aim_rest) * a;
 
   GameObject* catch_ = carried();
   if (catch_) halo->set_local_position(catch_->position());
   if (halo->active_self() != (catch_ != nullptr)) halo->set_active(catch_ != nullptr);
-  const float target = catch_ ? 1.f : 0.f;
-  const float step = std::clamp(ease * dt, 0.f, 1.f);
-  closeness_ += (target - closeness_) * step;
-  if (std::fabs(target - closeness_) < 1e-3f) closeness_ = target;
+  // At a steady pace, eased at both ends below.
+  closeness_ = catch_ ? std::min(1.f, closeness_ + pace) : std::max(0.f, closeness_ - pace);
   // Smoothstep, so the close view starts and ends gently.
   const float k = closeness_ * closeness_ * (3 - 2 * closeness_);
   Vec3 look = aim;
-  if (k > 0 && claw.get()) {
-    // The claw in the pivot's space (the pivot turns about the origin).
-    const GameObject* pivot = object().parent();
-    Vec3 at = claw->position();
-    if (pivot) at = pivot->rotation().conjugate().rotate(at - pivot->position());
-    look = aim + (at + Vec3{0, -0.4f, 0} - aim) * k;
-  }
+  if (k > 0 && has_claw) look = aim + (hub + Vec3{0, -0.4f, 0} - aim) * k;
   const float distance = fitted_ * (1 + (close - 1) * k);
   // The close view also looks lower, so the catch shows under the housing.
   const Vec3 authored = authored_turn_.to_euler();

@@ -3,14 +3,14 @@
 // controls, inside the safe area and clear of the banner's strip); every
 // frame its box becomes the camera's frame, and the camera is moved along its
 // own authored direction (its pitch) until the subject, boxes in the view
-// pivot's space holding the pile, the chute and the claw's travel, just fits
-// in it at the camera's current field of view. The view pivot keeps turning
+// pivot's space holding the pile and the chute, with the claw at home (at
+// rest) or the claw's whole travel (once it leaves home), just fits in it
+// at the camera's current field of view. The view pivot keeps turning
 // the camera around the machine; the machine itself never moves.
 //
 // While the claw carries a prize up and home, the view eases closer to the
 // claw and lower, and a glow (an authored halo) rides on the prize; the view
-// eases back once it is let go. Looks only:
-// nothing here changes a play.
+// eases back once it is let go. Looks only: nothing here changes a play.
 #pragma once
 
 #include <string>
@@ -36,11 +36,18 @@ class MachineFraming : public Component {
   Ref<GameObject> area;  // the free area of the screen: a layout element
   Ref<GameObject> claw;  // followed while it carries a prize
   // The subject: boxes in the pivot's space, each as its lowest and its
-  // highest corner, one after the other (the pile's floor, the claw's travel).
-  std::vector<Vec3> subject{{-2.5f, 0, -2.5f}, {2.5f, 7.7f, 2.5f}};
+  // highest corner, one after the other (the pile's floor and the chute).
+  // At rest a box this far round the claw at home on every side joins it;
+  // once the claw leaves home, the box of its whole travel does instead.
+  std::vector<Vec3> subject{{-2.5f, 0, -2.5f}, {2.5f, 1.4f, 2.5f}};
+  Vec3 claw_reach{0.5f, 0.5f, 0.5f};
+  std::vector<Vec3> travel;
+  // The nearest the framed view comes: a wide field of view would otherwise
+  // bring the camera so near that the cabinet's front edges fill the screen.
+  float min_distance = 8;
   float close = 0.55f;   // the close view's distance, as a share of the framed one
   float close_pitch = 32;  // degrees down in the close view: under the claw's housing, at the catch
-  float ease = 2.5f;     // how fast the close view comes and goes, per second
+  float ease = 1.5f;     // the close view comes and goes in 1/ease seconds
   Ref<GameObject> halo;  // shown on a carried prize, hidden otherwise
 
   // Where the framing left things last frame, for tests and figures.
@@ -49,12 +56,14 @@ class MachineFraming : public Component {
 
  private:
   // The camera's distance back from `aim` at which the subject fits the frame.
-  float fit(const Camera& camera, Vec2 pixels, const Quat& turn, Vec3& aim) const;
+  float fit(const Camera& camera, Vec2 pixels, const Quat& turn, const std::vector<Vec3>& boxes, Vec3& aim) const;
   GameObject* carried() const;
 
   Ref<Camera> camera_;
   Quat authored_turn_;  // the camera's own pitch, as the scene sets it
-  float fitted_ = 0, closeness_ = 0;
+  float fitted_ = 0, closeness_ = 0, away_ = 0;
+  Vec3 home_;  // the claw at the scene's start, in the pivot's space
+  bool home_known_ = false;
 };
 
 }  // namespace pm::machine

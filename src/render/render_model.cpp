@@ -48,15 +48,18 @@ void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
       .field("world_space", &LineRenderer::world_space);
 }
 
-Mat4 view_projection(const Camera& camera, Vec2 pixels) {
-  Mat4 projection =
-      Mat4::perspective(camera.field_of_view, pixels.x / std::max(pixels.y, 1.f), camera.near_plane, camera.far_plane);
+Mat4 projection(const Camera& camera, Vec2 pixels) {
+  Mat4 p = Mat4::perspective(camera.field_of_view, pixels.x / std::max(pixels.y, 1.f), camera.near_plane, camera.far_plane);
   // The frame's middle onto the axis: a shift in clip space by the middle's
   // offset from the screen's, times w (which is -z in eye space).
-  projection.at(0, 2) = -(2 * (camera.frame_x + camera.frame_w / 2) - 1);
-  projection.at(1, 2) = -(2 * (camera.frame_y + camera.frame_h / 2) - 1);
+  p.at(0, 2) = -(2 * (camera.frame_x + camera.frame_w / 2) - 1);
+  p.at(1, 2) = -(2 * (camera.frame_y + camera.frame_h / 2) - 1);
+  return p;
+}
+
+Mat4 view_projection(const Camera& camera, Vec2 pixels) {
   const GameObject& o = camera.object();
-  return projection * Mat4::view(o.position(), o.rotation());
+  return projection(camera, pixels) * Mat4::view(o.position(), o.rotation());
 }
 
 bool to_screen(const Mat4& to_clip, const Vec3& p, Vec2 pixels, Vec2& out) {

@@ -64,6 +64,8 @@ struct Camera : Component {
   float frame_x = 0, frame_y = 0, frame_w = 1, frame_h = 1;
 };
 
+// The camera's projection, its frame's middle on its axis, on a screen of `pixels`.
+Mat4 projection(const Camera& camera, Vec2 pixels);
 // The camera's projection times its view, on a screen of `pixels`.
 Mat4 view_projection(const Camera& camera, Vec2 pixels);
 

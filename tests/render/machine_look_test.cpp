@@ -90,8 +90,9 @@ class MachineLookTest : public test::OffscreenSuite<MachineLookTest> {
 };
 
 TEST_F(MachineLookTest, SideViewShowsThePrizesThroughTheGlass) {
-  // The lower middle of the machine, where the pile stands, seen from the
-  // side: an opaque side wall would make it one colour with some shading.
+  // The floor where the pile stands, seen from the side and above: an opaque
+  // wall or roof would make it one colour with some shading (a pile one
+  // capsule deep still leaves felt showing between the capsules).
   for (const char* scene : {"stage1_n", "stage4_n"}) {
     auto engine = machine(scene);
     ASSERT_NE(engine->find("ViewPivot"), nullptr);
@@ -99,12 +100,15 @@ TEST_F(MachineLookTest, SideViewShowsThePrizesThroughTheGlass) {
       static_cast<machine::no*>(c)->taiyo = {0, -90, 0};
     engine->run_frame(1.0f / 60);
     const Picture p = renderer_->render(*engine);
-    // The middle of the floor, where the camera shows it (rows from the top).
+    // The middle of the floor, where the camera shows it, in the picture's
+    // pixels (rows from the top).
+    const float k = static_cast<float>(p.width) / engine->screen_size().x;
     const Vec2 a = pixel_of(*engine, {-1.2f, 0.25f, -1.2f}), b = pixel_of(*engine, {1.2f, 0.25f, 1.2f});
-    const Spread pile = spread(p, static_cast<int>(std::min(a.x, b.x)), p.height - static_cast<int>(std::max(a.y, b.y)),
-                               static_cast<int>(std::max(a.x, b.x)), p.height - static_cast<int>(std::min(a.y, b.y)));
+    auto px = [k](float v) { return static_cast<int>(v * k); };
+    const Spread pile = spread(p, px(std::min(a.x, b.x)), p.height - px(std::max(a.y, b.y)), px(std::max(a.x, b.x)),
+                               p.height - px(std::min(a.y, b.y)));
     EXPECT_GE(pile.colours, 12u) << scene;
-    EXPECT_LT(pile.commonest, 0.5) << scene;
+    EXPECT_LT(pile.commonest, 0.65) << scene;
   }
 }
 
@@ -226,15 +230,23 @@ TEST_F(MachineLookTest, FrontViewFramesThePileBetweenTheControls) {
     const float width = on_canvas(*engine, {-wall, 0, front}).x - on_canvas(*engine, {wall, 0, front}).x;
     EXPECT_GE(width, 0.5f * canvas.x) << "the pile is a small picture in a big screen";
 
-    const Vec3 home = engine->find("Claw")->position(), far{-home.x, home.y, -home.z};
+    GameObject& claw = *engine->find("Claw");
+    const Vec3 home = claw.position(), far{-home.x, home.y, -home.z};
     const Vec3 chute = engine->find("Chute")->position();
+    // The claw is where it is looked for: the view follows it from home to
+    // its far corner (and takes a moment to settle).
     const struct {
       const char* what;
-      Vec3 at;
-    } seen[] = {{"claw at home, hub", home + Vec3{0, 0.3f, 0}},  {"claw at home, fingers", home - Vec3{0, 0.45f, 0}},
-                {"claw far back, hub", far + Vec3{0, 0.3f, 0}},   {"claw far back, fingers", far - Vec3{0, 0.45f, 0}},
-                {"chute mouth", {chute.x, 0, chute.z + 0.5f}}};
+      Vec3 claw, at;
+    } seen[] = {{"claw at home, hub", home, home + Vec3{0, 0.3f, 0}},
+                {"claw at home, fingers", home, home - Vec3{0, 0.45f, 0}},
+                {"chute mouth", home, {chute.x, 0, chute.z + 0.5f}},
+                {"claw far back, hub", far, far + Vec3{0, 0.3f, 0}},
+                {"claw far back, fingers", far, far - Vec3{0, 0.45f, 0}},
+                {"chute mouth, claw far back", far, {chute.x, 0, chute.z + 0.5f}}};
     for (const auto& s : seen) {
+      claw.set_position(s.claw);
+      for (int i = 0; i < 60; ++i) engine->run_frame(1.0f / 60);
       const Vec2 p = on_canvas(*engine, s.at);
       EXPECT_TRUE(screen.contains(p)) << s.what << " off the screen";
       for (const char* name : covers) {
@@ -284,6 +296,13 @@ TEST_F(MachineLookTest, AFramePartlyDrawnAgainComesOutAsAWholeOne) {
     SCOPED_TRACE(c.change);
     auto drawn_twice = machine("stage1_n"), drawn_once = machine("stage1_n", true);
     ASSERT_TRUE(drawn_twice->find("ball9") && capsule_top(*drawn_twice));
+    // Both with the claw out of its home and the view settled on its travel,
+    // as it stands while a player steers.
+    for (Engine* e : {drawn_twice.get(), drawn_once.get()}) {
+      GameObject* claw = e->find("Claw");
+      claw->set_position(claw->position() + Vec3{-0.4f, 0, 0});
+      for (int i = 0; i < 60; ++i) e->run_frame(1.0f / 60);
+    }
     renderer_->render(*drawn_twice);
     c.apply(*drawn_twice);
     const Picture part = renderer_->render(*drawn_twice);

@@ -1,0 +1,110 @@
+// Every machine as a player meets it, entered from the lobby with the banner
+// up, on each shape of screen players bring: the pile and the chute's mouth
+// lie clear of the UI (the view follows the part of the canvas left above
+// the banner's strip), the claw at rest is big enough to follow, and the
+// close view comes in for a carried prize and goes back once it is let go.
+// Measured through the scene's own camera and the layout as drawn; nothing
+// is drawn here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/layout_probe.h"
+#include "app/runtime.h"
+#include "engine/engine.h"
+#include "machine/machine_framing.h"
+#include "machine/oya.h"
+#include "ui/ui_layout.h"
+
+namespace pm {
+namespace {
+
+struct Shape {
+  const char* name;
+  Vec2 pixels;
+  ScreenRect safe;
+};
+
+const Shape kShapes[] = {
+    {"phone 9:16", {720, 1280}, {0, 0, 720, 1280}},
+    {"notched phone", {1080, 2340}, {0, 102, 1080, 2106}},
+    {"tall phone 9:20", {1440, 3200}, {0, 0, 1440, 3200}},
+    {"tablet 3:4", {1536, 2048}, {0, 0, 1536, 2048}},
+    {"desktop 16:9", {1280, 720}, {0, 0, 1280, 720}},
+};
+
+// A machine entered from the lobby with the banner up: booted on the
+// screen, the banner's first load under way, then the machine's scene.
+std::unique_ptr<Engine> machine_from_lobby(const app::TempDir& data, const Shape& shape, int stage) {
+  app::RuntimeOptions options;
+  options.data_dir = data.path();
+  auto engine = app::make_engine(options);
+  engine->set_screen_size(shape.pixels);
+  engine->set_safe_area(shape.safe);
+  engine->set_canvas_size(canvas_view(*engine).size);
+  EXPECT_EQ(app::boot(*engine), "");
+  for (int i = 0; i < 72; ++i) engine->run_frame(1.0f / 60);
+  EXPECT_EQ(engine->load_scene_now("stage" + std::to_string(stage) + "_n"), "");
+  for (int i = 0; i < 4; ++i) engine->run_frame(1.0f / 60);
+  return engine;
+}
+
+TEST(MachineFramingTest, PileChuteAndClawClearOfTheUiOnEveryScreen) {
+  for (const Shape& shape : kShapes)
+    for (int stage = 1; stage <= 5; ++stage) {
+      SCOPED_TRACE(std::string(shape.name) + ", stage " + std::to_string(stage));
+      app::TempDir data;
+      auto engine = machine_from_lobby(data, shape, stage);
+      ASSERT_TRUE(banner_strip(*engine, engine->canvas_size())) << "the banner is up";
+      app::LayoutProbe probe(*engine);
+      const auto pile = probe.scene_box(probe.prizes());
+      // The chute's lid is hidden at rest: found through the claw controller.
+      const auto* controller =
+          static_cast<machine::oya*>(engine->components_of(*engine->registry().find("oya")).at(0));
+      const auto chute = probe.chute_mouth(*controller->hako);
+      const auto claw = probe.scene_box({engine->find("Claw")});
+      ASSERT_TRUE(pile && chute && claw);
+      EXPECT_LE(probe.covered_share(*pile), 0.05f);
+      EXPECT_LE(probe.covered_share(*chute), 0.05f);
+      EXPECT_LE(probe.covered_share(*claw), 0.05f);
+      // A claw a player can follow: an eighth of the screen's short side across.
+      EXPECT_GE(claw->width(), 0.12f * std::min(shape.pixels.x, shape.pixels.y));
+      EXPECT_EQ(probe.faults(), std::vector<std::string>{});
+    }
+}
+
+TEST(MachineFramingTest, CloseViewFollowsACarriedPrizeAndGoesBack) {
+  app::TempDir data;
+  auto engine = machine_from_lobby(data, kShapes[0], 1);
+  auto* framing = static_cast<machine::MachineFraming*>(
+      engine->components_of(*engine->registry().find("MachineFraming")).at(0));
+  GameObject& claw = *engine->find("Claw");
+  GameObject& glow = *framing->halo;
+  GameObject& prize = *engine->find("ball37");
+  EXPECT_FALSE(glow.active_self());
+
+  // A prize hanging under the claw halfway up: the view comes in and glows on it.
+  claw.set_position({0, 4, 0});
+  auto carry = [&] {
+    prize.set_position(claw.position() - Vec3{0, 0.4f, 0});
+    engine->run_frame(1.0f / 60);
+  };
+  for (int i = 0; i < 120; ++i) carry();
+  EXPECT_EQ(framing->closeness(), 1);
+  EXPECT_TRUE(glow.active_self());
+  // Nearer than the framing would stand for the claw where it is.
+  const Vec3 eye = engine->find("MachineCamera")->position();
+  const Vec3 to_claw = claw.position() - eye;
+  EXPECT_LT(std::sqrt(dot(to_claw, to_claw)), 0.7f * framing->fitted_distance());
+
+  // Let go: the glow goes at once, the view eases back to the framing.
+  prize.set_position({0, 0.2f, 0});
+  engine->run_frame(1.0f / 60);
+  EXPECT_FALSE(glow.active_self());
+  for (int i = 0; i < 180; ++i) engine->run_frame(1.0f / 60);
+  EXPECT_EQ(framing->closeness(), 0);
+}
+
+}  // namespace
+}  // namespace pm
