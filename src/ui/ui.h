@@ -156,6 +156,22 @@ struct TextInput : Component {
   std::vector<Binding> on_change;
 };
 
+// Sizes its own Rect from the room its parent is laid out in: each side the
+// parent's less `margin`, kept within `min` and `max` (canvas units); with
+// `square`, the smaller of the two on both. A card or a picture grows into the
+// extra height of a tall phone and keeps its authored size on the reference
+// screen. The size follows within a frame when the screen changes.
+struct FitSize : Component {
+  static constexpr const char* kTypeName = "FitSize";
+  static void describe(TypeBuilder<FitSize>& t);
+  void update(float dt) override;
+
+  Vec2 margin{0, 0};
+  Vec2 min{0, 0};
+  Vec2 max{1e6f, 1e6f};
+  bool square = false;
+};
+
 // Loads a scene by name: the plain way for a control to lead to another screen.
 struct SceneLink : Component {
   static constexpr const char* kTypeName = "SceneLink";

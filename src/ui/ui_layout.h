@@ -84,6 +84,11 @@ Box place_rect(const Rect& rect, const Vec3& local_position, const Vec3& local_s
 // before its children, top-level objects and siblings in creation order.
 std::vector<UiElement> layout_ui(const Engine& engine, Vec2 canvas);
 
+// The box `object`'s Rect is laid out in on the engine's canvas, as
+// layout_ui() would give it (its parents' anchors and scales, the banner's
+// strip), whether or not it is shown; nullopt when it has no Rect.
+std::optional<Box> laid_out_box(const Engine& engine, const GameObject& object);
+
 // Where the pivot of `object`'s Rect lies relative to the pivot of its parent
 // rectangle (the nearest ancestor with a Rect, or the whole canvas, centred),
 // in canvas units on the engine's canvas, before any scale: the local position
