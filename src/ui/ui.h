@@ -100,6 +100,15 @@ inline constexpr DisabledPalette kDisabledPalette{
     {0.706f, 0.671f, 0.690f, 1},  // #b4abb0
 };
 
+// Draws its object and everything on it in kDisabledPalette, whatever their
+// own colours, and changes nothing else: a cover that lies over a control
+// while it cannot be used, taking the presses, looks like that control
+// disabled.
+struct DisabledLook : Component {
+  static constexpr const char* kTypeName = "DisabledLook";
+  static void describe(TypeBuilder<DisabledLook>&) {}
+};
+
 // A control that a pointer presses. A press and a release on the same control
 // is a click. Scene files bind operations to the three events; code may add
 // click listeners beside them.

@@ -115,8 +115,18 @@ TEST_F(RenderTest, DisabledControlsShareOneOpaquePalette) {
   // Usable again, it takes its own colour back.
   button->looks_disabled = false;
   engine->run_frame(1.0f / 60);
-  const Picture p = renderer_->render(*engine);
-  for (const Rgb& c : inside(p, {40, 1020, 160, 1140})) ASSERT_GT(c.b, 200);
+  for (const Rgb& c : inside(renderer_->render(*engine), {40, 1020, 160, 1140})) ASSERT_GT(c.b, 200);
+  // A cover that asks for the look gets it, though it is no control.
+  const auto hidden = engine->find_all("HiddenPanel");
+  ASSERT_EQ(hidden.size(), 1u);
+  GameObject* cover = hidden.front();
+  ASSERT_NE(engine->add_component(*cover, "DisabledLook"), nullptr);
+  cover->set_active(true);
+  engine->run_frame(1.0f / 60);
+  for (const Rgb& c : inside(renderer_->render(*engine), {440, 1000, 600, 1160})) {
+    ASSERT_NEAR(c.r, want.r, 2);
+    ASSERT_NEAR(c.g, want.g, 2);
+  }
 }
 
 // The renderer keeps a scene that would come out the same; any change to
