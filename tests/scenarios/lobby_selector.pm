@@ -59,6 +59,10 @@ wait 0.6
 expect text ikerude.sta "ステージ3 S賞確定台"
 expect text ikerude.col "コレクト率 0/6"
 expect text ikerude.souba "商品相場 7コイン"
+# Each card's sticker is its own machine's top prize, the neighbours' too.
+expect picture CardCentre/CardPicture/CardPrize 1s3
+expect picture CardNext/CardPicture/CardPrize s4
+expect picture CardPrev/CardPicture/CardPrize s2
 click NextStageButton
 wait 0.6
 expect text ikerude.sta "ステージ4 丸見え台"
