@@ -1,6 +1,7 @@
 // The lobby pictures of the five crane machines: one cabinet drawn five
 // ways, told apart by colour, marquee and what waits behind the glass.
 #include <cmath>
+#include <span>
 
 #include "content/picture_recipes.h"
 
@@ -86,7 +87,24 @@ void paint_cabinet(Painter& p, const Cabinet& c) {
 
 // ---- What each machine holds ----
 
+// A heap of small capsules further back, so the glass reads as a machine
+// filled well up, with the prizes of the front rows on top of it.
+void back_heap(Painter& p, std::span<const Color> tops, float top_y) {
+  for (int row = 0; row < 2; ++row) {
+    const float y = top_y + 18 * static_cast<float>(row);
+    for (int i = 0; i < 7; ++i) {
+      const float x = 50 + 26.5f * static_cast<float>(i) + (row ? 13 : 0);
+      if (x > 210) continue;
+      // Paler than the front rows, as further back behind the glass.
+      const Color top = lighter(tops[static_cast<std::size_t>(i + row * 3) % tops.size()], 0.3f);
+      capsule(p, {x, y}, 12, top, (i % 2 ? 25.f : -30.f) + static_cast<float>(row) * 10, rgb(0xf4f0f6));
+    }
+  }
+}
+
 void mixed_capsules(Painter& p) {
+  const Color heap[] = {rgb(0xffa85a), rgb(0x7cc4f2), rgb(0xff6f9c), rgb(0x8fe08a), rgb(0xb08ee8), rgb(0xffd84a)};
+  back_heap(p, heap, 150);
   const struct { Vec2 at; Color top; float angle; } kCapsules[] = {
       {{56, 210}, rgb(0xff6f9c), -20}, {{88, 206}, rgb(0x7cc4f2), 30},  {{122, 210}, rgb(0xffd84a), -40},
       {{156, 206}, rgb(0x8fe08a), 10}, {{190, 210}, rgb(0xb08ee8), -15}, {{72, 184}, rgb(0xffa85a), 50},
@@ -97,6 +115,8 @@ void mixed_capsules(Painter& p) {
 }
 
 void rare_capsules(Painter& p) {
+  const Color heap[] = {rgb(0xf5b82a), rgb(0xffd86a), rgb(0xff8ac0), rgb(0xf5b82a)};
+  back_heap(p, heap, 150);
   const struct { Vec2 at; float angle; bool rainbow; } kCapsules[] = {
       {{58, 208}, -20, false}, {{94, 206}, 30, false},  {{130, 210}, -40, true}, {{166, 206}, 10, false},
       {{200, 208}, -15, false}, {{76, 180}, 50, false}, {{114, 180}, -10, false}, {{150, 178}, 25, false},
@@ -112,6 +132,8 @@ void rare_capsules(Painter& p) {
 }
 
 void consoles(Painter& p) {
+  const Color heap[] = {rgb(0xff9a9a), rgb(0xffd86a), rgb(0x9ad0ff)};
+  back_heap(p, heap, 176);
   // Two handhelds and a home console, shrunk from their prize motifs.
   auto shrunk = [&](Vec2 at, float k, float angle, void (*motif)(Painter&, int), int colour) {
     p.save();
@@ -130,6 +152,8 @@ void consoles(Painter& p) {
 }
 
 void kitchen(Painter& p) {
+  const Color heap[] = {rgb(0x8fe0b8), rgb(0xffd86a), rgb(0xffa8a8)};
+  back_heap(p, heap, 176);
   auto shrunk = [&](Vec2 at, float k, int which) {
     p.save();
     p.translate(at);
@@ -144,6 +168,8 @@ void kitchen(Painter& p) {
 }
 
 void gaming_gear(Painter& p) {
+  const Color heap[] = {rgb(0x7c8cff), rgb(0xb08ee8), rgb(0x5fd8c8)};
+  back_heap(p, heap, 176);
   auto shrunk = [&](Vec2 at, float k, float angle, int which) {
     p.save();
     p.translate(at);

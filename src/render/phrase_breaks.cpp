@@ -1,6 +1,7 @@
 #include "render/phrase_breaks.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -24,8 +25,16 @@ constexpr std::array<Feature, 13> kFeatures{{
     {"TW1", -3, 0}, {"TW2", -2, 1}, {"TW3", -1, 2}, {"TW4", 0, 3},
 }};
 
+// One to three code points (21 bits each) packed into one number: each group
+// holds keys of one length, so a group's keys never collide.
+std::uint64_t pack(const char32_t* cps, std::size_t n) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < n; ++i) key = (key << 21) | (static_cast<std::uint64_t>(cps[i]) & 0x1FFFFF);
+  return key;
+}
+
 struct PhraseModel {
-  std::array<std::unordered_map<std::u32string, int>, kFeatures.size()> weights;
+  std::array<std::unordered_map<std::uint64_t, int>, kFeatures.size()> weights;
   double base = 0;  // minus half of every weight: the score of a gap no feature matches
   bool loaded = false;
 };
@@ -50,10 +59,9 @@ class ModelReader {
         long long value = 0;
         if (!string(key) || !take(':') || !number(value)) return false;
         total += value;
-        if (slot < kFeatures.size()) {
-          const auto cps = code_points(key);
-          model.weights[slot][std::u32string(cps.begin(), cps.end())] = static_cast<int>(value);
-        }
+        const auto cps = code_points(key);
+        const auto width = static_cast<std::size_t>(slot < kFeatures.size() ? kFeatures[slot].to - kFeatures[slot].from : 0);
+        if (slot < kFeatures.size() && cps.size() == width) model.weights[slot][pack(cps.data(), cps.size())] = static_cast<int>(value);
         take(',');
       }
       take(',');
@@ -127,14 +135,13 @@ std::vector<std::size_t> phrase_boundaries(std::string_view utf8) {
     if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80) offsets.push_back(at);
   offsets.push_back(utf8.size());
   const int n = static_cast<int>(cps.size());
-  std::u32string key;
   for (int i = 1; i < n; ++i) {
     double score = m.base;
     for (std::size_t f = 0; f < kFeatures.size(); ++f) {
       const int from = i + kFeatures[f].from, to = i + kFeatures[f].to;
       if (from < 0 || to > n) continue;  // a window off either end matches nothing
-      key.assign(cps.begin() + from, cps.begin() + to);
       const auto& group = m.weights[f];
+      const std::uint64_t key = pack(cps.data() + from, static_cast<std::size_t>(to - from));
       if (const auto hit = group.find(key); hit != group.end()) score += hit->second;
     }
     if (score > 0) out.push_back(offsets[static_cast<std::size_t>(i)]);

@@ -116,6 +116,15 @@ const Button* owning_button(const GameObject& o) {
   return nullptr;
 }
 
+// Drawn in the disabled palette: on a control that cannot be used (or looks
+// so), or on an object that asks for that look.
+bool drawn_disabled(const GameObject& o, const Button* button) {
+  if (button && button->drawn_disabled()) return true;
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p->get<DisabledLook>()) return true;
+  return false;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -336,9 +345,10 @@ struct Renderer::Impl {
       const GameObject& o = *e.object;
       set_clip(e.clip);
       const Button* button = owning_button(o);
+      const bool disabled_look = drawn_disabled(o, button);
       // `disabled` is the palette's colour for this part of the control.
       auto look = [&](Color c, Color disabled) {
-        if (button && button->drawn_disabled()) return Color{disabled.r, disabled.g, disabled.b, c.a * disabled.a};
+        if (disabled_look) return Color{disabled.r, disabled.g, disabled.b, c.a * disabled.a};
         if (button && button->pressed()) c = darker(c, 0.8f);
         return c;
       };

@@ -23,6 +23,8 @@ void register_engine_types(Registry& registry) {
   registry.add<TextInput>();
   registry.add<SceneLink>();
   registry.add<PanelSwitch>();
+  registry.add<FitSize>();
+  registry.add<DisabledLook>();
   registry.add<ShowEffect>();
   registry.add<Confetti>();
   registry.add<IdleMotion>();

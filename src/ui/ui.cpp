@@ -1,11 +1,14 @@
 #include "ui/ui.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "audio/audio_mixer.h"
 #include "engine/animator.h"
 #include "audio/audio_source.h"
 #include "engine/engine.h"
+#include "ui/ui_layout.h"
 
 namespace pm {
 
@@ -107,6 +110,25 @@ void TextInput::describe(TypeBuilder<TextInput>& t) {
 void TextInput::set_typed(std::string typed) {
   text = std::move(typed);
   run_all(on_change);
+}
+
+void FitSize::describe(TypeBuilder<FitSize>& t) {
+  t.field("margin", &FitSize::margin).field("min", &FitSize::min).field("max", &FitSize::max).field("square", &FitSize::square);
+}
+
+void FitSize::update(float) {
+  Rect* rect = object().get<Rect>();
+  const GameObject* parent = object().parent();
+  while (parent && !parent->get<Rect>()) parent = parent->parent();
+  if (!rect || !parent) return;
+  const auto room = laid_out_box(engine(), *parent);
+  if (!room) return;
+  // The parent's box is in canvas units with its own scales in; undo them.
+  const Vec3 s = parent->scale();
+  float w = room->width() / std::max(std::abs(s.x), 1e-3f) - margin.x;
+  float h = room->height() / std::max(std::abs(s.y), 1e-3f) - margin.y;
+  if (square) w = h = std::min(w, h);
+  rect->size = {std::clamp(w, min.x, max.x), std::clamp(h, min.y, max.y)};
 }
 
 void SceneLink::describe(TypeBuilder<SceneLink>& t) { t.field("scene", &SceneLink::scene).op("load", &SceneLink::load); }

@@ -100,6 +100,15 @@ inline constexpr DisabledPalette kDisabledPalette{
     {0.706f, 0.671f, 0.690f, 1},  // #b4abb0
 };
 
+// Draws its object and everything on it in kDisabledPalette, whatever their
+// own colours, and changes nothing else: a cover that lies over a control
+// while it cannot be used, taking the presses, looks like that control
+// disabled.
+struct DisabledLook : Component {
+  static constexpr const char* kTypeName = "DisabledLook";
+  static void describe(TypeBuilder<DisabledLook>&) {}
+};
+
 // A control that a pointer presses. A press and a release on the same control
 // is a click. Scene files bind operations to the three events; code may add
 // click listeners beside them.
@@ -154,6 +163,22 @@ struct TextInput : Component {
   float size = 32;
   bool secret = false;  // shown as dots
   std::vector<Binding> on_change;
+};
+
+// Sizes its own Rect from the room its parent is laid out in: each side the
+// parent's less `margin`, kept within `min` and `max` (canvas units); with
+// `square`, the smaller of the two on both. A card or a picture grows into the
+// extra height of a tall phone and keeps its authored size on the reference
+// screen. The size follows within a frame when the screen changes.
+struct FitSize : Component {
+  static constexpr const char* kTypeName = "FitSize";
+  static void describe(TypeBuilder<FitSize>& t);
+  void update(float dt) override;
+
+  Vec2 margin{0, 0};
+  Vec2 min{0, 0};
+  Vec2 max{1e6f, 1e6f};
+  bool square = false;
 };
 
 // Loads a scene by name: the plain way for a control to lead to another screen.

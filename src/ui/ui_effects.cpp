@@ -126,10 +126,12 @@ void IdleMotion::update(float dt) {
 
 void IdleMotion::pose() {
   const float turns = period > 0 ? elapsed_ / period + phase : 0;
-  const float wave = std::sin(2 * kPi * (turns - std::floor(turns)));  // -1 .. 1, 0 at rest
+  const float angle = 2 * kPi * (turns - std::floor(turns));
+  const float wave = std::sin(angle);                 // -1 .. 1, 0 at rest
+  const float swell = 0.5f * (1 - std::cos(angle));  // 0 .. 1, 0 at rest
   switch (style) {
     case IdleStyle::breathe: {
-      const float k = 1 + amount * 0.5f * (1 - std::cos(2 * kPi * (turns - std::floor(turns))));
+      const float k = 1 + amount * swell;
       object().set_local_scale({rest_scale_.x * k, rest_scale_.y * k, rest_scale_.z});
       break;
     }
@@ -137,7 +139,7 @@ void IdleMotion::pose() {
       object().set_local_position(rest_position_ + Vec3{0, amount * wave, 0});
       break;
     case IdleStyle::pulse: {
-      const float k = 1 - amount * 0.5f * (1 - std::cos(2 * kPi * (turns - std::floor(turns))));
+      const float k = 1 - amount * swell;
       for (Tint& t : tints_) t.color->a = t.alpha * k;
       break;
     }

@@ -54,8 +54,9 @@ enum class IdleStyle {
 std::span<const std::string_view> enum_names(IdleStyle);
 
 // Moves its object for as long as it is shown, in a loop of `period` seconds
-// of frame time, so a headless run draws the same frames every time. It keeps
-// to its rest pose, and takes it again whenever it is hidden and shown.
+// of frame time, so a headless run draws the same frames every time. It moves
+// around its rest pose and never drifts from it; shown again after being
+// hidden, it starts its loop over.
 struct IdleMotion : Component {
   static constexpr const char* kTypeName = "IdleMotion";
   static void describe(TypeBuilder<IdleMotion>& t);

@@ -127,14 +127,46 @@ std::optional<Vec2> laid_out_local_position(const Engine& engine, const GameObje
                    object.local_position().y)};
 }
 
-std::vector<UiElement> layout_ui(const Engine& engine, Vec2 canvas) {
-  std::vector<UiElement> out;
-  const Box whole{0, 0, canvas.x, canvas.y};
-  Box clear = whole;
+namespace {
+// Where a top-level rectangle may lie: the canvas less the banner's strip.
+Box clear_of_banner(const Engine& engine, Vec2 canvas) {
+  Box clear{0, 0, canvas.x, canvas.y};
   if (auto strip = banner_strip(engine, canvas)) {
     if (strip->y0 <= 0) clear.y0 = std::min(strip->y1, canvas.y);
     else clear.y1 = std::max(strip->y0, 0.f);
   }
+  return clear;
+}
+}  // namespace
+
+std::optional<Box> laid_out_box(const Engine& engine, const GameObject& object) {
+  if (!object.get<Rect>()) return std::nullopt;
+  std::vector<const GameObject*> chain;
+  for (const GameObject* p = &object; p; p = p->parent()) chain.push_back(p);
+  const Vec2 canvas = engine.canvas_size();
+  const Box clear = clear_of_banner(engine, canvas);
+  Box box{0, 0, canvas.x, canvas.y};
+  Vec2 inherited{1, 1};
+  bool top = true;  // the first Rect down from the top keeps clear of the banner
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const GameObject& o = **it;
+    const Rect* rect = o.get<Rect>();
+    if (!rect) continue;
+    Rect scaled = *rect;
+    scaled.size = {rect->size.x * inherited.x, rect->size.y * inherited.y};
+    const Vec3 p = o.local_position();
+    box = place_rect(scaled, {p.x * inherited.x, p.y * inherited.y, p.z}, o.local_scale(), box);
+    if (top && !rect->backdrop) box = box.intersect(clear);
+    top = false;
+    inherited = {inherited.x * o.local_scale().x, inherited.y * o.local_scale().y};
+  }
+  return box;
+}
+
+std::vector<UiElement> layout_ui(const Engine& engine, Vec2 canvas) {
+  std::vector<UiElement> out;
+  const Box whole{0, 0, canvas.x, canvas.y};
+  const Box clear = clear_of_banner(engine, canvas);
   for (GameObject* o : engine.objects())
     if (!o->parent()) lay_out(*o, whole, Box::everywhere(), &clear, {1, 1}, out);
   return out;

@@ -95,6 +95,11 @@ AdOverlayLayout ad_overlay_layout(Vec2 canvas);
 // before its children, top-level objects and siblings in creation order.
 std::vector<UiElement> layout_ui(const Engine& engine, Vec2 canvas);
 
+// The box `object`'s Rect is laid out in on the engine's canvas, as
+// layout_ui() would give it (its parents' anchors and scales, the banner's
+// strip), whether or not it is shown; nullopt when it has no Rect.
+std::optional<Box> laid_out_box(const Engine& engine, const GameObject& object);
+
 // Where the pivot of `object`'s Rect lies relative to the pivot of its parent
 // rectangle (the nearest ancestor with a Rect, or the whole canvas, centred),
 // in canvas units on the engine's canvas, before any scale: the local position

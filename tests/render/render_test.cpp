@@ -4,6 +4,7 @@
 // lie over it all.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -88,6 +89,46 @@ TEST_F(RenderTest, SceneAndPanelsDrawWhereTheyAre) {
   EXPECT_GT(glyph, 200);
   EXPECT_GT(other, glyph);
   EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
+}
+
+// A control that cannot be used now is drawn in the one disabled palette,
+// opaque over whatever lies behind it, whatever its own colour; one that only
+// looks disabled is drawn the same way.
+TEST_F(RenderTest, DisabledControlsShareOneOpaquePalette) {
+  auto engine = test_scene_engine();
+  auto* button = static_cast<Button*>(engine->add_component(*engine->find("ShownPanel"), "Button"));
+  const Rgb want{static_cast<int>(std::lround(kDisabledPalette.fill.r * 255)),
+                 static_cast<int>(std::lround(kDisabledPalette.fill.g * 255)),
+                 static_cast<int>(std::lround(kDisabledPalette.fill.b * 255))};
+  for (auto disable : {std::function<void()>([&] { button->interactable = false; }),
+                       std::function<void()>([&] {
+                         button->interactable = true;
+                         button->looks_disabled = true;
+                       })}) {
+    disable();
+    engine->run_frame(1.0f / 60);
+    const Picture p = renderer_->render(*engine);
+    for (const Rgb& c : inside(p, {40, 1020, 160, 1140})) {
+      ASSERT_NEAR(c.r, want.r, 2);
+      ASSERT_NEAR(c.g, want.g, 2);
+      ASSERT_NEAR(c.b, want.b, 2);
+    }
+  }
+  // Usable again, it takes its own colour back.
+  button->looks_disabled = false;
+  engine->run_frame(1.0f / 60);
+  for (const Rgb& c : inside(renderer_->render(*engine), {40, 1020, 160, 1140})) ASSERT_GT(c.b, 200);
+  // A cover that asks for the look gets it, though it is no control.
+  const auto hidden = engine->find_all("HiddenPanel");
+  ASSERT_EQ(hidden.size(), 1u);
+  GameObject* cover = hidden.front();
+  ASSERT_NE(engine->add_component(*cover, "DisabledLook"), nullptr);
+  cover->set_active(true);
+  engine->run_frame(1.0f / 60);
+  for (const Rgb& c : inside(renderer_->render(*engine), {440, 1000, 600, 1160})) {
+    ASSERT_NEAR(c.r, want.r, 2);
+    ASSERT_NEAR(c.g, want.g, 2);
+  }
 }
 
 // The renderer keeps a scene that would come out the same; any change to

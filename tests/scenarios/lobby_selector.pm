@@ -12,8 +12,8 @@ frame
 
 # The strip rests where the scene lays out the card window; start-up records
 # that place, and every slide must end there again.
-expect field ikerude.pos 0,22,0
-expect pos CardStrip 0,22,0
+expect field ikerude.pos 0,302,0
+expect pos CardStrip 0,302,0
 # At start the centre card is stage 1, the previous card stage 5.
 expect field dosimo.stage 1
 expect text ikerude.sta "ステージ1 ノーマル台"
@@ -43,7 +43,7 @@ expect text ikerude.syoutugi "消費コイン 1"
 expect text ikerude.coltugi "コレクト率 6/6"
 expect picture ikerude.image2 stage1
 expect text ikerude.stamae "ステージ4 丸見え台"
-expect pos CardStrip 0,22,0
+expect pos CardStrip 0,302,0
 # Forward from stage 5 wraps to stage 1.
 click NextStageButton
 expect field dosimo.stage 1
@@ -59,6 +59,10 @@ wait 0.6
 expect text ikerude.sta "ステージ3 S賞確定台"
 expect text ikerude.col "コレクト率 0/6"
 expect text ikerude.souba "商品相場 7コイン"
+# Each card's sticker is its own machine's top prize, the neighbours' too.
+expect picture CardCentre/CardPicture/CardPrize 1s3
+expect picture CardNext/CardPicture/CardPrize s4
+expect picture CardPrev/CardPicture/CardPrize s2
 click NextStageButton
 wait 0.6
 expect text ikerude.sta "ステージ4 丸見え台"
@@ -75,7 +79,7 @@ expect text ikerude.sta "ステージ1 ノーマル台"
 expect text ikerude.stamae "ステージ5 アーム最強台"
 expect text ikerude.statugi "ステージ2 レアカプセル台"
 expect picture ikerude.image stage1
-expect pos CardStrip 0,22,0
+expect pos CardStrip 0,302,0
 # Every slide played the click.
 expect plays LobbySound 7
 

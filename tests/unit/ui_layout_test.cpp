@@ -174,6 +174,69 @@ TEST(UiLayout, TopLevelRectanglesKeepClearOfTheBannerStrip) {
   EXPECT_FLOAT_EQ(banner_strip(*engine, {720, 1280})->y1, 100);
 }
 
+// A card that fits itself to the room its parent is given: the authored size
+// on the reference screen, taller on a tall one up to its limit, its square
+// picture growing with it, and the banner's strip counted.
+TEST(UiLayout, FittedRectanglesGrowIntoTheRoomTheyAreGiven) {
+  auto engine = test::make_engine();
+  auto add = [&](const char* name, GameObject* parent) {
+    GameObject* o = engine->create_object(name);
+    auto* r = static_cast<Rect*>(engine->add_component(*o, "Rect"));
+    if (parent) o->set_parent(parent, false);
+    return r;
+  };
+  Rect* canvas = add("Canvas", nullptr);
+  canvas->anchor_min = {0, 0};
+  canvas->anchor_max = {1, 1};
+  canvas->size = {0, 0};
+  // The room between a row 302 units high at the bottom and 258 at the top.
+  Rect* room = add("Room", engine->find("Canvas"));
+  room->anchor_min = {0.5f, 0};
+  room->anchor_max = {0.5f, 1};
+  room->pivot = {0.5f, 0};
+  room->size = {720, -560};
+  engine->find("Room")->set_local_position({0, 302, 0});
+  Rect* card = add("Card", engine->find("Room"));
+  auto* card_fit = static_cast<FitSize*>(engine->add_component(*engine->find("Card"), "FitSize"));
+  card_fit->margin = {0, 20};
+  card_fit->min = {600, 600};
+  card_fit->max = {600, 860};
+  Rect* picture = add("Picture", engine->find("Card"));
+  auto* picture_fit = static_cast<FitSize*>(engine->add_component(*engine->find("Picture"), "FitSize"));
+  picture_fit->margin = {120, 270};
+  picture_fit->min = {330, 330};
+  picture_fit->max = {480, 480};
+  picture_fit->square = true;
+
+  struct Case {
+    Vec2 canvas;
+    bool banner;
+    Vec2 card, picture;
+  };
+  const Case cases[] = {
+      {{720, 1280}, true, {600, 600}, {330, 330}},   // the reference: as authored
+      {{720, 1280}, false, {600, 700}, {430, 430}},  // no strip: 100 more units of room
+      {{720, 1600}, true, {600, 860}, {480, 480}},   // a tall phone: up to the limits
+      {{720, 1000}, false, {600, 600}, {330, 330}},  // never below the authored size
+  };
+  std::unique_ptr<Ad> banner;
+  for (const Case& c : cases) {
+    engine->set_canvas_size(c.canvas);
+    if (c.banner && !banner) {
+      banner = engine->ads().create_banner("unit", {720, 100}, AdPosition::bottom);
+      banner->load();
+    } else if (!c.banner) {
+      banner.reset();
+    }
+    // Each takes its size in one frame, the picture from the card's new one.
+    engine->run_frame(1 / 60.f);
+    EXPECT_FLOAT_EQ(card->size.x, c.card.x) << c.canvas.y << (c.banner ? " with" : " without") << " a banner";
+    EXPECT_FLOAT_EQ(card->size.y, c.card.y) << c.canvas.y << (c.banner ? " with" : " without") << " a banner";
+    EXPECT_FLOAT_EQ(picture->size.x, c.picture.x) << c.canvas.y;
+    EXPECT_FLOAT_EQ(picture->size.y, c.picture.y) << c.canvas.y;
+  }
+}
+
 // A clipping rectangle cuts what lies beneath it, for the eye and the pointer.
 TEST(UiLayout, ClippedChildrenAreSeenAndHitOnlyInsideTheirWindow) {
   auto engine = test::make_engine();
