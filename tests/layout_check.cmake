@@ -17,7 +17,7 @@ set(rules
   "ft2build|render"
   "fontconfig/|render"
   "stb_|render"
-  "CLI/|app"
+  "CLI/|app server"
   "unicode/|render server"
   "libnotify/|device"
   "glib|device"
