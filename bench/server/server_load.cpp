@@ -9,6 +9,14 @@
 //
 //   server_load --conninfo CONNINFO --server PATH [--clients 200] [--seconds 60]
 //               [--processes 2] [--think-ms 20] [--login-share 10] [--hash-workers N]
+//               [--trickle N] [--chunked-mb MB] [--lockout-addresses N]
+//
+// --trickle N keeps N more connections open beside the clients, each sending
+// one header line every 2 s and never finishing (reconnecting when closed).
+// --chunked-mb sends one chunked sign-up of that size at the end, and
+// --lockout-addresses fails 10 log-ins to one player from each of N
+// addresses, then logs the player in from its own. The servers' peak memory
+// is printed last.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -22,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -42,6 +51,70 @@ struct Options {
   int clients = 200, seconds = 60, processes = 2, think_ms = 20;
   int login_share = 10;  // per cent of requests that are log-ins; the rest split between submits and reads
   int hash_workers = 0;  // per process; 0: the cores shared out between the processes
+  int trickle = 0, chunked_mb = 0, lockout_addresses = 0;
+};
+
+// A connection from any loopback address; -1 when it cannot be made.
+int connect_from(const std::string& from, int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+  bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The peak resident memory of a process, in MB (VmHWM).
+double peak_mb(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %lf", &kb) == 1) break;
+  std::fclose(f);
+  return kb / 1024;
+}
+
+// Slow clients beside the real ones: each sends a header line every 2 s and
+// never ends its head; a connection the server closes is opened again.
+struct Trickle {
+  std::atomic<bool> stop{false};
+  std::atomic<long> reopened{0};
+  std::thread thread;
+  Trickle(int n, const std::vector<int>& ports) {
+    thread = std::thread([this, n, ports] {
+      std::vector<int> fds(static_cast<std::size_t>(n), -1);
+      auto from = [](int i) { return "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250); };
+      while (!stop) {
+        for (int i = 0; i < n && !stop; ++i) {
+          int& fd = fds[static_cast<std::size_t>(i)];
+          const std::string line = fd < 0 ? "POST /v1/accounts HTTP/1.1\r\nHost: load\r\n" : "X-Slow: 1\r\n";
+          if (fd < 0) fd = connect_from(from(i), ports[static_cast<std::size_t>(i) % ports.size()]);
+          if (fd >= 0 && send(fd, line.data(), line.size(), MSG_NOSIGNAL) < 0) {
+            close(fd);
+            fd = -1;
+            ++reopened;
+          }
+        }
+        for (int t = 0; t < 20 && !stop; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      for (int fd : fds)
+        if (fd >= 0) close(fd);
+    });
+  }
+  ~Trickle() {
+    stop = true;
+    thread.join();
+  }
 };
 
 struct Samples {
@@ -113,10 +186,14 @@ int main(int argc, char** argv) {
     else if (k == "--think-ms") o.think_ms = std::stoi(v);
     else if (k == "--login-share") o.login_share = std::stoi(v);
     else if (k == "--hash-workers") o.hash_workers = std::stoi(v);
+    else if (k == "--trickle") o.trickle = std::stoi(v);
+    else if (k == "--chunked-mb") o.chunked_mb = std::stoi(v);
+    else if (k == "--lockout-addresses") o.lockout_addresses = std::stoi(v);
   }
   if (o.conninfo.empty() || o.server.empty()) {
     std::fprintf(stderr, "usage: server_load --conninfo CONNINFO --server PATH [--clients N] [--seconds S] "
-                         "[--processes P] [--think-ms MS] [--login-share PCT] [--hash-workers N]\n");
+                         "[--processes P] [--think-ms MS] [--login-share PCT] [--hash-workers N] [--trickle N] "
+                         "[--chunked-mb MB] [--lockout-addresses N]\n");
     return 2;
   }
 
@@ -191,6 +268,8 @@ int main(int argc, char** argv) {
   }
 
   std::fprintf(stderr, "server_load: %d accounts made; running\n", o.clients);
+  std::unique_ptr<Trickle> trickle;
+  if (o.trickle > 0) trickle = std::make_unique<Trickle>(o.trickle, ports);
   Samples samples;
   std::vector<double> acknowledged(o.clients, -1);  // the best score each player's server took
   std::atomic<bool> stop{false};
@@ -246,6 +325,66 @@ int main(int argc, char** argv) {
   for (auto& t : clients) t.join();
   std::fprintf(stderr, "server_load: clients stopped\n");
   const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+  const long trickle_reopened = trickle ? trickle->reopened.load() : 0;
+  trickle.reset();
+
+  std::string extras;
+  char text[512];
+  if (o.chunked_mb > 0) {
+    // One sign-up whose body comes in 64 KiB chunks, as fast as the server takes them.
+    const int fd = connect_from("127.0.0.1", ports[0]);
+    const std::string head = "POST /v1/accounts HTTP/1.1\r\nHost: load\r\nContent-Type: application/json\r\n"
+                             "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string chunk = "10000\r\n" + std::string(65536, ' ') + "\r\n";
+    const auto t0 = Clock::now();
+    long long sent = send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    const long long want = static_cast<long long>(o.chunked_mb) * 1024 * 1024;
+    while (sent < want && send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) sent += static_cast<long long>(chunk.size());
+    if (sent >= want) send(fd, "0\r\n\r\n", 5, MSG_NOSIGNAL);
+    shutdown(fd, SHUT_WR);
+    char reply[512] = "";
+    timeval tv{30, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    const ssize_t got = recv(fd, reply, sizeof reply - 1, 0);
+    close(fd);
+    const int status = got > 12 ? std::atoi(reply + 9) : 0;
+    std::snprintf(text, sizeof text, "chunked sign-up of %d MB: status %d after %.2f s, %.1f MB sent before the server stopped reading\n",
+                  o.chunked_mb, status, std::chrono::duration<double>(Clock::now() - t0).count(), sent / 1048576.0);
+    extras += text;
+  }
+  if (o.lockout_addresses > 0) {
+    httplib::Client c("127.0.0.1", ports[0]);
+    c.set_read_timeout(30, 0);
+    const nlohmann::json wrong = {{"name", "player0"}, {"password", "not the password"}};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> attackers;
+    for (int w = 0; w < 8; ++w)
+      attackers.emplace_back([&, w] {
+        httplib::Client a("127.0.0.1", ports[0]);
+        a.set_read_timeout(30, 0);
+        for (int addr = w; addr < o.lockout_addresses; addr += 8)
+          for (int i = 0; i < 11; ++i) {
+            a.set_default_headers({{"X-Forwarded-For", "192.168." + std::to_string(addr / 250) + "." + std::to_string(1 + addr % 250)}});
+            auto r = a.Post("/v1/sessions", wrong.dump(), "application/json");
+            if (r && r->status == 429) ++refused;
+          }
+      });
+    for (auto& t : attackers) t.join();
+    c.set_default_headers({{"X-Forwarded-For", "10.0.0.1"}});  // player0's own address
+    const nlohmann::json right = {{"name", "player0"}, {"password", password}};
+    const auto t0 = Clock::now();
+    auto r = c.Post("/v1/sessions", right.dump(), "application/json");
+    std::snprintf(text, sizeof text,
+                  "lock-out: %d addresses x 11 wrong log-ins to player0 (%d refused 429); player0 from its own "
+                  "address: status %d in %.0f ms\n",
+                  o.lockout_addresses, refused.load(), r ? r->status : 0,
+                  std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    extras += text;
+  }
+  for (std::size_t p = 0; p < servers.size(); ++p) {
+    std::snprintf(text, sizeof text, "server %zu peak memory (VmHWM): %.1f MB\n", p, peak_mb(servers[p]));
+    extras += text;
+  }
 
   for (pid_t pid : servers) kill(pid, SIGTERM);
   for (pid_t pid : servers) waitpid(pid, nullptr, 0);
@@ -297,5 +436,9 @@ int main(int argc, char** argv) {
               floor, cores, one_hash, 100 * log_ins / floor);
   std::printf("hashes this machine managed just before, every core hashing: %.1f/s (log-ins = %.0f%% of that)\n",
               parallel_rate, 100 * log_ins / parallel_rate);
+  if (o.trickle > 0)
+    std::printf("trickling connections beside: %d (each one header line every 2 s; %ld reopened after the server closed them)\n",
+                o.trickle, trickle_reopened);
+  std::printf("%s", extras.c_str());
   return total_errors == 0 && lost == 0 && duplicated == 0 ? 0 : 1;
 }

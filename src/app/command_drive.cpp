@@ -22,16 +22,19 @@ int drive(Drive& d, std::ostream& out, std::ostream& err) {
   d.engine.runtime.data_dir = data_dir_or_temporary(d.engine, temp);
   auto engine = make_engine(d.engine.runtime);
   Driver driver(*engine, out, err);
-  if (d.scripts.empty()) return driver.run(std::cin, "<stdin>");
+  int code = Driver::kPassed;
+  if (d.scripts.empty()) code = driver.run(std::cin, "<stdin>");
   for (const auto& file : d.scripts) {
     std::ifstream in(file);
     if (!in) {
       err << file << ": cannot be read\n";
       return Driver::kScriptError;
     }
-    if (int code = driver.run(in, file); code != Driver::kPassed) return code;
+    if (code = driver.run(in, file); code != Driver::kPassed) break;
   }
-  return Driver::kPassed;
+  // As the window does: progress that could not be saved is said, and fails the run.
+  if (!save_at_exit(*engine, err) && code == Driver::kPassed) code = 1;
+  return code;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ostream>
 #include <stdexcept>
 
 #include "content/register.h"
@@ -130,6 +131,12 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
 std::string boot(Engine& engine) {
   engine.reset_process();
   return engine.load_scene_now(kFirstScene);
+}
+
+bool save_at_exit(Engine& engine, std::ostream& err) {
+  if (engine.save_store()) return true;
+  err << "purumochi: the progress could not be saved (" << engine.store().path().string() << "); see the log\n";
+  return false;
 }
 
 TempDir::TempDir() {

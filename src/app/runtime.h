@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options);
 
 // A new launch: process-wide values reset, the first scene built.
 std::string boot(Engine& engine);
+
+// The last save of a run: false, after one line on `err`, when what is still
+// staged could not be saved (the player's progress since the last good save).
+bool save_at_exit(Engine& engine, std::ostream& err);
 
 // A temporary directory that is removed with everything in it when this goes.
 class TempDir {

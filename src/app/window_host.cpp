@@ -305,9 +305,7 @@ bool WindowPlay::frame() {
 bool WindowPlay::finish(std::ostream& out, std::ostream& err) {
   State& s = *state_;
   // The last chance for what is still staged: say so when it is lost.
-  const bool saved = s.engine.save_store();
-  if (!saved)
-    err << "purumochi: the progress could not be saved (" << s.engine.store().path().string() << "); see the log\n";
+  const bool saved = save_at_exit(s.engine, err);
   if (!s.options.stats || s.frame_ms.empty()) return saved;
   std::vector<double> sorted = s.frame_ms;
   std::sort(sorted.begin(), sorted.end());

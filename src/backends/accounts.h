@@ -1,5 +1,5 @@
 // Player accounts on a mobile backend: sign up, log in, the user logged in on
-// this device, log out. Requests complete later: their completions run from
+// this device, log out, delete the account. Requests complete later: their completions run from
 // poll(), which the engine calls once a frame on the main thread, once each
 // and in the order the requests were made. Requests may overlap.
 //
@@ -47,6 +47,10 @@ class AccountBackend : public EngineService {
   virtual void sign_up(NewAccount account, AccountDone done) = 0;
   // After a successful log-out there is no current user.
   virtual void log_out(AccountDone done) = 0;
+  // Deletes the current user's account for good (on a server, with its
+  // sessions and board rows); after success there is no current user and
+  // the device keeps nothing of it.
+  virtual void delete_account(AccountDone done) = 0;
   // The user logged in on this device, kept across runs; it changes only
   // when a log-in or log-out completes.
   virtual std::optional<AccountUser> current_user() const = 0;

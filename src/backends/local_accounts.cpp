@@ -113,7 +113,7 @@ bool weaker_than_today(const std::string& hash) {
 
 DateTime from_micros(std::int64_t micros) { return DateTime().plus({micros}); }
 
-enum class Kind { sign_up, log_in, log_out };
+enum class Kind { sign_up, log_in, log_out, delete_account };
 
 struct Job {
   std::uint64_t id = 0;
@@ -191,6 +191,7 @@ class LocalAccounts final : public AccountBackend {
   }
 
   void log_out(AccountDone done) override { submit(start(Kind::log_out, std::move(done))); }
+  void delete_account(AccountDone done) override { submit(start(Kind::delete_account, std::move(done))); }
 
   std::optional<AccountUser> current_user() const override { return current_; }
 
@@ -324,6 +325,7 @@ class LocalAccounts final : public AccountBackend {
         case Kind::sign_up: sign_up_now(job, out); break;
         case Kind::log_in: log_in_now(job, out); break;
         case Kind::log_out: log_out_now(out); break;
+        case Kind::delete_account: delete_account_now(out); break;
       }
     } catch (const std::exception& e) {
       out.error = error(kNotSaved);
@@ -409,6 +411,17 @@ class LocalAccounts final : public AccountBackend {
       return;
     }
     store_->transaction([&] { store_->set_session(std::nullopt); });
+    out.session_changed = true;
+    out.session = std::nullopt;
+  }
+
+  void delete_account_now(Outcome& out) {
+    const auto user = store_->session_user();
+    if (!user) {
+      out.error = error(kNotLoggedIn);
+      return;
+    }
+    store_->transaction([&] { store_->delete_user(user->id); });
     out.session_changed = true;
     out.session = std::nullopt;
   }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kNotLoggedIn = "ログインしていません";
 
-enum class Kind { sign_up, log_in, log_out, check };
+enum class Kind { sign_up, log_in, log_out, delete_account, check };
 
 std::optional<AccountUser> user_from(const nlohmann::json& j) {
   if (!j.is_object() || !j.contains("user") || !j["user"].is_object()) return std::nullopt;
@@ -46,6 +46,14 @@ class RemoteAccounts final : public AccountBackend {
       return;
     }
     push(Kind::log_out, session_->call("DELETE", "/v1/sessions/current"), std::move(done));
+  }
+
+  void delete_account(AccountDone done) override {
+    if (!session_->logged_in()) {
+      push(Kind::delete_account, nullptr, std::move(done), AccountError{kNotLoggedIn});
+      return;
+    }
+    push(Kind::delete_account, session_->call("DELETE", "/v1/me"), std::move(done));
   }
 
   std::optional<AccountUser> current_user() const override { return session_->user(); }
@@ -107,6 +115,15 @@ class RemoteAccounts final : public AccountBackend {
           if (same_session) session_->clear();
           return std::nullopt;
         }
+        break;
+      case Kind::delete_account:
+        if (ok) {
+          if (same_session) session_->clear();
+          return std::nullopt;
+        }
+        // 401: the session is over, so the account could not be deleted
+        // with it; the device lets the session go and says so.
+        if (r.status() == 401 && same_session) session_->clear();
         break;
       case Kind::check:
         if (r.status() == 401 && same_session) {

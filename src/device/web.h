@@ -77,6 +77,7 @@ struct WebLimits {
   long low_speed_bytes = 1;
   long low_speed_seconds = 10;
   std::size_t max_body_bytes = 64 * 1024;  // a longer body is an error
+  std::size_t max_header_bytes = 32 * 1024;  // so is a longer head (every header line, redirects included)
 };
 
 // Why a real transport refuses `url` without touching the network, or "":

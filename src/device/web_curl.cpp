@@ -53,17 +53,33 @@ struct Transfer {
   std::size_t max_body = 0;
   std::string body;
   bool too_long = false;
+  std::size_t max_header = 0, header_bytes = 0;
+  bool header_too_long = false;
+  bool body_started = false;
   char error_text[CURL_ERROR_SIZE] = {};
 };
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
+  t->body_started = true;
   if (t->body.size() + n > t->max_body) {
     t->too_long = true;
     return 0;  // short: curl stops with a write error
   }
   t->body.append(data, n);
+  return n;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  (void)data;
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  t->header_bytes += n;
+  if (t->header_bytes > t->max_header) {
+    t->header_too_long = true;
+    return 0;  // short: curl stops with a write error
+  }
   return n;
 }
 
@@ -172,6 +188,7 @@ class CurlTransport : public WebTransport {
     t.id = q.id;
     t.url = std::move(q.call.url);
     t.max_body = limits_.max_body_bytes;
+    t.max_header = limits_.max_header_bytes;
     curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -191,6 +208,8 @@ class CurlTransport : public WebTransport {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits_.low_speed_seconds);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error_text);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "purumochi");
     if (q.call.method != "GET") {
@@ -209,6 +228,15 @@ class CurlTransport : public WebTransport {
   }
 
   void finish(Transfer& t, CURL* easy, CURLcode code) {
+    // One header line longer than libcurl holds (100 KiB) never reaches
+    // on_header: libcurl gives up on it, before any body, as "Out of memory".
+    const bool giant_line = code == CURLE_OUT_OF_MEMORY && !t.body_started;
+    if (t.header_too_long || giant_line) {
+      deliver({t.id, "the reply's header was too large (more than " + std::to_string(limits_.max_header_bytes) +
+                         " bytes)",
+               ""});
+      return;
+    }
     if (t.too_long) {
       deliver({t.id, "the reply was longer than " + std::to_string(limits_.max_body_bytes) + " bytes", ""});
       return;

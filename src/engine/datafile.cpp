@@ -25,7 +25,9 @@ DataFile parse_data_file(std::string_view text, std::string name) {
     int indent = 0;
     while (indent < static_cast<int>(line.size()) && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
     std::string_view body = line.substr(indent);
-    Tokens tokens = body.empty() || body.front() == '#' ? Tokens{} : tokenize(body, true);
+    // Carriage returns are blanks here as they are to the tokens: "\r#" is a comment.
+    const std::size_t first = body.find_first_not_of(" \t\r");
+    Tokens tokens = first == std::string_view::npos || body[first] == '#' ? Tokens{} : tokenize(body, true);
     if (!tokens.error.empty()) {
       file.error = file.name + ":" + std::to_string(line_no) + ": " + tokens.error;
       return file;

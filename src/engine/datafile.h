@@ -1,7 +1,7 @@
 // Authored data files (scenes): one statement of tokens per line, nested by
 // indentation. A line is a child of the nearest line above it with less
 // indentation. Blank lines and lines whose first non-blank character is '#'
-// are skipped. Every node remembers its line so errors point at the source.
+// are skipped (carriage returns count as blanks). Every node remembers its line so errors point at the source.
 #pragma once
 
 #include <string>

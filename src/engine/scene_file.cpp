@@ -449,7 +449,7 @@ void write_node(const DataNode& node, int depth, std::string& out) {
   out.append(static_cast<std::size_t>(depth) * 2, ' ');
   for (std::size_t i = 0; i < node.tokens.size(); ++i) {
     if (i) out += ' ';
-    out += quote_token(node.tokens[i]);
+    out += quote_token(node.tokens[i], i == 0 && node.tokens[i].starts_with('#'));
   }
   out += '\n';
   for (const DataNode& child : node.children) write_node(child, depth + 1, out);

@@ -62,8 +62,8 @@ Tokens tokenize(std::string_view line, bool assignments) {
   return out;
 }
 
-std::string quote_token(std::string_view text) {
-  bool plain = !text.empty() && text.front() != '"';
+std::string quote_token(std::string_view text, bool always) {
+  bool plain = !always && !text.empty() && text.front() != '"';
   for (char c : text)
     if (is_blank(c) || c == '\n') plain = false;
   if (plain) return std::string(text);

@@ -23,7 +23,9 @@ struct Tokens {
 // files pass template and part parameters this way).
 Tokens tokenize(std::string_view line, bool assignments = false);
 
-// Quotes `text` when it needs it so that tokenize() gives it back unchanged.
-std::string quote_token(std::string_view text);
+// Quotes `text` when it needs it so that tokenize() gives it back unchanged;
+// `always` quotes it anyway (a line's first token that begins with '#' would
+// read back as a comment).
+std::string quote_token(std::string_view text, bool always = false);
 
 }  // namespace pm

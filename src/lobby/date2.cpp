@@ -8,6 +8,7 @@
 #include "lobby/LocalPushNotification.h"
 #include "engine/engine.h"
 #include "engine/scene_refs.h"
+#include "engine/utf8.h"
 #include "storage/settings_store.h"
 
 namespace pm::lobby {
@@ -38,12 +39,6 @@ int day_number(const DateTime& t) {
   return c.year * 10000 + c.month * 100 + c.day;
 }
 
-// A reply can be anything: keep the log line short and on one line.
-std::string excerpt(std::string_view body) {
-  std::string out;
-  for (char c : body.substr(0, 64)) out += (static_cast<unsigned char>(c) < 0x20 ? '?' : c);
-  return out + (body.size() > 64 ? "..." : "");
-}
 
 }  // namespace
 
@@ -91,7 +86,7 @@ Routine date2::check() {
   std::optional<DateTime> parsed = parse_date_time(request->body());
   if (!parsed) {
     engine().log().write("daily check: the date endpoint's reply is not a date and time: '" +
-                         excerpt(request->body()) + "'");
+                         text_for_log(request->body()) + "'");
     co_return;
   }
   net = *parsed;

@@ -278,6 +278,13 @@ std::optional<StoredUser> AccountStore::session_user() {
   return read_user(row);
 }
 
+void AccountStore::delete_user(std::int64_t user) {
+  Statement session(db_, label_, "DELETE FROM session WHERE user_id = ?1");
+  session.bind(1, user).run();
+  Statement erase(db_, label_, "DELETE FROM users WHERE id = ?1");
+  erase.bind(1, user).run();
+}
+
 void AccountStore::set_session(std::optional<std::int64_t> user) {
   if (!user) {
     Statement erase(db_, label_, "DELETE FROM session");

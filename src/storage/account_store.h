@@ -77,6 +77,8 @@ class AccountStore {
   std::optional<StoredUser> session_user();
   // Writes the session row (nullopt deletes it).
   void set_session(std::optional<std::int64_t> user);
+  // Removes a user and any session of theirs; the name is free again.
+  void delete_user(std::int64_t user);
 
  private:
   AccountStore(sqlite3* db, std::string label);

@@ -59,6 +59,38 @@ std::optional<StoredValue> read_value(sqlite3_stmt* stmt, int col) {
   }
 }
 
+// A new store is made whole beside its place and renamed into it, so a
+// first run cut short (a crash, a full disk) never leaves an empty file
+// there: an empty store file is always one that lost its contents.
+void create_store(const std::filesystem::path& file) {
+  std::filesystem::path fresh = file;
+  fresh += ".new";
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(fresh.string() + suffix, ec);
+  {
+    DbGuard guard;
+    int rc = sqlite3_open_v2(fresh.c_str(), &guard.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(guard.db, 1);
+      rc = sqlite3_exec(guard.db,
+                        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                        "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, value)",
+                        nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+      const std::string why = failure(file, rc, guard.db);
+      sqlite3_close_v2(guard.release());
+      std::filesystem::remove(fresh, ec);
+      throw StoreError(why);
+    }
+  }
+  std::filesystem::rename(fresh, file, ec);
+  if (ec) {
+    std::filesystem::remove(fresh, ec);
+    throw StoreError("settings file " + file.string() + " cannot be created (" + ec.message() + ")");
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& file) {
@@ -71,8 +103,19 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
                        " could not be made (" + ec.message() + ")");
   }
 
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) {
+    create_store(file);
+  } else if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, ec) == 0 && !ec) {
+    // SQLite would take it for a new database and write over it, silently.
+    throw StoreError("settings file " + file.string() +
+                     " is empty (0 bytes): its contents were lost (a copy cut short, or a full disk). It is "
+                     "left as it is; restore it from a backup, or move it aside to start afresh");
+  }
+
   DbGuard guard;
-  int rc = sqlite3_open_v2(file.c_str(), &guard.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &guard.db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) throw StoreError(failure(file, rc, guard.db));
   sqlite3_extended_result_codes(guard.db, 1);
   sqlite3_busy_timeout(guard.db, kBusyTimeoutMs);

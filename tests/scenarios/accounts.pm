@@ -150,3 +150,44 @@ wait 11
 click LogInButton
 frame
 expect scene LogOut
+
+# Deleting the account asks first; going back changes nothing.
+frame
+expect shown DeleteConfirm false
+click DeleteAccountButton
+frame
+expect shown DeleteConfirm true
+click DeleteNo
+frame
+expect shown DeleteConfirm false
+expect user もち太郎
+
+# Deleted: back to the form, nobody logged in, the name free again and the
+# old password no longer a way in.
+click DeleteAccountButton
+frame
+click DeleteYes
+frame
+expect logged アカウントを削除しました 1
+expect scene Loginsignin
+expect user <none>
+frame
+expect text CurrentUserText "CurrentUser: nothing"
+type UserNameInput もち太郎
+type PassWordInput "kinako mochi 2026"
+click LogInButton
+frame
+expect text StatusText "ログインに失敗: ユーザー名またはパスワードが違います"
+click SignUpButton
+frame
+expect text StatusText 新規登録に成功
+
+# With nobody logged in, a deletion fails, and the dialog says why.
+load LogOut
+frame
+click DeleteAccountButton
+frame
+click DeleteYes
+frame
+expect text DeleteStatus "アカウントの削除に失敗: ログインしていません"
+expect scene LogOut

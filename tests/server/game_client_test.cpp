@@ -13,6 +13,7 @@
 #include "lobby/date2.h"
 #include "server_fixture.h"
 #include "services/Loginsignin.h"
+#include "services/Logout.h"
 #include "storage/settings_store.h"
 
 namespace pm::server::test {
@@ -129,6 +130,35 @@ TEST_F(GameClientTest, TwoDevicesShareAccountsAndOneBoard) {
   EXPECT_TRUE(one.frames_until([&] { return !one.user(); }));
   EXPECT_EQ(one.engine().log().count("the stored session is no longer valid"), 1);
   EXPECT_EQ(two.user(), "Hoshi");
+}
+
+TEST_F(GameClientTest, DeletingTheAccountFromTheGameLeavesNothingBehind) {
+  TestServer server(database_->conninfo(), quick_settings());
+  Device device(server.url());
+  ASSERT_EQ(device.account_form("Yuki", kPassword, true), "新規登録に成功");
+  ASSERT_EQ(device.account_form("Yuki", kPassword, false), "ログインに成功");
+  device.engine().leaderboard().keep_score(7, 0);
+  ASSERT_TRUE(device.frames_until([&] { return device.stored_scores()["0"].value("sent", -1.0) == 7.0; }));
+  const std::string token =
+      nlohmann::json::parse(device.engine().store().get_text(kSessionKey, "")).value("token", "");
+  ASSERT_FALSE(token.empty());
+
+  ASSERT_EQ(device.engine().active_scene(), "LogOut");
+  auto* screen = device.engine().find_component<services::Logout>();
+  ASSERT_NE(screen, nullptr);
+  screen->Delete_account();
+  screen->Delete_confirmed();
+  ASSERT_TRUE(device.frames_until([&] { return device.engine().active_scene() == "Loginsignin"; }));
+  EXPECT_EQ(device.user(), std::nullopt);
+  EXPECT_EQ(device.engine().store().get_text(kSessionKey, "<none>"), "<none>");  // neither token nor name kept
+  EXPECT_EQ(device.engine().log().count("アカウントを削除しました"), 1);
+
+  Client c(server.port());
+  EXPECT_EQ(c.get("/v1/me", token).status, 401);
+  EXPECT_TRUE(c.get("/v1/boards/0").body["entries"].empty());
+  EXPECT_EQ(c.sign_up("yuki", kPassword).status, 201);  // the name is free again
+  device.launch();
+  EXPECT_EQ(device.user(), std::nullopt);
 }
 
 TEST_F(GameClientTest, AServerThatIsDownLosesNothing) {

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/random.h"
+#include "engine/scene_file.h"
 #include "engine/ref.h"
 #include "engine/tokens.h"
 #include "ui/ui.h"
@@ -121,6 +122,24 @@ TEST(DataFile, LineOfBlanksAndCarriageReturnsIsBlank) {
   ASSERT_EQ(f.error, "");
   EXPECT_THAT(keys(f.roots), ElementsAre("a:1", "b:4"));
   EXPECT_THAT(f.roots[0].children, IsEmpty());
+}
+
+// Before a comment's '#' too; and a line whose first token begins with '#'
+// (quoted in the file) is written back quoted, so it reads back as a line.
+TEST(DataFile, CarriageReturnsBeforeAHashMakeACommentAndAHashTokenWritesBackQuoted) {
+  for (const char* text : {"\r#", "\r# comment\n", "a\n  \r\t# note\nb\n"}) {
+    DataFile f = parse_data_file(text, "f");
+    ASSERT_EQ(f.error, "") << text;
+    for (const DataNode& root : f.roots) EXPECT_NE(root.key().front(), '#') << text;
+  }
+  DataFile hashed = parse_data_file("\"#x\" y\n  \"#z\"\n", "f");
+  ASSERT_EQ(hashed.error, "");
+  const std::string written = write_data_file(hashed);
+  DataFile again = parse_data_file(written, "f");
+  ASSERT_EQ(again.roots.size(), 1u) << written;
+  EXPECT_EQ(again.roots[0].key(), "#x");
+  ASSERT_EQ(again.roots[0].children.size(), 1u) << written;
+  EXPECT_EQ(write_data_file(again), written);
 }
 
 TEST(DataFile, UnterminatedQuoteNamesFileAndLine) {

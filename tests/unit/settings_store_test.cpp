@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -191,6 +194,8 @@ TEST_F(SettingsStoreTest, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
   const RefusedFile cases[] = {
       {"garbage", [](const fs::path& f) { write_bytes(f, std::string(8192, '\x5a') + "tail"); }, "not a settings database"},
       {"short garbage", [](const fs::path& f) { write_bytes(f, "hello"); }, "not a settings database"},
+      // SQLite would take it for a new database; its contents are what is lost.
+      {"an empty file", [](const fs::path& f) { write_bytes(f, ""); }, "is empty (0 bytes)"},
       {"header of another format",
        [](const fs::path& f) { write_bytes(f, "\x89PNG\r\n\x1a\n" + std::string(600, '\x01')); },
        "not a settings database"},
@@ -221,6 +226,68 @@ TEST_F(SettingsStoreTest, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
 
 // A table made without a unique key: every save still replaces the key's
 // rows, and a file that already holds a key twice reads its newest row.
+// The first run makes the store whole before it takes the file's name: a run
+// cut short leaves only the half-made file beside it, which the next replaces.
+TEST_F(SettingsStoreTest, AFirstRunNeverLeavesAnEmptyStore) {
+  fs::create_directories(file_.parent_path());
+  fs::path half = file_;
+  half += ".new";
+  write_bytes(half, "");
+  {
+    auto store = open();
+    store->set_text("MONEY", "20");
+    ASSERT_TRUE(store->save());
+  }
+  EXPECT_FALSE(fs::exists(half));
+  EXPECT_GT(fs::file_size(file_), 0u);
+  EXPECT_EQ(open()->get_text("MONEY", ""), "20");
+}
+
+// On a disk of its own that is full (a tmpfs in a mount namespace of a child
+// process), opening says so, whether the store is new or was made before.
+TEST_F(SettingsStoreTest, AFullDiskIsCalledThat) {
+  const fs::path disk = dir_ / "disk";
+  fs::create_directories(disk);
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto write_file = [](const char* path, const std::string& text) { std::ofstream(path) << text; };
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+    write_file("/proc/self/setgroups", "deny");
+    write_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    write_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    if (::mount("none", disk.c_str(), "tmpfs", 0, "size=256k") != 0) ::_exit(77);
+    { auto made_before = SettingsStore::open(disk / "old.sqlite3"); }
+    {
+      std::ofstream fill(disk / "fill", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+      }
+    }
+    int failures = 0;
+    for (const char* name : {"new.sqlite3", "old.sqlite3"}) {
+      try {
+        auto store = SettingsStore::open(disk / name);
+        store->set_text("MONEY", std::string(100000, '1'));
+        if (store->save()) ++failures;  // nothing refused: the disk was not full after all
+      } catch (const StoreError& e) {
+        if (std::string(e.what()).find("the disk is full") == std::string::npos) {
+          std::fprintf(stderr, "%s: %s\n", name, e.what());
+          ++failures;
+        }
+      }
+    }
+    ::_exit(failures);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a disk of its own";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(SettingsStoreTest, ATableWithoutAUniqueKeyKeepsEverySave) {
   fs::create_directories(file_.parent_path());
   RawDb(file_).exec("CREATE TABLE store(key, value); INSERT INTO store VALUES('MONEY', '20'), ('MONEY', '23')");

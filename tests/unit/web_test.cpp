@@ -49,6 +49,61 @@ class SilentListener {
   int port_ = 0;
 };
 
+// Answers one connection with the bytes it is given, whatever was asked.
+class OneReply {
+ public:
+  explicit OneReply(std::string reply) {
+    listening_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    EXPECT_EQ(::bind(listening_, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    EXPECT_EQ(::listen(listening_, 1), 0);
+    ::getsockname(listening_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this, reply = std::move(reply)] {
+      const int c = ::accept(listening_, nullptr, nullptr);
+      if (c < 0) return;
+      char buf[4096];
+      [[maybe_unused]] ssize_t got = ::recv(c, buf, sizeof buf, 0);
+      for (std::size_t at = 0; at < reply.size();) {
+        const ssize_t n = ::send(c, reply.data() + at, reply.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+      }
+      ::close(c);
+    });
+  }
+  ~OneReply() {
+    ::shutdown(listening_, SHUT_RDWR);
+    thread_.join();
+    ::close(listening_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+ private:
+  int listening_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(CurlWebHeaders, AReplyHeaderTooLargeIsCalledThat) {
+  const std::string one_giant_line = "HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'h') + "\r\n\r\nok";
+  std::string many_lines = "HTTP/1.1 200 OK\r\n";
+  for (int i = 0; i < 200; ++i) many_lines += "X-Line-" + std::to_string(i) + ": " + std::string(1000, 'h') + "\r\n";
+  many_lines += "Content-Length: 2\r\n\r\nok";
+  for (const std::string& reply : {one_giant_line, many_lines}) {
+    OneReply server(reply);
+    auto web = pm::make_curl_transport();
+    auto request = web->get(server.url());
+    pump(*web, *request);
+    ASSERT_TRUE(request->done());
+    EXPECT_NE(request->error().find("header was too large"), std::string::npos) << request->error();
+    EXPECT_EQ(request->body(), "");
+  }
+}
+
 TEST(ScriptedWeb, AnswersOnTheSecondPollWithTheReplyCurrentWhenAsked) {
   pm::ScriptedWeb web;
   auto unset = web.get("http://example.invalid/a");

@@ -1,0 +1,4 @@
+load LogOut
+frame 2
+click DeleteAccountButton
+frame 2
