@@ -100,6 +100,7 @@ async function phoneChecks(browser) {
       expectEqual('favicon', (await fetch(icon)).headers.get('content-type'), 'image/png');
       console.log(`     phone: first visit ${mb(counter.bytes)} sent (${counter.requests.length} requests, ` +
                   `service worker included), page load to first frame ${ms.toFixed(0)} ms`);
+      console.log(`     ${counter.requests.map((r) => `${r.path.split('?')[0]} ${r.status} ${r.bytes}`).join(', ')}`);
     });
 
     await check('on a phone one machine plays by touch', async () => {
@@ -116,6 +117,10 @@ async function phoneChecks(browser) {
       await hold(page, 'BackButton', 1200);
       await waitFor('the drop', valueIs(page, 'shown Hako', 'true'), 10000);
       await waitFor('the claw home again', valueIs(page, 'shown StartPanel', 'true'), 60000);
+      // The touches started the sound, which the audio thread has been playing.
+      const audio = await page.evaluate(() => ({ ...Module.purumochiAudio, state: Module.SDL2.audioContext.state }));
+      expectEqual('sound output', `${audio.path} ${audio.state}`, 'AudioWorklet running');
+      if (!(audio.played > 0)) throw new Error('the audio thread played nothing');
       console.log(`     phone: WebAssembly heap ${mb(await wasmHeap(page))}`);
     });
 
@@ -188,6 +193,8 @@ try {
   // shows them as console warnings.
   page.on('console', (m) => {
     if (m.type() === 'error' || m.text().startsWith('purumochi: ')) problems.push(`console: ${m.text()}`);
+    // Sound plays on the audio thread (web/pre.js), not through the deprecated node.
+    if (m.text().includes('ScriptProcessorNode')) problems.push(`console: ${m.text()}`);
   });
 
   await check('the lobby draws its first frame', async () => {
