@@ -67,9 +67,20 @@ Module.preRun = [].concat(Module.preRun || [], () => {
     }
     removeRunDependency('purumochi-data');
   });
-  // The date endpoint is served beside the page (scripts/web).
+  // The page's settings: settings.conf beside the page, part of the build
+  // (the game server's backend_address, say; empty by default), in the
+  // desktop's config format. The date endpoint is served beside the page
+  // (scripts/web) unless it names another.
   FS.mkdir('/config');
-  FS.writeFile('/config/purumochi.conf', 'date_url = "' + location.origin + '/test.php"\n');
+  addRunDependency('purumochi-settings');
+  const write = (settings) => {
+    const own = /^\s*date_url\s*=/m.test(settings) ? '' : 'date_url = "' + location.origin + '/test.php"\n';
+    FS.writeFile('/config/purumochi.conf', own + settings + (settings && !settings.endsWith('\n') ? '\n' : ''));
+    removeRunDependency('purumochi-settings');
+  };
+  fetch((Module.purumochiFiles && Module.purumochiFiles['settings.conf']) || 'settings.conf')
+    .then((response) => (response.ok ? response.text() : ''))
+    .then(write, () => write(''));
 });
 
 // --- the extra face (render/font_file_web.cpp): the rarer characters, fetched
