@@ -70,9 +70,15 @@ add_custom_command(
 # manifest beside it, and a service worker that names this build's files
 # with their content hashes; every file also compressed as the server sends
 # it (web/finish_site.mjs). Run on every build: it skips what is unchanged.
+set(PURUMOCHI_WEB_SETTINGS "" CACHE FILEPATH
+    "The page's settings (settings.conf beside it, the desktop's config format), e.g. the game server's backend_address")
+set(settings_option "")
+if(PURUMOCHI_WEB_SETTINGS)
+  set(settings_option --settings ${PURUMOCHI_WEB_SETTINGS})
+endif()
 add_custom_target(site ALL
   COMMAND ${PURUMOCHI_NODE} ${CMAKE_SOURCE_DIR}/web/finish_site.mjs --site ${site} --icons ${icons}
-          --web ${CMAKE_SOURCE_DIR}/web
+          --web ${CMAKE_SOURCE_DIR}/web ${settings_option}
   DEPENDS ${icon_files} ${fonts}/extra.ttf
   COMMENT "Finishing the page: icons, manifest, service worker, compressed files"
   VERBATIM)

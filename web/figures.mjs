@@ -4,22 +4,28 @@
 //   node web/figures.mjs --site build-web/site [--desktop build/src/app/purumochi]
 //                        [--render-bench build/bench/render_bench] [--seconds 5]
 //
-// - the page's files, raw and gzipped (what a server that compresses sends);
-// - page load to the first frame drawn, in headless chromium, from a fresh
-//   profile each time (median of three loads);
-// - frame times in the browser (SwiftShader, software WebGL) at 720 x 1280
-//   pixels: the lobby, and stage 1 after paying; each beside the desktop
-//   build's in the same run on Mesa's llvmpipe (the lobby through
-//   `purumochi --offscreen --stats`, the machine through render_bench's
-//   BM_StageFrame/1, which draws the same scene);
-// - the page's memory: the WebAssembly heap and the JavaScript heap.
+// - the page's files: raw, gzip -9 and brotli (the copies the server sends);
+// - on an emulated phone (web/test/phone.mjs: 390 x 844 at 3x, touch, the CPU
+//   slowed 4x), fresh profile each: the bytes the server sent on the first
+//   visit (the service worker's install included; also what the same
+//   requests weigh gzipped, for a server without brotli) and on the second;
+//   page load to the first frame (median of three first visits);
+// - the game's work per frame, p50 and p90, on the lobby and on stage 1 after
+//   paying, on the same phone;
+// - the WebAssembly heap's high-water mark after that play;
+// - beside them the desktop build's frames on Mesa's llvmpipe in the same run
+//   (the lobby through `purumochi --offscreen --stats`, the machine through
+//   render_bench's BM_StageFrame/1, which draws the same scene).
 import { execFile } from 'node:child_process';
-import { readFileSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
-import { gzipSync } from 'node:zlib';
 import { serve } from './serve.mjs';
 import { launchBrowser, option, waitFor } from './test/browser.mjs';
+import {
+  byteCounter, centreOf, cpuSlowdown, frameWork, loadToFirstFrame, openPhone, phoneScreen, quantile, serviceWorkerReady,
+  wasmHeap,
+} from './test/phone.mjs';
 
 const root = resolve(new URL('..', import.meta.url).pathname);
 const site = resolve(option('--site', join(root, 'build-web/site')));
@@ -29,81 +35,69 @@ const seconds = Number(option('--seconds', '5'));
 const run = promisify(execFile);
 
 const mb = (bytes) => `${(bytes / 1048576).toFixed(2)} MB`;
-const ms = (v) => `${v.toFixed(2)} ms`;
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * (sorted.length - 1)))];
-};
+const ms = (v) => `${v.toFixed(1)} ms`;
+const size = (name) => (existsSync(join(site, name)) ? statSync(join(site, name)).size : 0);
 
-console.log('files (raw, gzip -9):');
-for (const name of ['purumochi.wasm', 'purumochi.data', 'purumochi.js', 'index.html']) {
-  const raw = readFileSync(join(site, name));
-  console.log(`  ${name.padEnd(16)} ${mb(statSync(join(site, name)).size).padStart(9)}  ${mb(gzipSync(raw, { level: 9 }).length).padStart(9)}`);
+console.log('files (raw, gzip -9, brotli):');
+for (const name of ['purumochi.wasm', 'purumochi.data', 'purumochi.js', 'index.html', 'sw.js', 'fonts/extra.ttf']) {
+  console.log(`  ${name.padEnd(16)} ${mb(size(name)).padStart(9)} ${mb(size(`${name}.gz`)).padStart(9)} ` +
+              `${mb(size(`${name}.br`)).padStart(9)}`);
 }
 
-const { server, url } = await serve({ root: site, port: 0 });
+const counter = byteCounter();
+const { server, url } = await serve({ root: site, port: 0, sent: counter.sent });
 const { browser, close } = await launchBrowser();
-const phone = { width: 360, height: 640, deviceScaleFactor: 2, hasTouch: true };
+// What the requests of a visit weigh when every file goes gzipped.
+const asGzip = (requests) => requests.reduce((sum, r) => {
+  if (r.status !== 200) return sum + r.bytes;
+  const name = decodeURIComponent(r.path.split('?')[0]).replace(/^\//, '') || 'index.html';
+  return sum + (existsSync(join(site, `${name}.gz`)) ? size(`${name}.gz`) : r.bytes);
+}, 0);
 try {
+  console.log(`phone: ${phoneScreen.width} x ${phoneScreen.height} at ${phoneScreen.deviceScaleFactor}x, touch, ` +
+              `CPU slowed ${cpuSlowdown}x:`);
   const loads = [];
   for (let i = 0; i < 3; i++) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport(phone);
-    await page.goto(url, { waitUntil: 'load' });
-    loads.push(await page.evaluate(() => window.purumochi.firstFrame));
-    await context.close();
+    const phone = await openPhone(browser);
+    counter.reset();
+    loads.push(await loadToFirstFrame(phone.page, url));
+    if (i < 2) {
+      await phone.context.close();
+      continue;
+    }
+    await serviceWorkerReady(phone.page);
+    const first = counter.requests;
+    console.log(`  first visit: ${mb(counter.bytes)} sent (${first.length} requests, the service worker's ` +
+                `install included); ${mb(asGzip(first))} if every file went gzipped`);
+    console.log(`  page load to first frame (fresh profile, 3 loads): median ${ms(quantile(loads, 0.5))}, ` +
+                `each ${loads.map((v) => v.toFixed(0)).join(', ')} ms`);
+    const { page } = phone;
+    const query = (e) => page.evaluate((x) => window.purumochi.query(x).output, e);
+    const report = (what, work) => console.log(`  ${what}: ${work.length} frames, work p50 ${ms(quantile(work, 0.5))} ` +
+                                               `p90 ${ms(quantile(work, 0.9))} p99 ${ms(quantile(work, 0.99))}`);
+    await new Promise((r) => setTimeout(r, 1000));
+    report('lobby', await frameWork(page, seconds));
+    const play = await centreOf(page, 'PlayButton');
+    await page.touchscreen.tap(play.x, play.y);
+    await waitFor('stage 1', async () => (await query('scene')) === 'stage1_n', 30000);
+    const pay = await centreOf(page, 'PayButton');
+    await page.touchscreen.tap(pay.x, pay.y);
+    await new Promise((r) => setTimeout(r, 1000));
+    report('stage 1 after paying', await frameWork(page, seconds));
+    await phone.session.send('Performance.enable');
+    const js = (await phone.session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'JSHeapUsedSize');
+    console.log(`  memory: WebAssembly heap high-water mark ${mb(await wasmHeap(page))}, ` +
+                `JavaScript heap used ${mb(js ? js.value : 0)}`);
+    // Last, as a new start shows the lobby's notice first.
+    counter.reset();
+    const again = await loadToFirstFrame(page, url, true);
+    const game = counter.requests.filter((r) => !['/sw.js', '/test.php'].includes(r.path.split('?')[0]));
+    console.log(`  second visit: ${counter.bytes} bytes sent, ${game.reduce((s, r) => s + r.bytes, 0)} of them the ` +
+                `game's files (${counter.requests.map((r) => `${r.path} ${r.status}`).join(', ') || 'no requests'}); ` +
+                `first frame at ${ms(again)}`);
+
+    await phone.context.close();
   }
-  console.log(`page load to first frame (fresh profile, 3 loads): median ${ms(quantile(loads, 0.5))}, ` +
-              `each ${loads.map((v) => v.toFixed(0)).join(', ')} ms`);
-
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(phone);
-  await page.goto(url, { waitUntil: 'load' });
-  await page.evaluate(() => window.purumochi.firstFrame);
-  const query = (e) => page.evaluate((x) => window.purumochi.query(x).output, e);
-  // Animation frame intervals (what the player sees) and the game's own work
-  // per frame (stepping and issuing the drawing) over `seconds`.
-  const measure = () => page.evaluate((s) => new Promise((done) => {
-    const intervals = [];
-    Module.purumochiFrameWork = [];
-    let last = performance.now();
-    const end = last + s * 1000;
-    const tick = (now) => {
-      intervals.push(now - last);
-      last = now;
-      if (now < end) return requestAnimationFrame(tick);
-      const work = Module.purumochiFrameWork;
-      Module.purumochiFrameWork = null;
-      done({ intervals, work });
-    };
-    requestAnimationFrame(tick);
-  }), seconds);
-  const report = (what, r) => {
-    console.log(`  ${what}: ${r.intervals.length} frames, interval median ${ms(quantile(r.intervals, 0.5))} ` +
-                `p99 ${ms(quantile(r.intervals, 0.99))}; work median ${ms(quantile(r.work, 0.5))} ` +
-                `p99 ${ms(quantile(r.work, 0.99))}`);
-  };
-  console.log(`browser, SwiftShader, ${phone.width * phone.deviceScaleFactor} x ${phone.height * phone.deviceScaleFactor} pixels:`);
-  await new Promise((r) => setTimeout(r, 1000));
-  report('lobby', await measure());
-
-  const centre = async (name) => {
-    const b = await waitFor(name, () => page.evaluate((n) => window.purumochi.locate(n), name));
-    return [b.x + b.width / 2, b.y + b.height / 2];
-  };
-  await page.mouse.click(...(await centre('PlayButton')));
-  await waitFor('stage 1', async () => (await query('scene')) === 'stage1_n');
-  await page.touchscreen.tap(...(await centre('PayButton')));
-  await new Promise((r) => setTimeout(r, 1000));
-  report('stage 1 after paying', await measure());
-
-  const memory = await page.evaluate(() => ({ wasm: Module.HEAP8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0 }));
-  const session = await page.createCDPSession();
-  const metrics = Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  console.log(`page memory: WebAssembly heap ${mb(memory.wasm)}, JavaScript heap used ${mb(metrics.JSHeapUsedSize || memory.js)}`);
-  await context.close();
 } finally {
   await close();
   server.close();

@@ -1,8 +1,10 @@
 // Finishes build-web/site after the game is linked:
 //
-//   node web/finish_site.mjs --site build-web/site [--icons DIR] [--web web]
+//   node web/finish_site.mjs --site build-web/site [--icons DIR] [--web web] [--settings FILE]
 //
 // - the icons painted into DIR/NxN/apps/purumochi.png become site/icons/icon-N.png;
+// - FILE becomes the page's settings, site/settings.conf (one already there
+//   stays when no FILE is given; none at all is an empty one);
 // - index.html and the manifest are copied from the web folder, the page
 //   naming purumochi.js, .wasm and .data by content hash (NAME?v=SHA-256);
 // - sw.js gets this build's version and the hash of every file it serves;
@@ -19,6 +21,7 @@ const here = dirname(new URL(import.meta.url).pathname);
 const site = resolve(option('--site', 'build-web/site'));
 const icons = option('--icons', null);
 const web = resolve(option('--web', here));
+const settings = option('--settings', '');
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 const hashOf = (name) => sha256(readFileSync(join(site, name)));
@@ -32,7 +35,11 @@ if (icons) {
   }
 }
 
-const engine = ['purumochi.js', 'purumochi.wasm', 'purumochi.data'];
+if (settings) copyFileSync(settings, join(site, 'settings.conf'));
+else if (!existsSync(join(site, 'settings.conf'))) writeFileSync(join(site, 'settings.conf'), '');
+
+// The files the page asks for by hash (NAME?v=SHA-256).
+const engine = ['purumochi.js', 'purumochi.wasm', 'purumochi.data', 'settings.conf'];
 const lazy = ['fonts/extra.ttf'];
 const files = {};
 for (const name of [...engine, ...lazy]) files[name] = hashOf(name);

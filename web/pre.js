@@ -67,9 +67,20 @@ Module.preRun = [].concat(Module.preRun || [], () => {
     }
     removeRunDependency('purumochi-data');
   });
-  // The date endpoint is served beside the page (scripts/web).
+  // The page's settings: settings.conf beside the page, part of the build
+  // (the game server's backend_address, say; empty by default), in the
+  // desktop's config format. The date endpoint is served beside the page
+  // (scripts/web) unless it names another.
   FS.mkdir('/config');
-  FS.writeFile('/config/purumochi.conf', 'date_url = "' + location.origin + '/test.php"\n');
+  addRunDependency('purumochi-settings');
+  const write = (settings) => {
+    const own = /^\s*date_url\s*=/m.test(settings) ? '' : 'date_url = "' + location.origin + '/test.php"\n';
+    FS.writeFile('/config/purumochi.conf', own + settings + (settings && !settings.endsWith('\n') ? '\n' : ''));
+    removeRunDependency('purumochi-settings');
+  };
+  fetch((Module.purumochiFiles && Module.purumochiFiles['settings.conf']) || 'settings.conf')
+    .then((response) => (response.ok ? response.text() : ''))
+    .then(write, () => write(''));
 });
 
 // --- the extra face (render/font_file_web.cpp): the rarer characters, fetched
@@ -197,6 +208,108 @@ Module.purumochiSafeInsets = () => {
   const scale = canvas && canvas.clientWidth ? canvas.width / canvas.clientWidth : window.devicePixelRatio || 1;
   return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map((v) => (parseFloat(v) || 0) * scale);
 };
+
+// --- sound output on the audio thread
+// SDL's browser audio plays through a ScriptProcessorNode, which browsers
+// have deprecated: it runs on the page's main thread and stutters with it.
+// Where AudioWorklet exists the node SDL asks for is a stand-in instead: SDL's
+// callback still fills buffers of the size it chose, on the main thread every
+// few milliseconds, and an AudioWorkletNode plays them on the audio thread
+// from a queue kept about 85 ms ahead (an empty queue plays silence). Without
+// AudioWorklet (an old browser, a page that is not a secure context) SDL gets
+// the real ScriptProcessorNode.
+Module.purumochiAudio = { path: 'none', played: 0 };
+(() => {
+  const Context = window.AudioContext;
+  if (!Context || typeof AudioWorkletNode !== 'function' || !('audioWorklet' in Context.prototype)) return;
+  const source = `
+    class PurumochiOutput extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.queue = [];
+        this.offset = 0;
+        this.port.onmessage = (e) => this.queue.push(e.data);
+      }
+      process(inputs, outputs) {
+        const out = outputs[0];
+        const frames = out[0].length;
+        let written = 0;
+        while (written < frames && this.queue.length) {
+          const chunk = this.queue[0];
+          const n = Math.min(frames - written, chunk[0].length - this.offset);
+          for (let c = 0; c < out.length; c++) {
+            out[c].set(chunk[Math.min(c, chunk.length - 1)].subarray(this.offset, this.offset + n), written);
+          }
+          written += n;
+          this.offset += n;
+          if (this.offset === chunk[0].length) {
+            this.queue.shift();
+            this.offset = 0;
+            this.port.postMessage(chunk[0].length);
+          }
+        }
+        return true;
+      }
+    }
+    registerProcessor('purumochi-output', PurumochiOutput);`;
+  const moduleUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+  const scriptProcessor = Context.prototype.createScriptProcessor;
+  Context.prototype.createScriptProcessor = function (bufferSize, inputs, outputs) {
+    if (inputs !== 0 || !this.audioWorklet) return scriptProcessor.call(this, bufferSize, inputs, outputs);
+    const context = this;
+    const buffer = context.createBuffer(outputs, bufferSize, context.sampleRate);
+    const ahead = Math.max(2 * bufferSize, Math.round(context.sampleRate * 0.085));
+    let node = null;
+    let queued = 0;  // frames sent to the worklet and not played yet
+    let connected = false;
+    const stand_in = {
+      bufferSize,
+      numberOfOutputs: 1,
+      onaudioprocess: null,
+      connect() {
+        connected = true;
+        if (node) node.connect(context.destination);
+      },
+      disconnect() {
+        connected = false;
+        clearInterval(timer);
+        if (node) node.disconnect();
+      },
+    };
+    const fill = () => {
+      if (!node || !stand_in.onaudioprocess || context.state !== 'running') return;
+      while (queued < ahead) {
+        stand_in.onaudioprocess({ outputBuffer: buffer });
+        const chunk = [];
+        for (let c = 0; c < outputs; c++) chunk.push(buffer.getChannelData(c).slice());
+        node.port.postMessage(chunk, chunk.map((d) => d.buffer));
+        queued += bufferSize;
+      }
+    };
+    const timer = setInterval(fill, 10);
+    context.audioWorklet.addModule(moduleUrl).then(() => {
+      node = new AudioWorkletNode(context, 'purumochi-output',
+        { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [outputs] });
+      node.port.onmessage = (e) => {
+        queued -= e.data;
+        Module.purumochiAudio.played += e.data;
+      };
+      if (connected) node.connect(context.destination);
+      Module.purumochiAudio.path = 'AudioWorklet';
+    }).catch((e) => {
+      // No worklet after all: SDL's callbacks go to a real ScriptProcessorNode.
+      console.warn('purumochi: sound on the main thread (' + e.message + ')');
+      clearInterval(timer);
+      const real = scriptProcessor.call(context, bufferSize, 0, outputs);
+      real.onaudioprocess = (event) => stand_in.onaudioprocess && stand_in.onaudioprocess(event);
+      if (connected) real.connect(context.destination);
+      stand_in.connect = () => real.connect(context.destination);
+      stand_in.disconnect = () => real.disconnect();
+      Module.purumochiAudio.path = 'ScriptProcessorNode';
+    });
+    return stand_in;
+  };
+})();
 
 // --- sound starts on the first touch, as browsers require
 const resumeSound = () => {

@@ -2,7 +2,7 @@
 // software WebGL), as `scripts/web test` runs it:
 //
 //   node web/test/play_test.mjs --site build-web/site --desktop build/src/app/purumochi
-//                               [--scenarios tests/scenarios]
+//                               [--server build/src/server/purumochi-server] [--scenarios tests/scenarios]
 //
 // 1. The lobby's first frame shows (the screen really drawn, not blank).
 // 2. あそぶ pressed with the mouse loads stage 1; paying with a touch takes one
@@ -13,10 +13,13 @@
 //    plays by touch, a second visit takes none of the game's files from the
 //    network, a reload offline reaches the lobby and says it is offline, and
 //    a new build replaces the old one whole. Prints its figures.
-// 5. Every scenario script runs through the page's driver with exactly the
+// 5. With --server purumochi-server: the page signs up, logs in and reads the
+//    shared board through its account screens, against that server on a
+//    throwaway PostgreSQL cluster, from another origin (CORS).
+// 6. Every scenario script runs through the page's driver with exactly the
 //    output and exit status of the desktop build's `purumochi drive`.
 // Prints one line per check and "N passed, N failed"; exits 1 on a failure.
-import { execFile, execFileSync } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join, relative, resolve } from 'node:path';
@@ -30,6 +33,7 @@ const root = resolve(new URL('../..', import.meta.url).pathname);
 const site = resolve(option('--site', join(root, 'build-web/site')));
 const desktop = option('--desktop', null) && resolve(option('--desktop'));
 const scenarioDir = resolve(option('--scenarios', join(root, 'tests/scenarios')));
+const gameServer = option('--server', null) && resolve(option('--server'));
 
 let passed = 0;
 let failed = 0;
@@ -54,7 +58,10 @@ async function query(page, expression) {
   if (r.status !== 0) throw new Error(`query ${expression}: ${r.errors.trim()}`);
   return r.output;
 }
-const valueIs = (page, expression, value) => async () => (await query(page, expression)) === value;
+// For waitFor: an expression that cannot be read yet (an object still to be
+// made) is not the value either.
+const valueIs = (page, expression, value) => async () =>
+  (await query(page, expression).catch(() => null)) === value;
 
 // The centre of the shown element named `name`, in page pixels.
 async function centreOf(page, name) {
@@ -100,6 +107,7 @@ async function phoneChecks(browser) {
       expectEqual('favicon', (await fetch(icon)).headers.get('content-type'), 'image/png');
       console.log(`     phone: first visit ${mb(counter.bytes)} sent (${counter.requests.length} requests, ` +
                   `service worker included), page load to first frame ${ms.toFixed(0)} ms`);
+      console.log(`     ${counter.requests.map((r) => `${r.path.split('?')[0]} ${r.status} ${r.bytes}`).join(', ')}`);
     });
 
     await check('on a phone one machine plays by touch', async () => {
@@ -116,6 +124,10 @@ async function phoneChecks(browser) {
       await hold(page, 'BackButton', 1200);
       await waitFor('the drop', valueIs(page, 'shown Hako', 'true'), 10000);
       await waitFor('the claw home again', valueIs(page, 'shown StartPanel', 'true'), 60000);
+      // The touches started the sound, which the audio thread has been playing.
+      const audio = await page.evaluate(() => ({ ...Module.purumochiAudio, state: Module.SDL2.audioContext.state }));
+      expectEqual('sound output', `${audio.path} ${audio.state}`, 'AudioWorklet running');
+      if (!(audio.played > 0)) throw new Error('the audio thread played nothing');
       console.log(`     phone: WebAssembly heap ${mb(await wasmHeap(page))}`);
     });
 
@@ -175,6 +187,105 @@ async function phoneChecks(browser) {
   }
 }
 
+// A port nothing listens on now.
+async function freePort() {
+  const probe = await serve({ root: site, port: 0 });
+  const port = probe.server.address().port;
+  await new Promise((done) => probe.server.close(done));
+  return port;
+}
+
+// The page against the game server: its account screens and the shared
+// board, the page and the API on two origins.
+async function onlineChecks(browser) {
+  const cluster = mkdtempSync(join(tmpdir(), 'purumochi-web-pg-'));
+  const copy = mkdtempSync(join(tmpdir(), 'purumochi-site-'));
+  let serverProcess = null;
+  let served = null;
+  let context = null;
+  try {
+    execFileSync(join(root, 'scripts/pg-cluster'), ['start', cluster], { stdio: 'pipe' });
+    const conninfo = readFileSync(join(cluster, 'conninfo'), 'utf8').trim();
+    const apiPort = await freePort();
+    const api = `http://127.0.0.1:${apiPort}`;
+    cpSync(site, copy, { recursive: true });
+    // The site built with the server's address in its settings.
+    writeFileSync(join(cluster, 'settings.conf'), `backend_address = "${api}"\n`);
+    execFileSync(process.execPath, [join(root, 'web/finish_site.mjs'), '--site', copy, '--settings', join(cluster, 'settings.conf')],
+                 { stdio: 'pipe' });
+    served = await serve({ root: copy, port: 0 });
+    const origin = new URL(served.url).origin;
+    let log = '';
+    serverProcess = spawn(gameServer, ['--database', conninfo, '--port', String(apiPort), '--allow-origins', origin,
+                                       '--access-log', '/dev/null', '--hash-workers', '2'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    serverProcess.stdout.on('data', (d) => { log += d; });
+    serverProcess.stderr.on('data', (d) => { log += d; });
+    await waitFor(`purumochi-server on ${api}`, async () => {
+      if (serverProcess.exitCode !== null) throw new Error(`purumochi-server stopped: ${log}`);
+      return (await fetch(`${api}/healthz`).catch(() => null))?.ok;
+    }, 30000, 200);
+    // Another player already on the board, put there through the API itself.
+    const call = async (method, path, body, token) => {
+      const headers = { 'Content-Type': 'application/json' };
+      if (token) headers.Authorization = `Bearer ${token}`;
+      const r = await fetch(`${api}${path}`, { method, headers, body: JSON.stringify(body) });
+      if (!r.ok) throw new Error(`${method} ${path}: ${r.status} ${await r.text()}`);
+      return r.json();
+    };
+    await call('POST', '/v1/accounts', { name: 'Dango', password: 'mitarashi dango' });
+    const { token } = await call('POST', '/v1/sessions', { name: 'Dango', password: 'mitarashi dango' });
+    await call('POST', '/v1/boards/0/scores', { score: 9 }, token);
+
+    context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    page.on('pageerror', (e) => problems.push(`online page error: ${e.message}`));
+    const tap = async (name) => {
+      const { x, y } = await fingerOn(page, name);
+      await page.touchscreen.tap(x, y);
+    };
+    const typeInto = async (name, text) => {
+      await tap(name);
+      await new Promise((r) => setTimeout(r, 300));  // the field takes the keyboard on its next frame
+      await page.keyboard.type(text, { delay: 20 });
+    };
+    await openGame(page, served.url);
+
+    await check('the page signs up and logs in on the game server', async () => {
+      await tap('OptionButton');
+      await tap('AccountButton');
+      await waitFor('the account form', valueIs(page, 'scene', 'Loginsignin'), 10000);
+      await typeInto('UserNameInput', 'mochi');
+      await typeInto('PassWordInput', 'kinako mochi');
+      await tap('SignUpButton');
+      await waitFor('新規登録に成功', valueIs(page, 'text StatusText', '新規登録に成功'), 20000);
+      await tap('LogInButton');
+      await waitFor('the log-out screen', valueIs(page, 'scene', 'LogOut'), 20000);
+      expectEqual('user', await query(page, 'user'), 'mochi');
+    });
+
+    await check('the page reads the shared board from the game server', async () => {
+      await tap('BackButton');
+      await waitFor('the lobby', valueIs(page, 'scene', 'saisyo'), 10000);
+      // A lobby after the first shows its notice first.
+      await new Promise((r) => setTimeout(r, 1000));
+      if ((await query(page, 'shown NoticePanel')) === 'true') await tap('NoticeClose');
+      await tap('RankingButton');
+      await waitFor('Dango first on the board', valueIs(page, 'text RankRow1', '1位  Dango  9個'), 20000);
+    });
+  } finally {
+    if (context) await context.close();
+    if (served) served.server.close();
+    if (serverProcess) serverProcess.kill();
+    try {
+      execFileSync(join(root, 'scripts/pg-cluster'), ['remove', cluster], { stdio: 'pipe' });
+    } catch (e) {
+      console.log(`     (the test cluster in ${cluster} was not removed: ${e.message})`);
+    }
+    rmSync(copy, { recursive: true, force: true });
+  }
+}
+
 let dateRequests = 0;
 const { server, url } = await serve({ root: site, port: 0, date: () => (dateRequests++, dateText()) });
 const { browser, close } = await launchBrowser();
@@ -188,6 +299,8 @@ try {
   // shows them as console warnings.
   page.on('console', (m) => {
     if (m.type() === 'error' || m.text().startsWith('purumochi: ')) problems.push(`console: ${m.text()}`);
+    // Sound plays on the audio thread (web/pre.js), not through the deprecated node.
+    if (m.text().includes('ScriptProcessorNode')) problems.push(`console: ${m.text()}`);
   });
 
   await check('the lobby draws its first frame', async () => {
@@ -240,6 +353,7 @@ try {
   });
 
   await phoneChecks(browser);
+  if (gameServer) await onlineChecks(browser);
 
   if (desktop) {
     const scripts = readdirSync(scenarioDir).filter((f) => f.endsWith('.pm')).sort();
