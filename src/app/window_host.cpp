@@ -202,7 +202,8 @@ void follow_display_settings(WindowPlay::State& s) {
     s.fullscreen = fullscreen;
     s.engine.log().write(std::string("window: fullscreen ") + (fullscreen ? "on" : "off"));
     if (std::string error; !s.window->set_fullscreen(fullscreen, error))
-      s.engine.log().write("window: fullscreen " + std::string(fullscreen ? "on" : "off") + " refused: " + error);
+      s.engine.log().write("window: fullscreen " + std::string(fullscreen ? "on" : "off") + " refused: " + error,
+                           LogLevel::warning);
   }
 }
 

@@ -1,24 +1,28 @@
 #include "content/app_icon.h"
 
-#include <algorithm>
-
 #include "content/picture_recipes.h"
 
 namespace pm::pictures {
 
+// A claw closing on a pink mochi, on a rounded square: big plain shapes and
+// strokes of a sixteenth of the icon, so it reads at 16 px where the title
+// logo would be a blob. packaging/org.purumochi.purumochi.svg draws the same
+// shapes on the same 64-unit grid.
 Picture paint_app_icon(int size) {
-  auto ui = ui_recipes();
-  auto logo = std::find_if(ui.begin(), ui.end(), [](const Recipe& r) { return r.name == "logo"; });
   Picture picture = Painter::blank(size, size);
-  if (logo == ui.end()) return picture;
-  // The logo is twice as wide as high: its blob fills the width, centred.
   Painter p(picture);
-  constexpr float kBlobWidth = 470;
-  const float scale = static_cast<float>(size) / kBlobWidth;
-  p.translate({static_cast<float>(size) / 2, static_cast<float>(size) / 2});
-  p.scale(scale);
-  p.translate({-static_cast<float>(logo->width) / 2, -static_cast<float>(logo->height) / 2});
-  logo->paint(p);
+  p.scale(static_cast<float>(size) / 64);
+  const Color claw = rgb(0x4a3f6b);
+  const Ink stroke = flat(claw);
+  p.rect({3, 3}, {58, 58}, 13, {vertical(3, rgb(0xfff0f5), 61, rgb(0xffc2d6)), rgb(0xe0607e), 3});
+  p.circle({32, 44}, 12, flat(rgb(0xf06292)));
+  p.ellipse({27.5f, 39.5f}, {4, 3}, flat(rgb(0xffffff, 0.75f)));
+  p.line({32, 3}, {32, 20}, 4, stroke);
+  p.line({27, 24}, {17, 32}, 4, stroke);
+  p.line({17, 32}, {20, 43}, 4, stroke);
+  p.line({37, 24}, {47, 32}, 4, stroke);
+  p.line({47, 32}, {44, 43}, 4, stroke);
+  p.rect({23, 18}, {18, 9}, 3, flat(claw));
   return picture;
 }
 

@@ -8,9 +8,13 @@
 
 namespace pm {
 
+// How much a line matters to whoever reads the echo: most are information; a
+// warning says something did not work and the game went on without it.
+enum class LogLevel { info, warning, error };
+
 class Log {
  public:
-  void write(std::string_view line);
+  void write(std::string_view line, LogLevel level = LogLevel::info);
   void set_echo(bool on) { echo_ = on; }
 
   const std::vector<std::string>& lines() const { return lines_; }

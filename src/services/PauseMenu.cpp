@@ -24,28 +24,18 @@ void PauseMenu::awake() {
 #endif
 }
 
-void PauseMenu::open() {
-  panel->set_active(true);
-  settings->set_active(false);
+// At most one of the menu and the settings shows; the settings take the
+// menu's place, and closing them comes back to it.
+void PauseMenu::show(bool menu, bool settings_panel) {
+  panel->set_active(menu);
+  settings->set_active(settings_panel);
 }
 
-void PauseMenu::resume() {
-  settings->set_active(false);
-  panel->set_active(false);
-}
-
+void PauseMenu::open() { show(true, false); }
+void PauseMenu::resume() { show(false, false); }
 void PauseMenu::quit() { quit_asked = true; }
-
-// The settings take the menu's place; closing them comes back to it.
-void PauseMenu::open_settings() {
-  panel->set_active(false);
-  settings->set_active(true);
-}
-
-void PauseMenu::close_settings() {
-  settings->set_active(false);
-  panel->set_active(true);
-}
+void PauseMenu::open_settings() { show(false, true); }
+void PauseMenu::close_settings() { show(true, false); }
 
 bool PauseMenu::is_open() const { return (panel && panel->active_self()) || (settings && settings->active_self()); }
 

@@ -29,6 +29,9 @@ class PauseMenu : public Component {
   Ref<GameObject> settings;  // the settings panel, reached from the menu
   Ref<GameObject> quit_button;  // a page in the browser is closed by its tab, not the game
   bool quit_asked = false;   // the host ends the game at the end of this frame
+
+ private:
+  void show(bool menu, bool settings_panel);
 };
 
 }  // namespace pm::services

@@ -53,7 +53,9 @@ for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Ctrl+Q did not end the game"; }
 wait "$pid" || status=$?
 [ "$status" = 0 ] || fail "exit $status after Ctrl+Q: $(tail -n3 "$work/log.txt")"
-events=$(grep -E '^\[log\] window: (paused|resumed|fullscreen)' "$work/log.txt" | sed 's/^\[log\] window: //')
+# Echoed lines: "HH:MM:SS.mmm [info] window: ...".
+events=$(grep -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} \[info\] window: (paused|resumed|fullscreen)' "$work/log.txt" |
+  sed 's/^.* \[info\] window: //')
 want=$'paused under the pause menu\nresumed from the pause menu\nfullscreen on'
 [ "$events" = "$want" ] || fail "window events: $events"
 stored=$(printf 'print store fullscreen\n' | "$game" drive --data-dir "$work/data")

@@ -89,6 +89,7 @@ for size in 16 24 32 48 64 128 256 512; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/org.purumochi.purumochi.png
   [ -s "$icon" ] || fail "no ${size}px icon"
 done
+grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/org.purumochi.purumochi.svg" || fail "no scalable icon"
 [ -s "$prefix/share/man/man6/purumochi.6.gz" ] || [ -s "$prefix/share/man/man6/purumochi.6" ] || fail "no man page"
 grep -qx "ExecStart=$unit_exec notifications --deliver-due" "$prefix/lib/systemd/user/purumochi-reminders.service" ||
   fail "reminder service: $(grep ExecStart "$prefix/lib/systemd/user/purumochi-reminders.service")"

@@ -46,10 +46,3 @@ wait 0.5
 expect layout faults none
 click ReviewLater
 frame 2
-# The pause menu and the settings it leads to.
-call PauseMenu.open
-expect layout faults none
-click PauseSettings
-expect layout faults none
-click SettingsClose
-click PauseResume

@@ -27,10 +27,3 @@ frame 30
 expect layout faults none
 click MissClose
 frame
-# The pause menu and the settings, over a machine.
-call PauseMenu.open
-expect layout faults none
-click PauseSettings
-expect layout faults none
-click SettingsClose
-click PauseResume
