@@ -40,7 +40,7 @@ using AccountDone = std::function<void(const std::optional<AccountError>& error)
 
 class AccountBackend : public EngineService {
  public:
-  virtual ~AccountBackend() = default;
+  ~AccountBackend() override = default;
 
   // After a successful log-in the current user is that user.
   virtual void log_in(const std::string& user_name, const std::string& password, AccountDone done) = 0;

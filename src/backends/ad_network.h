@@ -134,7 +134,7 @@ class AdNetwork : public EngineService {
   static constexpr double kRewardAfter = 5;             // seconds
 
   explicit AdNetwork(AdNetworkSetup setup);
-  ~AdNetwork();
+  ~AdNetwork() override;
   AdNetwork(const AdNetwork&) = delete;
   AdNetwork& operator=(const AdNetwork&) = delete;
 

@@ -40,7 +40,7 @@ using RankingDone = std::function<void(const Ranking& ranking, const std::string
 
 class Leaderboard : public EngineService {
  public:
-  virtual ~Leaderboard() = default;
+  ~Leaderboard() override = default;
   // Sends `score` to `board`, then shows that board's ranking.
   virtual void report_score_and_show(double score, int board) = 0;
   // The player's score on `board` now; a board that follows it sends it when

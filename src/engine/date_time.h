@@ -48,7 +48,7 @@ class DateTime {
   // Midnight at the start of this date-time's day.
   DateTime date() const { return DateTime(micros_ - micros_ % TimeSpan::kDay); }
   TimeSpan operator-(const DateTime& o) const { return {micros_ - o.micros_}; }
-  auto operator<=>(const DateTime&) const = default;
+  auto operator<=>(const DateTime&) const = default;  // NOLINT(modernize-use-nullptr): a false alarm of clang-tidy 14
 
   // "YYYY-MM-DD HH:MM:SS" (the date endpoint's own format).
   std::string text() const;
