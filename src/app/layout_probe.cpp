@@ -204,11 +204,18 @@ std::vector<std::string> LayoutProbe::faults() {
       }
   }
   for (std::size_t n = 0; n < panels.size(); ++n) {
-    const GameObject& panel = *all[panels[n]].object;
+    const GameObject* panel = all[panels[n]].object;
     const Box area = all[panels[n]].visible();
+    // A shade inside a screen panel (a dialog's backdrop) belongs to that
+    // panel: the dialog's box beside it is one of its own parts.
+    for (std::size_t k = 0; k < panels[n]; ++k)
+      if (is_screen_panel(all[k]) && descends_from(*all[panels[n]].object, *all[k].object)) {
+        panel = all[k].object;
+        break;
+      }
     for (std::size_t k = panels[n] + 1; k < all.size(); ++k) {
       const UiElement& e = all[k];
-      if (descends_from(*e.object, panel)) continue;
+      if (descends_from(*e.object, *panel)) continue;
       bool stacked = false;  // part of a panel opened over this one
       for (std::size_t m = n + 1; m < panels.size() && !stacked; ++m)
         stacked = e.object == all[panels[m]].object || descends_from(*e.object, *all[panels[m]].object);
@@ -222,7 +229,7 @@ std::vector<std::string> LayoutProbe::faults() {
         continue;
       if (overlap_area(drawn, area) > slack * slack)
         out.push_back((e.object->get<Text>() ? "text of " : "") + e.object->path() + " lies over the panel " +
-                      panel.path());
+                      all[panels[n]].object->path());
     }
   }
   return out;

@@ -2,6 +2,7 @@
 // its bytes escaped, never as they came.
 #include <gtest/gtest.h>
 
+#include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "device/web.h"
 #include "engine/engine.h"
@@ -21,6 +22,7 @@ TEST(DailyCheckReply, AReplyThatIsNoDateIsLoggedEscaped) {
   // A byte-order mark of UTF-16, a terminal escape and a line break.
   web->set_reply(std::string("\xff\xfe" "2\x00" "0\x00", 6) + "\x1b[2J\nforged line");
   setup.web = std::move(web);
+  app::add_backends(setup);
   Engine engine(app::game_registry(), std::move(setup));
   ASSERT_EQ(app::boot(engine), "");
   for (int i = 0; i < 10; ++i) engine.run_frame(1.0f / 60);
