@@ -68,7 +68,7 @@ TEST(MachineFramingTest, PileChuteAndClawClearOfTheUiOnEveryScreen) {
       EXPECT_LE(probe.covered_share(*pile), 0.05f);
       EXPECT_LE(probe.covered_share(*chute), 0.05f);
       EXPECT_LE(probe.covered_share(*claw), 0.05f);
-      // A claw a player can follow: an eighth of the screen's short side across.
+      // A claw a player can follow: 12% of the screen's short side across.
       EXPECT_GE(claw->width(), 0.12f * std::min(shape.pixels.x, shape.pixels.y));
       EXPECT_EQ(probe.faults(), std::vector<std::string>{});
     }

@@ -127,5 +127,45 @@ TEST_F(LayoutProbeTest, AControlDrawnOverATextCoversIt) {
   EXPECT_TRUE(has(faults(), "text of Title lies over Canvas/Home"));
 }
 
+TEST_F(LayoutProbeTest, NothingStrayLiesOverAShownPanel) {
+  // A screen's own background, then a result panel dimming the screen with
+  // its card and button, then a stage title drawn after both: the title lies
+  // over the panel, the panel's own button does not, nor does a dialog
+  // stacked over the panel, and the background (over nothing) is no panel.
+  auto stretched = [&](const char* name, GameObject* parent) {
+    GameObject* o = engine_->create_object(name);
+    auto* r = static_cast<Rect*>(engine_->add_component(*o, "Rect"));
+    r->anchor_min = {0, 0};
+    r->anchor_max = {1, 1};
+    r->size = {0, 0};
+    engine_->add_component(*o, "Panel");
+    o->set_parent(parent, false);
+    return o;
+  };
+  stretched("Background", canvas_);
+  button("Play", {200, 200}, {320, 100}, "あそぶ");
+  GameObject* win = stretched("WinPanel", canvas_);
+  button("Close", {240, 500}, {240, 88}, "OK", win);
+  EXPECT_EQ(faults(), "");
+
+  GameObject* title = engine_->create_object("StageTitle");
+  auto* tr = static_cast<Rect*>(engine_->add_component(*title, "Rect"));
+  tr->anchor_min = tr->anchor_max = {0, 0};
+  tr->pivot = {0, 0};
+  tr->size = {600, 60};
+  title->set_local_position({60, 900, 0});
+  static_cast<Text*>(engine_->add_component(*title, "Text"))->text = "ステージ1 ノーマル台";
+  title->set_parent(canvas_, false);
+  const std::string f = faults();
+  EXPECT_TRUE(has(f, "text of Canvas/StageTitle lies over the panel Canvas/WinPanel")) << f;
+  EXPECT_FALSE(has(f, "Close")) << f;
+  EXPECT_FALSE(has(f, "Background")) << f;
+
+  title->set_active(false);
+  GameObject* confirm = stretched("ConfirmPanel", canvas_);
+  button("Yes", {240, 700}, {240, 88}, "はい", confirm);
+  EXPECT_EQ(faults(), "");
+}
+
 }  // namespace
 }  // namespace pm
