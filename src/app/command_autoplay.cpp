@@ -65,7 +65,7 @@ CommandRun add_autoplay_command(CLI::App& cmd) {
       ->type_name("N")
       ->check(whole_number(1, 100000));
   cmd.add_flag("--no-slip", a->play.no_slip,
-               "a rigged grip never gives way: only the arms opening before the chute keep its catch out");
+               "a rigged grip never gives way: only the arms opening at the top of the lift keep its catch out");
   cmd.add_flag("--quiet", a->play.quiet, "print only the totals");
   cmd.add_flag("--json", a->play.json, "print the totals as one JSON object");
   add_config_option(cmd, a->engine);

@@ -50,8 +50,9 @@ class ClawArms : public Component {
   // draw between the two, in seconds.
   float slip_earliest = 0.7f;
   float slip_latest = 1.5f;
-  // Whether the grip gives way at all; with it off only the letting go near
-  // the chute keeps a rigged catch out of it (for measuring that alone).
+  // Whether the grip gives way at all; with it off only the letting go at
+  // the top of the lift keeps a rigged catch out of the chute (for measuring
+  // that alone).
   bool slips = true;
   // A rigged claw whose hub comes this high (world y, near the top of its
   // lift, where it hangs almost still) opens wide. Letting go later, on the
@@ -60,8 +61,8 @@ class ClawArms : public Component {
 
   // Own state.
   float slip_in = -1;     // seconds until the grip gives way; below 0 when none is due
-  bool rigged = false;    // this play is marked to miss: let go before the chute
-  bool let_go = false;    // the arms have opened wide on the way home
+  bool rigged = false;    // this play is marked to miss: let go at the top of the lift
+  bool let_go = false;    // the arms have opened wide there
 
  private:
   void drive(float target, float torque, float speed);
