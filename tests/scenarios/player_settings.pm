@@ -25,7 +25,9 @@ frame
 expect shown SettingsPanel false
 expect shown PauseMenuPanel true
 expect field PauseMenu.quit_asked false
-click PauseQuit
+# The page hides its quit button (a page cannot close itself), so the script
+# runs the button's operation, the same in the window and in the page.
+call PauseMenu.quit
 expect field PauseMenu.quit_asked true
 
 # ---------------------------------------------------------------- values
