@@ -70,12 +70,21 @@ inline int connect_loopback(int port) {
     from.sin_family = AF_INET;
     from.sin_addr.s_addr = htonl((127u << 24) | host);
     const sockaddr_in to = loopback(port);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) == 0 &&
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+    int why = 0;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+      why = errno;
+    } else if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) {
       return fd;
-    const int why = errno;
+    } else if ((why = errno) == EINTR) {
+      // libFuzzer's timer interrupted it: the connection goes on by itself.
+      pollfd p{fd, POLLOUT, 0};
+      socklen_t len = sizeof why;
+      if (::poll(&p, 1, 10000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &why, &len) == 0 && why == 0)
+        return fd;
+    }
     ::close(fd);
-    if ((why != EADDRNOTAVAIL && why != EADDRINUSE && why != EAGAIN) || std::chrono::steady_clock::now() > give_up)
+    if ((why != EADDRNOTAVAIL && why != EADDRINUSE && why != EAGAIN && why != EINTR) ||
+        std::chrono::steady_clock::now() > give_up)
       fail(std::string("cannot connect to the server: ") + std::strerror(why));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
