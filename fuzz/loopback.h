@@ -10,11 +10,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "fuzz_support.h"
 
@@ -50,13 +53,47 @@ inline void send_all(int fd, std::string_view bytes) {
   }
 }
 
+// A connected socket to 127.0.0.1:`port`. Each comes from another loopback
+// address (127.0.0.2 up to 127.255.255.254 in turn): a server that closes
+// first keeps every connection in TIME_WAIT for a minute, and from one
+// address a long run would use up the ephemeral ports. Should the ports run
+// out all the same, it waits for them (up to a minute) rather than failing.
+inline int connect_loopback(int port) {
+  static std::atomic<std::uint32_t> next{0};
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (;;) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) fail("no socket");
+    // 2 .. 0xfffffe: never the network or broadcast address of 127/8.
+    const std::uint32_t host = 2 + next.fetch_add(1) % 0xfffffdu;
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl((127u << 24) | host);
+    const sockaddr_in to = loopback(port);
+    int why = 0;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+      why = errno;
+    } else if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) {
+      return fd;
+    } else if ((why = errno) == EINTR) {
+      // libFuzzer's timer interrupted it: the connection goes on by itself.
+      pollfd p{fd, POLLOUT, 0};
+      socklen_t len = sizeof why;
+      if (::poll(&p, 1, 10000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &why, &len) == 0 && why == 0)
+        return fd;
+    }
+    ::close(fd);
+    if ((why != EADDRNOTAVAIL && why != EADDRINUSE && why != EAGAIN && why != EINTR) ||
+        std::chrono::steady_clock::now() > give_up)
+      fail(std::string("cannot connect to the server: ") + std::strerror(why));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // Connects to 127.0.0.1:`port`, sends `request`, ends the sending side and
 // returns everything the server answers.
 inline std::string exchange(int port, std::string_view request) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) fail("no socket");
-  const sockaddr_in a = loopback(port);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) fail("cannot connect to the server");
+  const int fd = connect_loopback(port);
   send_all(fd, request);
   ::shutdown(fd, SHUT_WR);
   std::string reply = read_to_end(fd, std::chrono::seconds(10));
@@ -94,7 +131,35 @@ class CannedServer {
 
  private:
   void run() {
+    // Answered connections wait here for the client to close its side; then
+    // (or after two seconds) this side goes with a reset. A close in order
+    // would keep each in TIME_WAIT for a minute, and a long run would use up
+    // the loopback's ports.
+    struct Closing {
+      int fd;
+      std::chrono::steady_clock::time_point until;
+    };
+    std::vector<Closing> closing;
+    auto reset_close = [](int fd) {
+      const linger reset{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      ::close(fd);
+    };
     for (;;) {
+      std::vector<pollfd> watch{{listen_fd_, POLLIN, 0}};
+      for (const Closing& c : closing) watch.push_back({c.fd, POLLIN, 0});
+      ::poll(watch.data(), watch.size(), 100);
+      const auto now = std::chrono::steady_clock::now();
+      std::vector<Closing> still;
+      for (std::size_t i = 0; i < closing.size(); ++i) {
+        char byte;
+        const bool done = (watch[i + 1].revents != 0 && ::recv(closing[i].fd, &byte, 1, MSG_DONTWAIT) <= 0) ||
+                          now > closing[i].until;
+        if (done) reset_close(closing[i].fd);
+        else still.push_back(closing[i]);
+      }
+      closing.swap(still);
+      if (!(watch[0].revents & POLLIN)) continue;
       const int conn = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (conn < 0) continue;
       std::string head;
@@ -113,7 +178,7 @@ class CannedServer {
       }
       send_all(conn, reply);
       ::shutdown(conn, SHUT_WR);
-      ::close(conn);
+      closing.push_back({conn, now + std::chrono::seconds(2)});
     }
   }
 

@@ -79,6 +79,8 @@ struct ConnectionLoop::Impl {
     bool close_after = false;
     int served = 0;
     std::string request;
+    std::string unsent;  // of the last reply, for the loop to write
+    bool writing = false, keep_after_write = false;
     explicit Conn(FramerLimits l) : framer(l) {}
   };
 
@@ -102,9 +104,9 @@ struct ConnectionLoop::Impl {
     [[maybe_unused]] ssize_t n = ::write(wake, &one, sizeof one);
   }
 
-  void watch(Conn* c, int op) {
+  void watch(Conn* c, int op, std::uint32_t events = EPOLLIN | EPOLLRDHUP) {
     epoll_event ev{};
-    ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    ev.events = events | EPOLLONESHOT;
     ev.data.ptr = c;
     ::epoll_ctl(epoll, op, c->peer.fd, &ev);
   }
@@ -222,6 +224,18 @@ struct ConnectionLoop::Impl {
   void back_from_worker(Conn* c, bool keep) {
     c->busy = false;
     ++c->served;
+    if (!c->unsent.empty() && !stopping) {
+      c->writing = true;
+      c->keep_after_write = keep;
+      c->deadline = Clock::now() + settings.write_timeout;
+      watch(c, EPOLL_CTL_MOD, EPOLLOUT);
+      return;
+    }
+    after_reply(c, keep);
+  }
+
+  // The reply is out: the connection waits for its next request, or ends.
+  void after_reply(Conn* c, bool keep) {
     if (!keep || c->close_after || stopping) {
       close_conn(c);
       return;
@@ -232,13 +246,34 @@ struct ConnectionLoop::Impl {
     else watch(c, EPOLL_CTL_MOD);
   }
 
+  // The rest of a reply, as the client takes it.
+  void writable(Conn* c) {
+    while (!c->unsent.empty()) {
+      const ssize_t n = ::send(c->peer.fd, c->unsent.data(), c->unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        c->unsent.erase(0, static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        watch(c, EPOLL_CTL_MOD, EPOLLOUT);
+        return;
+      }
+      close_conn(c);
+      return;
+    }
+    c->writing = false;
+    after_reply(c, c->keep_after_write);
+  }
+
   void expire() {
     const auto now = Clock::now();
     std::vector<std::pair<Conn*, bool>> late;
     for (auto& [raw, c] : conns)
       if (!c->busy && now >= c->deadline) late.emplace_back(raw, c->started);
     for (auto [c, mid_request] : late) {
-      if (mid_request) refuse_and_close(c, 408);
+      if (c->writing) close_conn(c);  // it did not read its reply in time
+      else if (mid_request) refuse_and_close(c, 408);
       else close_conn(c);
     }
   }
@@ -254,12 +289,22 @@ struct ConnectionLoop::Impl {
         ready.pop_front();
       }
       bool keep = false;
+      std::string reply;
       try {
-        keep = serve(c->peer, c->request, c->close_after);
+        keep = serve(c->peer, c->request, c->close_after, reply);
       } catch (...) {
         keep = false;
       }
       c->request.clear();
+      // What the socket takes now; the loop writes the rest.
+      std::size_t sent = 0;
+      while (sent < reply.size()) {
+        const ssize_t n = ::send(c->peer.fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) sent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else break;
+      }
+      c->unsent = reply.substr(sent);
       {
         std::lock_guard lock(mutex);
         returned.emplace_back(c, keep);
@@ -317,7 +362,9 @@ void ConnectionLoop::run() {
         for (auto [c, keep] : back) m.back_from_worker(c, keep);
       } else {
         auto* c = static_cast<Impl::Conn*>(tag);
-        if (m.conns.count(c) && !c->busy) m.readable(c);
+        if (!m.conns.count(c) || c->busy) continue;
+        if (c->writing) m.writable(c);
+        else m.readable(c);
       }
     }
     if (Clock::now() - last_sweep >= std::chrono::milliseconds(50)) {

@@ -7,7 +7,9 @@
 // Every request must arrive whole within `request_deadline` of its first
 // byte (not per read), and a kept-alive connection may wait `idle_timeout`
 // for its next one. Each client address may hold `per_address` connections
-// at once.
+// at once. A worker writes what the socket takes at once; the loop writes
+// the rest as the client reads it (within `write_timeout`), so a client that
+// does not read its replies holds no worker either.
 #pragma once
 
 #include <chrono>
@@ -42,9 +44,11 @@ struct PeerStream {
 
 class ConnectionLoop {
  public:
-  // Serves `request` (framed) on the connection; true when the connection
-  // may stay open for another request. `close` asks it to end after this one.
-  using Serve = std::function<bool(const PeerStream& peer, const std::string& request, bool close)>;
+  // Serves `request` (framed) on the connection, putting the reply in
+  // `reply`; true when the connection may stay open for another request.
+  // `close` asks it to end after this one.
+  using Serve =
+      std::function<bool(const PeerStream& peer, const std::string& request, bool close, std::string& reply)>;
   // Answers a connection the loop refuses itself (400, 408, 429, 431, 501,
   // 503) and is closing.
   using Refuse = std::function<void(const PeerStream& peer, int status)>;

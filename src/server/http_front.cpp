@@ -92,10 +92,11 @@ class FramedServer : public httplib::Server {
   using httplib::Server::process_request;
 };
 
-// One framed request to read; the reply goes straight to the socket.
+// One framed request to read, and its reply gathered for the connection loop.
 class FramedStream : public httplib::Stream {
  public:
-  FramedStream(const PeerStream& peer, const std::string& request) : peer_(peer), request_(request) {}
+  FramedStream(const PeerStream& peer, const std::string& request, std::string& reply)
+      : peer_(peer), request_(request), reply_(reply) {}
   bool is_readable() const override { return at_ < request_.size(); }
   bool is_writable() const override { return true; }
   ssize_t read(char* ptr, size_t size) override {
@@ -105,7 +106,8 @@ class FramedStream : public httplib::Stream {
     return static_cast<ssize_t>(n);
   }
   ssize_t write(const char* ptr, size_t size) override {
-    return write_all(peer_.fd, ptr, size, peer_.write_timeout) ? static_cast<ssize_t>(size) : -1;
+    reply_.append(ptr, size);
+    return static_cast<ssize_t>(size);
   }
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
     ip = peer_.address;
@@ -120,6 +122,7 @@ class FramedStream : public httplib::Stream {
  private:
   const PeerStream& peer_;
   const std::string& request_;
+  std::string& reply_;
   std::size_t at_ = 0;
 };
 
@@ -283,8 +286,8 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
   auto* framed = static_cast<FramedServer*>(impl_->server.get());
   impl_->loop = std::make_unique<ConnectionLoop>(
       listening, loop,
-      [framed](const PeerStream& peer, const std::string& request, bool close) {
-        FramedStream stream(peer, request);
+      [framed](const PeerStream& peer, const std::string& request, bool close, std::string& reply) {
+        FramedStream stream(peer, request, reply);
         bool closed = false;
         const bool written = framed->process_request(stream, close, closed, {});
         return written && !closed;

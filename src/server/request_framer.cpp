@@ -116,6 +116,14 @@ Framing RequestFramer::parse_head(std::string& in) {
   return Framing::more;
 }
 
+bool RequestFramer::take_body(std::string& in) {
+  const std::size_t n = std::min(remaining_, in.size());
+  body_.append(in, 0, n);
+  in.erase(0, n);
+  remaining_ -= n;
+  return remaining_ == 0;
+}
+
 Framing RequestFramer::over_limit() {
   request_ = head_ + "Content-Length: " + std::to_string(limits_.max_body_bytes + 1) + "\r\n\r\n";
   return Framing::too_large;
@@ -136,14 +144,8 @@ Framing RequestFramer::feed(std::string& in) {
   for (;;) {
     switch (state_) {
       case State::head: return Framing::bad;  // not reached
-      case State::length_body: {
-        const std::size_t n = std::min(remaining_, in.size());
-        body_.append(in, 0, n);
-        in.erase(0, n);
-        remaining_ -= n;
-        if (remaining_ > 0) return Framing::more;
-        return finish();
-      }
+      case State::length_body:
+        return take_body(in) ? finish() : Framing::more;
       case State::chunk_size: {
         const std::size_t eol = in.find("\r\n");
         if (eol == std::string::npos) return in.size() > kMaxChunkLine ? Framing::bad : Framing::more;
@@ -155,9 +157,7 @@ Framing RequestFramer::feed(std::string& in) {
                                                                                : std::tolower(in[i]) - 'a' + 10)
                             : -1;
           if (d < 0) break;
-          if (++digits > 15) {
-            return over_limit();
-          }
+          if (++digits > 15) return over_limit();
           size = size * 16 + static_cast<std::size_t>(d);
         }
         // Chunk extensions (";name=value") are allowed and ignored.
@@ -167,22 +167,15 @@ Framing RequestFramer::feed(std::string& in) {
           state_ = State::trailer;
           break;
         }
-        if (body_.size() + size > limits_.max_body_bytes) {
-          return over_limit();
-        }
+        if (body_.size() + size > limits_.max_body_bytes) return over_limit();
         remaining_ = size;
         state_ = State::chunk_data;
         break;
       }
-      case State::chunk_data: {
-        const std::size_t n = std::min(remaining_, in.size());
-        body_.append(in, 0, n);
-        in.erase(0, n);
-        remaining_ -= n;
-        if (remaining_ > 0) return Framing::more;
+      case State::chunk_data:
+        if (!take_body(in)) return Framing::more;
         state_ = State::chunk_end;
         break;
-      }
       case State::chunk_end:
         if (in.size() < 2) return Framing::more;
         if (in[0] != '\r' || in[1] != '\n') return Framing::bad;

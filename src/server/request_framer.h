@@ -54,6 +54,8 @@ class RequestFramer {
   enum class State { head, length_body, chunk_size, chunk_data, chunk_end, trailer };
   Framing parse_head(std::string& in);
   Framing finish();
+  // Moves what has come of the body (or the chunk) into it; true once all has.
+  bool take_body(std::string& in);
   // The head alone, announcing one byte more than the limit: the reply says 413.
   Framing over_limit();
 

@@ -148,7 +148,11 @@ struct CommandLine {
     app.add_flag("--version", version, "print the version and exit");
     app.add_option("--config", config_file, "read the same keys from FILE, one \"key = value\" a line")
         ->type_name("FILE");
-    for (const auto& [key, k] : keys()) app.add_option("--" + key, values[key], k.help)->type_name(k.value);
+    // As before: an option given twice takes its last value (scripts add their own).
+    for (const auto& [key, k] : keys())
+      app.add_option("--" + key, values[key], k.help)
+          ->type_name(k.value)
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--migrate-only", migrate_only, "bring the database schema up to date and exit");
     app.footer("A flag given here wins over the config file.");
   }

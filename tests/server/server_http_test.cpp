@@ -19,8 +19,11 @@ using namespace std::chrono_literals;
 // A client that writes bytes as it likes, from any loopback address.
 class RawClient {
  public:
-  explicit RawClient(int port, const char* from = "127.0.0.1") {
+  // `receive_buffer` (bytes, 0: the system's) is how much of the server's
+  // replies it takes in without reading them.
+  explicit RawClient(int port, const char* from = "127.0.0.1", int receive_buffer = 0) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receive_buffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     ::inet_pton(AF_INET, from, &local.sin_addr);
@@ -256,6 +259,38 @@ TEST_F(ServerHttpTest, TricklingConnectionsHoldNoWorker) {
     EXPECT_EQ(health->status, 200);
     EXPECT_EQ(real.sign_up("Real" + std::to_string(round), "correct horse").status, 201);
     std::this_thread::sleep_for(200ms);
+  }
+}
+
+TEST_F(ServerHttpTest, ClientsThatDoNotReadTheirRepliesHoldNoWorker) {
+  FrontSettings front = TestServer::any_port();
+  front.threads = 2;
+  front.connections_per_address = 0;
+  TestServer server(database_->conninfo(), quick_settings(), front);
+  {
+    // A full board makes a long reply (about 10 KB for the top 100).
+    auto db = server.db().lease();
+    db->exec(
+        "INSERT INTO accounts (name, name_key, password_hash) SELECT 'player' || i, 'player' || i, 'x' "
+        "FROM generate_series(1, 100) AS i");
+    db->exec("INSERT INTO scores (board, account_id, score) SELECT 0, id, id FROM accounts");
+  }
+  // More replies than the server's socket buffers take (they grow to 4 MB).
+  std::string many;
+  for (int i = 0; i < 1500; ++i) many += "GET /v1/boards/0?top=100 HTTP/1.1\r\nHost: x\r\n\r\n";
+  std::vector<std::unique_ptr<RawClient>> deaf;
+  for (int i = 0; i < 4; ++i) {
+    deaf.push_back(std::make_unique<RawClient>(server.port(), "127.0.0.4", 4096));
+    deaf.back()->send(many);
+  }
+  std::this_thread::sleep_for(2s);  // their replies have filled what the sockets take
+  httplib::Client probe("127.0.0.1", server.port());
+  probe.set_connection_timeout(1, 0);
+  probe.set_read_timeout(1, 0);
+  for (int i = 0; i < 3; ++i) {
+    auto health = probe.Get("/healthz");
+    ASSERT_TRUE(health) << "no answer within 1 s";
+    EXPECT_EQ(health->status, 200);
   }
 }
 

@@ -176,6 +176,9 @@ TEST(ServerConfig, FlagsWinOverTheFileAndBadLinesAreNamed) {
   EXPECT_NE(parse_server_args({"--no-such"}, d), "");
   EXPECT_NE(parse_server_args({"--port"}, d), "");
   EXPECT_NE(parse_server_args({"--bogus"}, d).find("--bogus"), std::string::npos);
+  ServerConfig twice;
+  EXPECT_EQ(parse_server_args({"--port", "8700", "--port=8800"}, twice), "");
+  EXPECT_EQ(twice.front.port, 8800);
   EXPECT_NE(parse_server_args({"--port", "8700", "stray"}, d).find("stray"), std::string::npos);
   ServerConfig v, h;
   EXPECT_EQ(parse_server_args({"--version"}, v), "");
