@@ -80,12 +80,12 @@ async function openGame(page, url) {
 // replace.
 async function phoneChecks(browser) {
   const copy = mkdtempSync(join(tmpdir(), 'purumochi-site-'));
-  cpSync(site, copy, { recursive: true });
+  cpSync(site, copy, { recursive: true, preserveTimestamps: true });
   const counter = byteCounter();
   const served = await serve({ root: copy, port: 0, sent: counter.sent });
   const phone = await openPhone(browser);
   const { page, session } = phone;
-  const mb = (bytes) => `${(bytes / 1048576).toFixed(2)} MB`;
+  const mb = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
   const stats = (work) => `p50 ${quantile(work, 0.5).toFixed(1)} ms, p90 ${quantile(work, 0.9).toFixed(1)} ms`;
   const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('purumochi-')));
   const versionOf = (dir) => /const VERSION = '([0-9a-f]+)'/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
@@ -259,7 +259,7 @@ async function onlineChecks(browser) {
     const conninfo = readFileSync(join(cluster, 'conninfo'), 'utf8').trim();
     const apiPort = await freePort();
     const api = `http://127.0.0.1:${apiPort}`;
-    cpSync(site, copy, { recursive: true });
+    cpSync(site, copy, { recursive: true, preserveTimestamps: true });
     // The site built with the server's address in its settings.
     writeFileSync(join(cluster, 'settings.conf'), `backend_address = "${api}"\n`);
     execFileSync(process.execPath, [join(root, 'web/finish_site.mjs'), '--site', copy, '--settings', join(cluster, 'settings.conf')],
