@@ -113,7 +113,7 @@ try {
   console.log(`  lobby: not measured (${e.message.split('\n')[0]})`);
 }
 try {
-  const bench = await run(renderBench, ['--benchmark_filter=BM_StageFrame/1$', '--benchmark_repetitions=1'],
+  const bench = await run(renderBench, ['--benchmark_filter=^BM_StageFrame/1/', '--benchmark_repetitions=1'],
     { maxBuffer: 1 << 24 });
   for (const line of bench.stdout.split('\n').filter((l) => /StageFrame|median|floor|ratio/i.test(l))) console.log(`  stage 1: ${line.trim()}`);
 } catch (e) {
