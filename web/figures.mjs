@@ -67,7 +67,6 @@ try {
     }
     await serviceWorkerReady(phone.page);
     const first = counter.requests;
-    if (process.env.PURUMOCHI_FIGURES_REQUESTS) console.log(first.map((r) => `${r.path.split('?')[0]} ${r.status} ${r.bytes}`).join(', '));
     console.log(`  first visit: ${mb(counter.bytes)} (${counter.bytes} bytes) sent in ${first.length} requests, the ` +
                 `service worker's install included; ${mb(asGzip(first))} (${asGzip(first)} bytes) if every file went gzipped`);
     console.log(`  page load to first frame (fresh profile, 3 loads): median ${ms(quantile(loads, 0.5))}, ` +

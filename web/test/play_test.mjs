@@ -105,11 +105,17 @@ async function phoneChecks(browser) {
       expectEqual('display', manifest.display, 'fullscreen');
       expectEqual('orientation', manifest.orientation, 'portrait');
       expectEqual('cached builds', JSON.stringify(await cacheNames()), JSON.stringify([`purumochi-${versionOf(copy)}`]));
+      // Each large file went once, compressed: the worker's install only revalidated what the page had loaded.
+      for (const name of ['purumochi.wasm', 'purumochi.data']) {
+        const sent = counter.requests.filter((r) => r.path.split('?')[0] === `/${name}` && r.status === 200);
+        expectEqual(`${name} sent`, sent.length, 1);
+        const raw = readFileSync(join(copy, name)).length;
+        if (!(sent[0].bytes < raw * 0.9)) throw new Error(`${name} went uncompressed (${sent[0].bytes} of ${raw} bytes)`);
+      }
       const icon = await page.evaluate(() => document.querySelector('link[rel=icon]').href);
       expectEqual('favicon', (await fetch(icon)).headers.get('content-type'), 'image/png');
       console.log(`     phone: first visit ${mb(counter.bytes)} sent (${counter.requests.length} requests, ` +
                   `service worker included), page load to first frame ${ms.toFixed(0)} ms`);
-      console.log(`     ${counter.requests.map((r) => `${r.path.split('?')[0]} ${r.status} ${r.bytes}`).join(', ')}`);
     });
 
     await check('on a phone one machine plays by touch', async () => {
