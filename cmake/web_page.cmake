@@ -7,12 +7,12 @@ set(site ${CMAKE_BINARY_DIR}/site)
 # The faces, cut to what the page draws (web/subset_fonts.py); the rest of the
 # fallback face is fonts/extra.ttf beside the page, fetched when a text needs it.
 set(fonts ${CMAKE_BINARY_DIR}/fonts)
-file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/* ${CMAKE_SOURCE_DIR}/src/*)
+file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/* ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/src/*)
 add_custom_command(
   OUTPUT ${fonts}/regular.otf ${fonts}/bold.otf ${fonts}/fallback.ttf ${fonts}/extra.ttf
   COMMAND ${PURUMOCHI_PYTHON3} ${CMAKE_SOURCE_DIR}/web/subset_fonts.py --regular ${PURUMOCHI_WEB_FONT_REGULAR}
           --bold ${PURUMOCHI_WEB_FONT_BOLD} --fallback ${PURUMOCHI_WEB_FONT_FALLBACK} --out ${fonts}
-          ${CMAKE_SOURCE_DIR}/scenes ${CMAKE_SOURCE_DIR}/src
+          ${CMAKE_SOURCE_DIR}/scenes ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/src
   COMMAND ${CMAKE_COMMAND} -E copy ${fonts}/extra.ttf ${site}/fonts/extra.ttf
   DEPENDS ${CMAKE_SOURCE_DIR}/web/subset_fonts.py ${texts}
   COMMENT "Cutting the faces down to what the page draws"

@@ -34,14 +34,14 @@ const renderBench = option('--render-bench', join(root, 'build/bench/render_benc
 const seconds = Number(option('--seconds', '5'));
 const run = promisify(execFile);
 
-const mb = (bytes) => `${(bytes / 1048576).toFixed(2)} MB`;
+const mb = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
 const ms = (v) => `${v.toFixed(1)} ms`;
 const size = (name) => (existsSync(join(site, name)) ? statSync(join(site, name)).size : 0);
 
 console.log('files (raw, gzip -9, brotli):');
 for (const name of ['purumochi.wasm', 'purumochi.data', 'purumochi.js', 'index.html', 'sw.js', 'fonts/extra.ttf']) {
-  console.log(`  ${name.padEnd(16)} ${mb(size(name)).padStart(9)} ${mb(size(`${name}.gz`)).padStart(9)} ` +
-              `${mb(size(`${name}.br`)).padStart(9)}`);
+  console.log(`  ${name.padEnd(16)} ${mb(size(name)).padStart(10)} ${mb(size(`${name}.gz`)).padStart(10)} ` +
+              `${mb(size(`${name}.br`)).padStart(10)}`);
 }
 
 const counter = byteCounter();
@@ -67,8 +67,8 @@ try {
     }
     await serviceWorkerReady(phone.page);
     const first = counter.requests;
-    console.log(`  first visit: ${mb(counter.bytes)} sent (${first.length} requests, the service worker's ` +
-                `install included); ${mb(asGzip(first))} if every file went gzipped`);
+    console.log(`  first visit: ${mb(counter.bytes)} (${counter.bytes} bytes) sent in ${first.length} requests, the ` +
+                `service worker's install included; ${mb(asGzip(first))} (${asGzip(first)} bytes) if every file went gzipped`);
     console.log(`  page load to first frame (fresh profile, 3 loads): median ${ms(quantile(loads, 0.5))}, ` +
                 `each ${loads.map((v) => v.toFixed(0)).join(', ')} ms`);
     const { page } = phone;
@@ -112,7 +112,7 @@ try {
   console.log(`  lobby: not measured (${e.message.split('\n')[0]})`);
 }
 try {
-  const bench = await run(renderBench, ['--benchmark_filter=BM_StageFrame/1$', '--benchmark_repetitions=1'],
+  const bench = await run(renderBench, ['--benchmark_filter=^BM_StageFrame/1/', '--benchmark_repetitions=1'],
     { maxBuffer: 1 << 24 });
   for (const line of bench.stdout.split('\n').filter((l) => /StageFrame|median|floor|ratio/i.test(l))) console.log(`  stage 1: ${line.trim()}`);
 } catch (e) {

@@ -7,6 +7,8 @@
 # scenes and the code), ASCII, the whole of JIS X 0208 (kana, symbols and the
 # level 1 and 2 kanji a player may type in a name), half-width katakana and
 # every non-CJK character the regular face has (accented Latin and the like).
+# The bold face draws only the game's own titles and numbers, so it keeps the
+# same less the kanji of JIS X 0208 that no text of the game has.
 # Writes into DIR:
 #   regular.otf, bold.otf   the two faces, cut to those characters
 #   fallback.ttf            the fallback face, cut to those it alone has
@@ -22,9 +24,9 @@ from fontTools import subset
 from fontTools.ttLib import TTFont
 
 
-def jis_x_0208():
+def jis_x_0208(rows=range(1, 95)):
     chars = set()
-    for row in range(1, 95):
+    for row in rows:
         for cell in range(1, 95):
             try:
                 chars.add(bytes([0xA0 + row, 0xA0 + cell]).decode('euc_jp'))
@@ -70,14 +72,17 @@ def main():
 
     regular_has = set(TTFont(args.regular).getBestCmap())
     fallback_has = set(TTFont(args.fallback).getBestCmap())
-    kept = set(range(0x20, 0x7F)) | jis_x_0208() | set(range(0xFF61, 0xFFA0)) | text_chars(args.texts)
+    texts = text_chars(args.texts)
+    kept = set(range(0x20, 0x7F)) | jis_x_0208() | set(range(0xFF61, 0xFFA0)) | texts
     kept |= {c for c in regular_has if c < 0x2E80}
     kept = {c for c in kept if c >= 0x20}
+    # Rows 16 to 84 of JIS X 0208 are its kanji.
+    bold_kept = kept - (jis_x_0208(range(16, 85)) - texts)
 
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     cut(args.regular, kept, str(out / 'regular.otf'))
-    cut(args.bold, kept, str(out / 'bold.otf'))
+    cut(args.bold, bold_kept, str(out / 'bold.otf'))
     cut(args.fallback, (kept - regular_has) & fallback_has, str(out / 'fallback.ttf'))
     # Everything else the fallback face has, the regular face's own rarer
     # kanji among them, which the extra face then draws.

@@ -4,7 +4,8 @@
 //   node web/test/play_test.mjs --site build-web/site --desktop build/src/app/purumochi
 //                               [--server build/src/server/purumochi-server] [--scenarios tests/scenarios]
 //
-// 1. The lobby's first frame shows (the screen really drawn, not blank).
+// 1. The lobby's first frame shows on the first screenshot taken after it
+//    was drawn (the compositor's output, not blank): it is presented.
 // 2. あそぶ pressed with the mouse loads stage 1; paying with a touch takes one
 //    coin from the readout.
 // 3. After a reload the coins are still one lower: the save reached IndexedDB.
@@ -12,7 +13,8 @@
 //    visit installs the page (manifest, icons, service worker), one machine
 //    plays by touch, a second visit takes none of the game's files from the
 //    network, a reload offline reaches the lobby and says it is offline, and
-//    a new build replaces the old one whole. Prints its figures.
+//    a new build replaces the old one whole. Prints its figures. A typed
+//    character only the extra face has fetches it and is drawn again with it.
 // 5. With --server purumochi-server: the page signs up, logs in and reads the
 //    shared board through its account screens, against that server on a
 //    throwaway PostgreSQL cluster, from another origin (CORS).
@@ -78,12 +80,12 @@ async function openGame(page, url) {
 // replace.
 async function phoneChecks(browser) {
   const copy = mkdtempSync(join(tmpdir(), 'purumochi-site-'));
-  cpSync(site, copy, { recursive: true });
+  cpSync(site, copy, { recursive: true, preserveTimestamps: true });
   const counter = byteCounter();
   const served = await serve({ root: copy, port: 0, sent: counter.sent });
   const phone = await openPhone(browser);
   const { page, session } = phone;
-  const mb = (bytes) => `${(bytes / 1048576).toFixed(2)} MB`;
+  const mb = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
   const stats = (work) => `p50 ${quantile(work, 0.5).toFixed(1)} ms, p90 ${quantile(work, 0.9).toFixed(1)} ms`;
   const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('purumochi-')));
   const versionOf = (dir) => /const VERSION = '([0-9a-f]+)'/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
@@ -103,11 +105,17 @@ async function phoneChecks(browser) {
       expectEqual('display', manifest.display, 'fullscreen');
       expectEqual('orientation', manifest.orientation, 'portrait');
       expectEqual('cached builds', JSON.stringify(await cacheNames()), JSON.stringify([`purumochi-${versionOf(copy)}`]));
+      // Each large file went once, compressed: the worker's install only revalidated what the page had loaded.
+      for (const name of ['purumochi.wasm', 'purumochi.data']) {
+        const sent = counter.requests.filter((r) => r.path.split('?')[0] === `/${name}` && r.status === 200);
+        expectEqual(`${name} sent`, sent.length, 1);
+        const raw = readFileSync(join(copy, name)).length;
+        if (!(sent[0].bytes < raw * 0.9)) throw new Error(`${name} went uncompressed (${sent[0].bytes} of ${raw} bytes)`);
+      }
       const icon = await page.evaluate(() => document.querySelector('link[rel=icon]').href);
       expectEqual('favicon', (await fetch(icon)).headers.get('content-type'), 'image/png');
       console.log(`     phone: first visit ${mb(counter.bytes)} sent (${counter.requests.length} requests, ` +
                   `service worker included), page load to first frame ${ms.toFixed(0)} ms`);
-      console.log(`     ${counter.requests.map((r) => `${r.path.split('?')[0]} ${r.status} ${r.bytes}`).join(', ')}`);
     });
 
     await check('on a phone one machine plays by touch', async () => {
@@ -187,6 +195,55 @@ async function phoneChecks(browser) {
   }
 }
 
+// A rarer kanji typed in a name: a box until the extra face is in, then the
+// kanji, redrawn without another keystroke.
+async function extraFaceCheck(browser) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 390, height: 844, hasTouch: true });
+    await page.setBypassServiceWorker(true);
+    let held = null;
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().includes('fonts/extra.ttf')) held = request;
+      else request.continue();
+    });
+    await openGame(page, url);
+    await check('a character only the extra face has is drawn once the face is in', async () => {
+      const tap = async (name) => {
+        const { x, y } = await fingerOn(page, name);
+        await page.touchscreen.tap(x, y);
+      };
+      await tap('OptionButton');
+      await tap('AccountButton');
+      await waitFor('the account form', valueIs(page, 'scene', 'Loginsignin'), 10000);
+      await tap('UserNameInput');
+      await new Promise((r) => setTimeout(r, 300));
+      const cdp = await page.createCDPSession();
+      for (const text of ['丂', 'a']) await cdp.send('Input.dispatchKeyEvent', { type: 'char', text });
+      await waitFor('the extra face asked for', () => held, 5000);
+      // The field's start, where 丂 is (a narrow box while the face is away):
+      // the blinking caret stands after the "a".
+      const field = await page.evaluate(() => window.purumochi.locate('UserNameInput'));
+      const clip = { x: field.x, y: field.y, width: field.height * 0.35, height: field.height };
+      const shot = async () => {
+        await new Promise((r) => setTimeout(r, 300));
+        return page.screenshot({ clip, encoding: 'base64' });
+      };
+      const before = await shot();
+      expectEqual('the box stays as it is while the face is away', await shot(), before);
+      held.continue();
+      await waitFor('the extra face in', () => page.evaluate(() => Module.purumochiExtraFont.state === 'ready'), 10000);
+      const after = await shot();
+      expectEqual('typed', await query(page, 'text UserNameInput'), '丂a');
+      if (after === before) throw new Error('the name field was not drawn again with the extra face');
+    });
+  } finally {
+    await context.close();
+  }
+}
+
 // A port nothing listens on now.
 async function freePort() {
   const probe = await serve({ root: site, port: 0 });
@@ -208,7 +265,7 @@ async function onlineChecks(browser) {
     const conninfo = readFileSync(join(cluster, 'conninfo'), 'utf8').trim();
     const apiPort = await freePort();
     const api = `http://127.0.0.1:${apiPort}`;
-    cpSync(site, copy, { recursive: true });
+    cpSync(site, copy, { recursive: true, preserveTimestamps: true });
     // The site built with the server's address in its settings.
     writeFileSync(join(cluster, 'settings.conf'), `backend_address = "${api}"\n`);
     execFileSync(process.execPath, [join(root, 'web/finish_site.mjs'), '--site', copy, '--settings', join(cluster, 'settings.conf')],
@@ -305,7 +362,8 @@ try {
 
   await check('the lobby draws its first frame', async () => {
     await openGame(page, url);
-    await waitFor('the lobby on the screen', async () => looksDrawn(await screenLook(page)), 20000, 250);
+    const look = await screenLook(page);
+    if (!looksDrawn(look)) throw new Error(`the first frame is not on the screen (${look.colours} colours)`);
     expectEqual('scene', await query(page, 'scene'), 'saisyo');
     expectEqual('coin readout', await query(page, 'text ikerude.kane'), 'コイン:20');
   });
@@ -353,6 +411,7 @@ try {
   });
 
   await phoneChecks(browser);
+  await extraFaceCheck(browser);
   if (gameServer) await onlineChecks(browser);
 
   if (desktop) {
