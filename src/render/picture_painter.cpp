@@ -366,7 +366,18 @@ std::string Painter::font_error() {
   return f.error;
 }
 
-bool Painter::text(std::string_view utf8, Vec2 centre, float size, const Ink& ink) {
+namespace {
+std::shared_ptr<const TextCatalogue>& painted_texts() {
+  static std::shared_ptr<const TextCatalogue> texts;
+  return texts;
+}
+}  // namespace
+
+void Painter::set_painted_texts(std::shared_ptr<const TextCatalogue> texts) { painted_texts() = std::move(texts); }
+
+bool Painter::text(std::string_view japanese, Vec2 centre, float size, const Ink& ink) {
+  const std::string shown = painted_texts() ? painted_texts()->translate(japanese) : std::string(japanese);
+  const std::string_view utf8 = shown;
   Font& f = font();
   std::lock_guard lock(f.mutex);
   if (!f.ready()) return false;
