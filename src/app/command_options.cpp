@@ -44,6 +44,18 @@ void add_verbose_option(CLI::App& cmd, EngineOptions& options) {
       "print the diagnostic log to standard error");
 }
 
+void add_lang_option(CLI::App& cmd, EngineOptions& options) {
+  cmd.add_option_function<std::string>(
+         "--lang",
+         [&options](const std::string& v) {
+           options.runtime.language = v;
+           options.language_given = true;
+         },
+         "the texts' language: ja (the default) or one in po/, such as en")
+      ->type_name("LANG")
+      ->check(kNotEmpty);
+}
+
 void add_engine_options(CLI::App& cmd, EngineOptions& options, const std::string& data_dir_default) {
   add_data_dir_option(cmd, options, data_dir_default);
   add_config_option(cmd, options);

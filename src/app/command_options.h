@@ -18,13 +18,16 @@ namespace pm::app {
 
 struct EngineOptions {
   std::optional<std::filesystem::path> data_dir;  // --data-dir
-  RuntimeOptions runtime;                         // --config, --resources, --verbose
+  RuntimeOptions runtime;                         // --config, --resources, --verbose, --lang
+  bool language_given = false;                    // --lang, which goes before LANGUAGE
 };
 
 void add_data_dir_option(CLI::App& cmd, EngineOptions& options, const std::string& default_text);
 void add_config_option(CLI::App& cmd, EngineOptions& options);
 void add_resources_option(CLI::App& cmd, EngineOptions& options);
 void add_verbose_option(CLI::App& cmd, EngineOptions& options);
+// --lang LANG: the texts in another language than Japanese (po/LANG.po).
+void add_lang_option(CLI::App& cmd, EngineOptions& options);
 // --data-dir, --config, --resources and --verbose.
 void add_engine_options(CLI::App& cmd, EngineOptions& options, const std::string& data_dir_default);
 // --size WxH, stored in `size`.

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
@@ -56,6 +57,9 @@ int play(Play& p, std::ostream& out, std::ostream& err) {
     if (!lock) throw std::runtime_error("cannot lock the data directory: " + lock_error);
     runtime.real_device = true;
     runtime.seed = launch_seed();
+    // The player's languages, as gettext reads them, unless --lang chose.
+    if (!p.engine.language_given)
+      if (const char* list = std::getenv("LANGUAGE")) runtime.language = language_from_list(runtime.resources, list);
     std::unique_ptr<Engine> engine;
     try {
       engine = make_engine(runtime);
@@ -85,6 +89,7 @@ CommandRun add_play_command(CLI::App& app) {
       ->type_name("N")
       ->check(whole_number(1, INT_MAX));
   app.add_flag("--stats", p->window.stats, "print launch time, frame times and peak memory at the end");
+  add_lang_option(app, p->engine);
   return [p](std::ostream& out, std::ostream& err) { return play(*p, out, err); };
 }
 

@@ -47,6 +47,7 @@ CommandRun add_screenshot_command(CLI::App& cmd) {
       ->allow_extra_args(false);  // one script per --script, so SCENE and FILE may follow
   add_size_option(cmd, s->size, "picture size (default 720x1280)");
   add_engine_options(cmd, s->engine, "a temporary directory, removed at exit");
+  add_lang_option(cmd, s->engine);
   return [s](std::ostream& out, std::ostream& err) { return screenshot(*s, out, err); };
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "content/register.h"
@@ -20,6 +22,7 @@
 #include "audio/audio_mixer.h"
 #include "device/device.h"
 #include "device/web.h"
+#include "render/picture_painter.h"
 #include "storage/settings_store.h"
 #ifdef __EMSCRIPTEN__
 #include "device/browser.h"
@@ -123,9 +126,46 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
   }
   setup.echo_log = options.echo_log;
   add_backends(setup, options.real_device);
+  setup.texts = load_texts(options.resources, options.language);
+  Painter::set_painted_texts(setup.texts);
   auto engine = std::make_unique<Engine>(game_registry(), std::move(setup));
   content::add_sounds(engine->audio().clips());
   return engine;
+}
+
+namespace {
+bool is_japanese(const std::string& language) { return language.empty() || language == "ja" || language.starts_with("ja_"); }
+std::filesystem::path catalogue_file(const std::filesystem::path& resources, const std::string& language) {
+  return resources / "po" / (language + ".po");
+}
+}  // namespace
+
+std::shared_ptr<const TextCatalogue> load_texts(const std::filesystem::path& resources, const std::string& language) {
+  if (is_japanese(language)) return nullptr;
+  const std::filesystem::path file = catalogue_file(resources, language);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("no texts in the language '" + language + "' (" + file.string() + ")");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto catalogue = TextCatalogue::parse(text.str(), file.string(), error);
+  if (!catalogue) throw std::runtime_error(error);
+  return std::make_shared<const TextCatalogue>(std::move(*catalogue));
+}
+
+std::string language_from_list(const std::filesystem::path& resources, const std::string& list) {
+  std::stringstream entries(list);
+  for (std::string entry; std::getline(entries, entry, ':');) {
+    if (entry.empty()) continue;
+    // "en_GB.UTF-8" -> "en_GB", then "en".
+    const std::string name = entry.substr(0, entry.find_first_of(".@"));
+    for (const std::string& language : {name, name.substr(0, name.find('_'))}) {
+      if (is_japanese(language)) return "";
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(catalogue_file(resources, language), ec)) return language;
+    }
+  }
+  return "";
 }
 
 std::string boot(Engine& engine) {

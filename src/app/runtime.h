@@ -30,7 +30,17 @@ struct RuntimeOptions {
   // reachability from the network interfaces, links to the desktop's opener.
   // Otherwise everything is local and repeatable (driver, tests, demo).
   bool real_device = false;
+  // The language of the texts the player sees: "" (or "ja") for Japanese, the
+  // language the game is written in; otherwise po/LANGUAGE.po in the resources.
+  std::string language;
 };
+
+// The catalogue for `language` in resources/po (nullptr for Japanese). Throws
+// std::runtime_error naming the file when there is none or it does not parse.
+std::shared_ptr<const TextCatalogue> load_texts(const std::filesystem::path& resources, const std::string& language);
+// The first language of a LANGUAGE list ("en_GB:en") that the game has a
+// catalogue for, or Japanese ("") when none comes before it.
+std::string language_from_list(const std::filesystem::path& resources, const std::string& list);
 
 // $XDG_DATA_HOME/purumochi (~/.local/share/purumochi).
 std::filesystem::path default_data_dir();

@@ -217,7 +217,7 @@ std::unique_ptr<WindowPlay> WindowPlay::start(Engine& engine, const PlayOptions&
   auto s = std::make_unique<State>(engine, options, err);
   std::string error;
   WindowSetup setup;
-  setup.title = "ぷるもち";
+  setup.title = engine.shown_text("ぷるもち");
   setup.size = options.size;
   setup.offscreen = options.offscreen;
   setup.icon = pictures::paint_app_icon(64);

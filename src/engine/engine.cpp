@@ -59,6 +59,7 @@ Engine::Engine(Registry registry, EngineSetup setup)
       open_links_on_desktop_(setup.open_links_on_desktop),
       show_notification_(std::move(setup.show_notification)) {
   log_.set_echo(setup.echo_log);
+  texts_ = std::move(setup.texts);
   auto in_data_dir = [&](const char* file) {
     return setup.data_dir.empty() ? std::filesystem::path() : setup.data_dir / file;
   };

@@ -47,6 +47,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/registry.h"
+#include "engine/text_catalogue.h"
 
 namespace pm {
 
@@ -134,6 +135,8 @@ struct EngineSetup {
   std::function<EngineServices(Engine&, const EngineSetup&)> services;
   // Echo the diagnostic log to stderr from the first line, start-up included.
   bool echo_log = false;
+  // The texts the player sees in another language than Japanese; none: Japanese.
+  std::shared_ptr<const TextCatalogue> texts;
 };
 
 // Where the headless wall clock starts: 2026-01-01 12:00:00.
@@ -218,6 +221,8 @@ class Engine {
   // A save has failed and no later one has succeeded yet: the player is told.
   bool store_failing() const { return store_failing_; }
   const Config& config() const { return config_; }
+  // A text as the player sees it drawn: in the chosen language, if any.
+  std::string shown_text(std::string_view text) const { return texts_ ? texts_->translate(text) : std::string(text); }
   Random& random() { return random_; }             // the game's own draws
   Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
   Log& log() { return log_; }
@@ -313,6 +318,7 @@ class Engine {
   std::optional<FileLock> data_dir_lock_;  // before the store: it goes after it
   std::unique_ptr<SettingsStore> store_;
   Config config_;
+  std::shared_ptr<const TextCatalogue> texts_;
   Random random_;
   Random cosmetic_;
   Log log_;

@@ -366,13 +366,41 @@ std::string Painter::font_error() {
   return f.error;
 }
 
-bool Painter::text(std::string_view utf8, Vec2 centre, float size, const Ink& ink) {
+namespace {
+std::shared_ptr<const TextCatalogue>& painted_texts() {
+  static std::shared_ptr<const TextCatalogue> texts;
+  return texts;
+}
+}  // namespace
+
+void Painter::set_painted_texts(std::shared_ptr<const TextCatalogue> texts) { painted_texts() = std::move(texts); }
+
+bool Painter::text(std::string_view japanese, Vec2 centre, float size, const Ink& ink) {
+  const std::string shown = painted_texts() ? painted_texts()->translate(japanese) : std::string(japanese);
+  const std::string_view utf8 = shown;
   Font& f = font();
   std::lock_guard lock(f.mutex);
   if (!f.ready()) return false;
-  const float px_size = size * transform_.scale;
+  float px_size = size * transform_.scale;
   if (px_size < 1) return true;
   if (FT_Set_Char_Size(f.face, 0, static_cast<FT_F26Dot6>(std::lround(px_size * 64)), 72, 72) != 0) return false;
+  // A picture is drawn around its Japanese text: a longer translation is set
+  // smaller, to the width the Japanese takes.
+  if (utf8 != japanese) {
+    const auto width = [&](std::string_view text) {
+      FT_Pos w = 0;
+      for (char32_t cp : code_points(text))
+        if (FT_Load_Glyph(f.face, FT_Get_Char_Index(f.face, cp), FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
+          w += f.face->glyph->advance.x;
+      return static_cast<float>(w);
+    };
+    const float room = width(japanese), wanted = width(utf8);
+    if (room > 0 && wanted > room) {
+      px_size *= room / wanted;
+      if (px_size < 1) return true;
+      if (FT_Set_Char_Size(f.face, 0, static_cast<FT_F26Dot6>(std::lround(px_size * 64)), 72, 72) != 0) return false;
+    }
+  }
 
   // Lay the glyphs out on a baseline at 0 and find their inked box (26.6, y up).
   struct Placed {

@@ -15,6 +15,10 @@
 // transform's position and scale but not its rotation.
 #pragma once
 
+#include <memory>
+
+#include "engine/text_catalogue.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -89,9 +93,13 @@ class Painter {
   // Another picture, its top left at `at` (rounded to a pixel), blended over
   // this one at its own size: neither scaled nor rotated by the transform.
   void draw(const Picture& picture, Vec2 at);
-  // UTF-8 text of `size` pixels (the em), its inked box centred on `centre`.
-  // False, drawing nothing, when no font could be loaded (see font_error()).
+  // UTF-8 text of `size` pixels (the em), its inked box centred on `centre`,
+  // in the language set_painted_texts() chose. False, drawing nothing, when
+  // no font could be loaded (see font_error()).
   bool text(std::string_view utf8, Vec2 centre, float size, const Ink& ink);
+  // The language of the texts painted into pictures from now on, for the
+  // whole process (pictures are painted once and kept); none: Japanese.
+  static void set_painted_texts(std::shared_ptr<const TextCatalogue> texts);
 
   // Why text cannot be drawn, or empty when the font is loaded.
   static std::string font_error();

@@ -128,6 +128,7 @@ bool drawn_disabled(const GameObject& o, const Button* button) {
 }  // namespace
 
 struct Renderer::Impl {
+  const Engine* engine = nullptr;  // the frame's, for the texts in the player's language
   Log& log;
   PictureLibrary& pictures;
   TextRaster text;
@@ -281,6 +282,9 @@ struct Renderer::Impl {
   // Places a text in a box: aligned across, centred up and down. Returns the
   // box the text occupies (empty when nothing is drawn). `scroll` moves it
   // left by that many canvas units (a text field keeping its caret in view).
+  // A text of the game's in the player's language; what the player typed is drawn as typed.
+  std::string tr(std::string_view text) const { return engine ? engine->shown_text(text) : std::string(text); }
+
   Box draw_text(const std::string& s, float size, const Color& color, TextAlign align, bool wrap, const Box& box,
                 float padding = 0, bool bold = false, bool ellipsis = false, float scroll = 0) {
     Box inner{box.x0 + padding, box.y0, box.x1 - padding, box.y1};
@@ -374,7 +378,8 @@ struct Renderer::Impl {
         set_clip(e.clip);
       }
       if (const Text* text = o.get<Text>())
-        draw_text(text->text, text->size * e.scale, look(text->color, kDisabledPalette.text), text->align, text->wrap, e.box, 0,
+        draw_text(tr(text->text), text->size * e.scale, look(text->color, kDisabledPalette.text), text->align, text->wrap,
+                  e.box, 0,
                   text->bold, text->ellipsis);
       if (&o == overlay.focused) {
         Quad ring;
@@ -429,7 +434,7 @@ struct Renderer::Impl {
     const Box inner{box.x0 + padding, box.y0, box.x1 - padding, box.y1};
     set_clip(inner.intersect(clip));
     if (shown.empty() && !editing && !input.placeholder.empty()) {
-      draw_text(input.placeholder, input.size, {0.55f, 0.55f, 0.6f, 1}, TextAlign::left, false, box, padding, false,
+      draw_text(tr(input.placeholder), input.size, {0.55f, 0.55f, 0.6f, 1}, TextAlign::left, false, box, padding, false,
                 true);
       return;
     }
@@ -482,7 +487,7 @@ struct Renderer::Impl {
     edge.fill = {0.72f, 0.72f, 0.75f, 1};
     draw_quad(edge);
     const float text_size = std::clamp(h * 0.36f, 14.f, 30.f);
-    draw_text("広告 ・ ローカル広告ネットワーク", text_size, {0.35f, 0.35f, 0.4f, 1}, TextAlign::center, false, strip);
+    draw_text(tr("広告 ・ ローカル広告ネットワーク"), text_size, {0.35f, 0.35f, 0.4f, 1}, TextAlign::center, false, strip);
   }
 
   // A shown full-screen ad: the sample card, what the player waits for, and
@@ -501,7 +506,7 @@ struct Renderer::Impl {
     label.border = 2;
     label.border_color = {1, 1, 1, 0.6f};
     draw_quad(label);
-    draw_text("広告", 26, {1, 1, 1, 0.9f}, TextAlign::center, false, l.label);
+    draw_text(tr("広告"), 26, {1, 1, 1, 0.9f}, TextAlign::center, false, l.label);
 
     const bool rewarded = shown.format == AdFormat::rewarded;
     Quad card;
@@ -515,9 +520,9 @@ struct Renderer::Impl {
     picture.fill = rewarded ? Color{0.99f, 0.8f, 0.45f, 1} : Color{0.62f, 0.82f, 0.98f, 1};
     picture.radius = 20;
     draw_quad(picture);
-    draw_text("サンプル広告", 52, {0.2f, 0.2f, 0.25f, 1}, TextAlign::center, false, picture.box);
+    draw_text(tr("サンプル広告"), 52, {0.2f, 0.2f, 0.25f, 1}, TextAlign::center, false, picture.box);
     const Box line{l.card.x0, l.card.y0 + pad, l.card.x1, picture.box.y0 - pad / 2};
-    draw_text(rewarded ? "動画を最後まで見ると報酬がもらえます" : "ローカル広告ネットワークの見本です", 26,
+    draw_text(tr(rewarded ? "動画を最後まで見ると報酬がもらえます" : "ローカル広告ネットワークの見本です"), 26,
               {0.25f, 0.25f, 0.3f, 1}, TextAlign::center, true, line, pad / 2);
 
     std::string status;
@@ -525,7 +530,7 @@ struct Renderer::Impl {
       status = shown.rewarded ? "報酬を獲得しました" : "あと " + std::to_string(shown.seconds_to_reward) + " 秒で報酬";
     else
       status = shown.close_offered ? "右上の × で閉じられます" : "まもなく閉じられます";
-    draw_text(status, 30, {0.92f, 0.92f, 0.95f, 1}, TextAlign::center, false, l.status);
+    draw_text(tr(status), 30, {0.92f, 0.92f, 0.95f, 1}, TextAlign::center, false, l.status);
 
     if (!shown.close_offered) return;
     Quad close;
@@ -588,6 +593,7 @@ void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const Canv
     gl::ClearColor(0.2f, 0.2f, 0.22f, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT);
   }
+  r.engine = &engine;
   r.draw_ui(ui, overlay);
   r.draw_ads(engine.ads().screen());
   if (r.frame % 60 == 0) r.forget_idle_textures();

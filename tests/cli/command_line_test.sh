@@ -61,6 +61,8 @@ rows=(
   "2|err|^purumochi screenshot: --size: expects WxH, such as 720x1280, got '9'\$|screenshot saisyo a.png --size=9"
   "2|err|^purumochi screenshot: FILE is required\$|screenshot saisyo"
   "0|out|^wrote shot.png \(90x160, scene saisyo\)\$|screenshot saisyo shot.png --size=90x160"
+  "0|out|^wrote en.png \(90x160, scene saisyo\)\$|screenshot saisyo en.png --size=90x160 --lang en"
+  "1|err|^purumochi screenshot: no texts in the language 'xx' \(.*/po/xx.po\)\$|screenshot saisyo xx.png --lang xx"
   "1|err|^purumochi screenshot: cannot write $work/no/x.png: there is no directory $work/no\$|screenshot saisyo $work/no/x.png"
 
   "0|out|^build every authored scene|check-scenes -h"
