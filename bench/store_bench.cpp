@@ -35,7 +35,8 @@ void BM_StoreReadText(benchmark::State& state) {
   pm::app::TempDir dir;
   auto store = pm::SettingsStore::open(dir.path() / "settings.db");
   store->set_text("A", std::string(600, 'a'));
-  for (int k = 0; k < 50; ++k) store->set_int("k" + std::to_string(k), k);  // a realistic number of keys
+  // A realistic number of keys.
+  for (int k = 0; k < 50; ++k) store->set_int(std::string("k").append(std::to_string(k)), k);
   if (!store->save()) return state.SkipWithError("save failed");
   for (auto _ : state) benchmark::DoNotOptimize(store->get_text("A", ""));
 }

@@ -8,8 +8,10 @@
 #include "backends/leaderboard.h"
 #include "backends/remote_backends.h"
 #include "backends/review_flow.h"
+#include "device/device.h"
 #include "engine/text_format.h"
 #include "ui/ranking_panel.h"
+#include "ui/review_dialog.h"
 
 namespace pm::app {
 
@@ -36,7 +38,11 @@ EngineServices build_backends(Engine& engine, const EngineSetup& setup, bool com
   auto log = [&engine](const std::string& line) { engine.log().write(line); };
   auto show_ranking = [&engine](int board) { show_ranking_panel(engine, board); };
 
-  auto review = std::make_unique<ReviewFlow>(engine);
+  ReviewFlowSetup review_setup;
+  review_setup.store_reachable = [&engine] { return engine.reachability() != Reachability::not_reachable; };
+  review_setup.show_dialog = [&engine](std::string& error) { return show_review_dialog(engine, error); };
+  review_setup.log = log;
+  auto review = std::make_unique<ReviewFlow>(std::move(review_setup));
   std::unique_ptr<Leaderboard> leaderboard;
   std::unique_ptr<AccountBackend> accounts;
   const std::string& backend = engine.config().get("backend_address");

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "device/device.h"
-#include "engine/engine.h"
+#include "engine/game_object.h"
 
 namespace pm {
-
-namespace {
-constexpr const char* kDialogScene = "review_dialog";
-}
 
 std::shared_ptr<StoreTask> ReviewFlow::request() {
   auto task = std::make_shared<StoreTask>();
@@ -30,20 +25,20 @@ std::shared_ptr<StoreTask> ReviewFlow::launch(const StoreTask& info) {
     return task;
   }
   granted_.erase(granted);
-  GameObject* root = nullptr;
-  if (std::string error = engine_.add_scene(kDialogScene, &root); !error.empty() || !root) {
-    engine_.log().write("review flow: the dialog cannot be shown: " + error);
+  std::string error;
+  dialog_ = setup_.show_dialog ? setup_.show_dialog(error) : std::weak_ptr<GameObject>();
+  if (dialog_.expired()) {
+    log("review flow: the dialog cannot be shown: " + error);
     refused_.push_back(task);
     return task;
   }
-  dialog_ = root->weak_from_this();
   launch_ = task;
   return task;
 }
 
 void ReviewFlow::poll() {
   for (auto& r : requests_) {
-    if (engine_.reachability() == Reachability::not_reachable) {
+    if (setup_.store_reachable && !setup_.store_reachable()) {
       r->complete("the store cannot be reached: no network");
     } else {
       r->complete();
@@ -61,8 +56,7 @@ void ReviewFlow::poll() {
 }
 
 void ReviewFlow::dialog_closed(int stars) {
-  engine_.log().write("review flow: closed with " + std::to_string(stars) + " stars");
-  if (auto dialog = dialog_.lock()) engine_.remove(*dialog);
+  log("review flow: closed with " + std::to_string(stars) + " stars");
   dialog_.reset();
   if (launch_) std::exchange(launch_, nullptr)->complete();
 }

@@ -7,6 +7,10 @@
 
 namespace pm {
 
+namespace {
+constexpr const char* kDialogScene = "review_dialog";
+}  // namespace
+
 void ReviewDialog::describe(TypeBuilder<ReviewDialog>& t) {
   t.field("stars_text", &ReviewDialog::stars_text)
       .state("stars", &ReviewDialog::stars)
@@ -32,6 +36,21 @@ void ReviewDialog::choose(int n) {
 void ReviewDialog::send() { close(stars); }
 void ReviewDialog::later() { close(0); }
 
-void ReviewDialog::close(int reported) { engine().review().dialog_closed(reported); }
+void ReviewDialog::close(int reported) {
+  engine().review().dialog_closed(reported);
+  GameObject* top = &object();
+  while (top->parent()) top = top->parent();
+  engine().remove(*top);
+}
+
+std::weak_ptr<GameObject> show_review_dialog(Engine& engine, std::string& error) {
+  GameObject* root = nullptr;
+  error = engine.add_scene(kDialogScene, &root);
+  if (!root) {
+    if (error.empty()) error = std::string(kDialogScene) + " has no object";
+    return {};
+  }
+  return root->weak_from_this();
+}
 
 }  // namespace pm

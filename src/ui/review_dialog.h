@@ -3,12 +3,17 @@
 // flow (Engine::review()).
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/registry.h"
 #include "ui/ui.h"
 
 namespace pm {
+
+class Engine;
 
 // The review dialog's controls: five stars to choose from, send and later.
 class ReviewDialog : public Component {
@@ -32,5 +37,9 @@ class ReviewDialog : public Component {
   void choose(int n);
   void close(int reported);
 };
+
+// Adds the dialog over the current scene: the object it lives on, or none
+// with the reason in `error` (the review flow's show_dialog).
+std::weak_ptr<GameObject> show_review_dialog(Engine& engine, std::string& error);
 
 }  // namespace pm
