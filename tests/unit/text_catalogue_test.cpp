@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "storage/settings_store.h"
 #include "ui/ui.h"
@@ -90,6 +91,7 @@ TEST(TextCatalogue, TheEnglishCatalogueCoversTheScenesTexts) {
     pm::EngineSetup setup;
     setup.resources = resources;
     setup.store = pm::SettingsStore::open(dir.path() / "store.sqlite3");
+    pm::app::add_backends(setup);
     pm::Engine engine(pm::app::game_registry(), std::move(setup));
     ASSERT_EQ(engine.load_scene_now(entry.path().stem().string()), "") << entry.path();
     for (pm::GameObject* o : engine.objects()) {
