@@ -23,8 +23,8 @@ import { promisify } from 'node:util';
 import { serve } from './serve.mjs';
 import { launchBrowser, option, waitFor } from './test/browser.mjs';
 import {
-  byteCounter, centreOf, cpuSlowdown, frameWork, loadToFirstFrame, openPhone, phoneScreen, quantile, serviceWorkerReady,
-  wasmHeap,
+  byteCounter, cpuSlowdown, frameWork, loadToFirstFrame, openPhone, phoneScreen, quantile, serviceWorkerReady,
+  tap, wasmHeap,
 } from './test/phone.mjs';
 
 const root = resolve(new URL('..', import.meta.url).pathname);
@@ -77,11 +77,9 @@ try {
                                                `p90 ${ms(quantile(work, 0.9))} p99 ${ms(quantile(work, 0.99))}`);
     await new Promise((r) => setTimeout(r, 1000));
     report('lobby', await frameWork(page, seconds));
-    const play = await centreOf(page, 'PlayButton');
-    await page.touchscreen.tap(play.x, play.y);
+    await tap(page, 'PlayButton');
     await waitFor('stage 1', async () => (await query('scene')) === 'stage1_n', 30000);
-    const pay = await centreOf(page, 'PayButton');
-    await page.touchscreen.tap(pay.x, pay.y);
+    await tap(page, 'PayButton');
     await new Promise((r) => setTimeout(r, 1000));
     report('stage 1 after paying', await frameWork(page, seconds));
     await phone.session.send('Performance.enable');

@@ -3,8 +3,8 @@
 //   node web/finish_site.mjs --site build-web/site [--icons DIR] [--web web] [--settings FILE]
 //
 // - the icons painted into DIR/NxN/apps/purumochi.png become site/icons/icon-N.png;
-// - FILE becomes the page's settings, site/settings.conf (one already there
-//   stays when no FILE is given; none at all is an empty one);
+// - FILE becomes the page's settings, site/settings.conf (empty without one:
+//   a build never keeps the settings of an earlier one);
 // - index.html and the manifest are copied from the web folder, the page
 //   naming purumochi.js, .wasm and .data by content hash (NAME?v=SHA-256);
 // - sw.js gets this build's version and the hash of every file it serves;
@@ -35,8 +35,10 @@ if (icons) {
   }
 }
 
-if (settings) copyFileSync(settings, join(site, 'settings.conf'));
-else if (!existsSync(join(site, 'settings.conf'))) writeFileSync(join(site, 'settings.conf'), '');
+const settingsText = settings ? readFileSync(settings) : Buffer.alloc(0);
+const settingsFile = join(site, 'settings.conf');
+// Written only when it changes, so its compressed copies stay fresh.
+if (!existsSync(settingsFile) || !readFileSync(settingsFile).equals(settingsText)) writeFileSync(settingsFile, settingsText);
 
 // The files the page asks for by hash (NAME?v=SHA-256).
 const engine = ['purumochi.js', 'purumochi.wasm', 'purumochi.data', 'settings.conf'];

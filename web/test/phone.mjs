@@ -85,6 +85,12 @@ export async function centreOf(page, name) {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
+// A finger's tap on the element named `name`.
+export async function tap(page, name) {
+  const { x, y } = await centreOf(page, name);
+  await page.touchscreen.tap(x, y);
+}
+
 // A finger on the element named `name` for `ms`, then lifted.
 export async function hold(page, name, ms) {
   const { x, y } = await centreOf(page, name);

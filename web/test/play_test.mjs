@@ -28,7 +28,7 @@ import { basename, join, relative, resolve } from 'node:path';
 import { dateText, serve } from '../serve.mjs';
 import { launchBrowser, looksDrawn, option, screenLook, waitFor } from './browser.mjs';
 import {
-  byteCounter, centreOf as fingerOn, frameWork, hold, loadToFirstFrame, openPhone, quantile, serviceWorkerReady, wasmHeap,
+  byteCounter, centreOf, frameWork, hold, loadToFirstFrame, openPhone, quantile, serviceWorkerReady, tap, wasmHeap,
 } from './phone.mjs';
 
 const root = resolve(new URL('../..', import.meta.url).pathname);
@@ -65,11 +65,6 @@ async function query(page, expression) {
 const valueIs = (page, expression, value) => async () =>
   (await query(page, expression).catch(() => null)) === value;
 
-// The centre of the shown element named `name`, in page pixels.
-async function centreOf(page, name) {
-  const box = await waitFor(`${name} on the screen`, () => page.evaluate((n) => window.purumochi.locate(n), name));
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-}
 
 async function openGame(page, url) {
   await page.goto(url, { waitUntil: 'load' });
@@ -120,11 +115,9 @@ async function phoneChecks(browser) {
 
     await check('on a phone one machine plays by touch', async () => {
       console.log(`     phone: lobby frame work ${stats(await frameWork(page, 3))}`);
-      const play = await fingerOn(page, 'PlayButton');
-      await page.touchscreen.tap(play.x, play.y);
+      await tap(page, 'PlayButton');
       await waitFor('stage 1', valueIs(page, 'scene', 'stage1_n'), 20000);
-      const pay = await fingerOn(page, 'PayButton');
-      await page.touchscreen.tap(pay.x, pay.y);
+      await tap(page, 'PayButton');
       await waitFor('コイン:19', valueIs(page, 'text CoinText', 'コイン:19'), 10000);
       console.log(`     phone: machine frame work ${stats(await frameWork(page, 3))}`);
       await hold(page, 'RightButton', 700);
@@ -211,14 +204,10 @@ async function extraFaceCheck(browser) {
     });
     await openGame(page, url);
     await check('a character only the extra face has is drawn once the face is in', async () => {
-      const tap = async (name) => {
-        const { x, y } = await fingerOn(page, name);
-        await page.touchscreen.tap(x, y);
-      };
-      await tap('OptionButton');
-      await tap('AccountButton');
+      await tap(page, 'OptionButton');
+      await tap(page, 'AccountButton');
       await waitFor('the account form', valueIs(page, 'scene', 'Loginsignin'), 10000);
-      await tap('UserNameInput');
+      await tap(page, 'UserNameInput');
       await new Promise((r) => setTimeout(r, 300));
       const cdp = await page.createCDPSession();
       for (const text of ['丂', 'a']) await cdp.send('Input.dispatchKeyEvent', { type: 'char', text });
@@ -297,37 +286,33 @@ async function onlineChecks(browser) {
     const page = await context.newPage();
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
     page.on('pageerror', (e) => problems.push(`online page error: ${e.message}`));
-    const tap = async (name) => {
-      const { x, y } = await fingerOn(page, name);
-      await page.touchscreen.tap(x, y);
-    };
     const typeInto = async (name, text) => {
-      await tap(name);
+      await tap(page, name);
       await new Promise((r) => setTimeout(r, 300));  // the field takes the keyboard on its next frame
       await page.keyboard.type(text, { delay: 20 });
     };
     await openGame(page, served.url);
 
     await check('the page signs up and logs in on the game server', async () => {
-      await tap('OptionButton');
-      await tap('AccountButton');
+      await tap(page, 'OptionButton');
+      await tap(page, 'AccountButton');
       await waitFor('the account form', valueIs(page, 'scene', 'Loginsignin'), 10000);
       await typeInto('UserNameInput', 'mochi');
       await typeInto('PassWordInput', 'kinako mochi');
-      await tap('SignUpButton');
+      await tap(page, 'SignUpButton');
       await waitFor('新規登録に成功', valueIs(page, 'text StatusText', '新規登録に成功'), 20000);
-      await tap('LogInButton');
+      await tap(page, 'LogInButton');
       await waitFor('the log-out screen', valueIs(page, 'scene', 'LogOut'), 20000);
       expectEqual('user', await query(page, 'user'), 'mochi');
     });
 
     await check('the page reads the shared board from the game server', async () => {
-      await tap('BackButton');
+      await tap(page, 'BackButton');
       await waitFor('the lobby', valueIs(page, 'scene', 'saisyo'), 10000);
       // A lobby after the first shows its notice first.
       await new Promise((r) => setTimeout(r, 1000));
-      if ((await query(page, 'shown NoticePanel')) === 'true') await tap('NoticeClose');
-      await tap('RankingButton');
+      if ((await query(page, 'shown NoticePanel')) === 'true') await tap(page, 'NoticeClose');
+      await tap(page, 'RankingButton');
       await waitFor('Dango first on the board', valueIs(page, 'text RankRow1', '1位  Dango  9個'), 20000);
     });
   } finally {
@@ -374,8 +359,7 @@ try {
     await waitFor('stage 1', valueIs(page, 'scene', 'stage1_n'), 10000);
     await waitFor('the machine drawn', async () => looksDrawn(await screenLook(page)), 10000, 250);
     expectEqual('coin readout', await query(page, 'text CoinText'), 'コイン:20');
-    const pay = await centreOf(page, 'PayButton');
-    await page.touchscreen.tap(pay.x, pay.y);
+    await tap(page, 'PayButton');
     await waitFor('コイン:19', valueIs(page, 'text CoinText', 'コイン:19'), 5000);
     expectEqual('stored coins', await query(page, 'store MONEY'), '19');
     expectEqual('written to IndexedDB', await page.evaluate(() => window.purumochi.persisted()), true);
