@@ -8,6 +8,7 @@
 # include. The table points one way (every folder named on a row comes on an
 # earlier row); a new include across folders fails until its edge is added
 # here, where the order shows whether it points down.
+cmake_policy(SET CMP0007 NEW)  # "storage|" splits into a name and an empty list
 set(layers
   "storage|"
   "engine|storage"
@@ -31,7 +32,6 @@ set(upward
   "engine>audio|the engine owns the mixer, which it pauses with the app and clears at a new launch"
   "engine>device|the engine holds the data directory's lock, the web transport, the notification schedule and the link opener"
   "ui>render|the list of built-in component types (ui/engine_types.cpp) names the renderer's")
-cmake_policy(SET CMP0007 NEW)
 set(rules
   "SDL|render audio"
   "GL/|render"
