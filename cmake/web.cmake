@@ -53,7 +53,7 @@ add_library(ALSA::ALSA INTERFACE IMPORTED)
 add_library(PkgConfig::LIBNOTIFY INTERFACE IMPORTED)
 # Desktop files that the files ending in _web.cpp replace, or that a page has
 # no use for.
-set(PURUMOCHI_DESKTOP_ONLY "/(web_curl|font_file|device|desktop_notifier|http_server)\\.cpp$")
+set(PURUMOCHI_DESKTOP_ONLY "/(web_curl|font_file|device|desktop_notifier)\\.cpp$")
 
 # The faces the page carries: the ones the desktop's fontconfig lookup picks
 # (fonts-mplus, and IPA Gothic for what M PLUS lacks), so that texts break

@@ -42,7 +42,7 @@ set(rules
   "sodium|backends server"
   "libpq|server"
   "postgresql/|server"
-  "httplib|server device"
+  "httplib|server"
   "openssl/|server"
   "ft2build|render"
   "fontconfig/|render"

@@ -1,7 +1,7 @@
 // A small HTTP/1.1 server for loopback use: the date endpoint that
 // `purumochi date-server` runs, and the endpoints that tests start for the web
-// transport. It answers GET requests on its own threads, serving open
-// connections side by side, and closes each connection after the reply.
+// transport. It answers GET requests on its own thread, serving every open
+// connection at once, and closes each connection after the reply.
 #pragma once
 
 #include <functional>
