@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/replay_recorder.h"
 #include "app/runtime.h"
 #include "backends/ad_network.h"
 #include "audio/audio_device.h"
@@ -137,6 +138,8 @@ struct WindowPlay::State {
   EventRouter router;
   UiInput::Elements elements;  // what the player saw last frame: input hits those
   CanvasView view;             // and the canvas it was drawn on
+  std::optional<ReplayShelf> shelf;
+  std::optional<ReplayRecorder> recorder;  // the engine's tap while the play lasts
   std::vector<double> frame_ms;
   double first_frame_ms = -1;
   long frame = 0;
@@ -172,6 +175,14 @@ std::unique_ptr<WindowPlay> WindowPlay::start(Engine& engine, const PlayOptions&
   // otherwise; set before the scenes start, since the banner is sized from it.
   engine.set_screen_size(s->window->pixel_size());
   if (options.safe_area) engine.set_safe_area(options.safe_area(s->window->pixel_size()));
+  if (!options.replays.empty()) {
+    State& st = *s;
+    st.shelf.emplace(options.replays);
+    st.recorder.emplace(engine, [&st](const Replay& visit) {
+      std::string why;
+      if (st.shelf->put(visit, why).empty()) st.engine.log().write("replay not kept: " + why);
+    });
+  }
   if (std::string e = boot(engine); !e.empty()) {
     err << "purumochi: " << e << "\n";
     status = 1;
@@ -230,6 +241,7 @@ bool WindowPlay::frame() {
 
 bool WindowPlay::finish(std::ostream& out, std::ostream& err) {
   State& s = *state_;
+  if (s.recorder) s.recorder->finish();  // leaving the game leaves the machine
   // The last chance for what is still staged: say so when it is lost.
   const bool saved = s.engine.save_store();
   if (!saved)

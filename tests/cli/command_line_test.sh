@@ -63,6 +63,11 @@ rows=(
   "2|err|^purumochi check-scenes: --resources: 1 required DIR missing\$|check-scenes --resources"
   "1|err|^purumochi check-scenes: no scenes/ in '/nonexist'|check-scenes --resources=/nonexist"
 
+  "0|out|^re-simulate the visits in a replay FILE|replay -h"
+  "2|err|^purumochi replay: FILE is required\$|replay"
+  "1|err|^purumochi replay: cannot read /nonexistent/x.replay: No such file or directory\$|replay /nonexistent/x.replay"
+  "1|err|^purumochi replay: empty.pm is not a replay this build can read: the file is empty\$|replay empty.pm"
+  "1|err|^purumochi replay: bad.conf is not a replay this build can read: line 1: not a purumochi replay\$|replay bad.conf"
   "0|out|^play K real plays|autoplay -h"
   "0|out|^play K real plays|autoplay --help"
   "0|out|$version|autoplay --version"
