@@ -1,6 +1,7 @@
 // Replays: the size of a recorded visit per play, and what re-simulating it
 // costs per play against recording it (the autoplay run that made it), both
-// measured in this run. Ten plays of each machine, fair.
+// measured in this run (ten plays of each machine, fair); and a play written
+// as a moving picture.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "app/autoplay.h"
 #include "app/replay.h"
 #include "app/replay_check.h"
+#include "app/replay_picture.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
 
@@ -69,5 +71,40 @@ void BM_ReplayVisit(benchmark::State& state) {
   state.counters["times_real_time"] = replay_seconds > 0 ? simulated / replay_seconds : 0;
 }
 BENCHMARK(BM_ReplayVisit)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The last play of a visit of stage 1 as a moving picture at the default size:
+// its bytes, frames and seconds, and the time to write it (re-simulating the
+// visit, drawing the play's frames and encoding them).
+void BM_ReplayPicture(benchmark::State& state) {
+  pm::app::TempDir record_dir;
+  auto recording = fresh_engine(record_dir);
+  pm::app::Replay visit;
+  {
+    pm::app::ReplayRecorder recorder(*recording, [&](const pm::app::Replay& r) { visit = r; });
+    pm::app::AutoplayOptions o;
+    o.plays = 3;
+    o.rig = pm::app::RigMode::fair;
+    o.quiet = true;
+    std::ostringstream out;
+    pm::app::autoplay(*recording, o, out);
+    recorder.finish();
+  }
+  pm::app::TempDir out_dir;
+  pm::app::PictureResult last;
+  for (auto _ : state) {
+    state.PauseTiming();
+    pm::app::TempDir dir;
+    auto engine = fresh_engine(dir);
+    state.ResumeTiming();
+    pm::app::PictureRequest request;
+    request.file = out_dir.path() / "play.webp";
+    last = pm::app::write_replay_picture(*engine, visit, request);
+    if (!last.error.empty()) return state.SkipWithError(last.error.c_str());
+  }
+  state.counters["kb"] = static_cast<double>(last.bytes) / 1024;
+  state.counters["frames"] = last.frames;
+  state.counters["picture_s"] = last.seconds;
+}
+BENCHMARK(BM_ReplayPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -17,6 +17,7 @@ set(rules
   "ft2build|render"
   "fontconfig/|render"
   "stb_|render"
+  "webp/|render"
   "CLI/|app"
   "unicode/|render server"
   "libnotify/|device"

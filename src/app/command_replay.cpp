@@ -2,12 +2,15 @@
 // and checks each play's end state, on a fresh store of its own.
 #include <CLI/CLI.hpp>
 #include <fstream>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/command_line.h"
 #include "app/command_options.h"
 #include "app/replay_check.h"
+#include "app/replay_picture.h"
 
 namespace pm::app {
 
@@ -20,7 +23,32 @@ struct ReplayCommand {
   EngineOptions engine;
   std::string file;
   bool verbose = false;
+  std::string picture;  // a moving picture of a play, when set
+  int play = 0;
+  std::optional<Vec2> size;
 };
+
+int picture(const ReplayCommand& c, const Replay& visit, std::ostream& out, std::ostream& err) {
+  TempDir temp;
+  RuntimeOptions runtime = c.engine.runtime;
+  runtime.data_dir = temp.path();
+  auto engine = make_engine(runtime);
+  PictureRequest request;
+  request.file = c.picture;
+  request.play = c.play;
+  if (c.size) request.size = *c.size;
+  const PictureResult r = write_replay_picture(*engine, visit, request);
+  if (!r.error.empty()) {
+    err << "purumochi replay: no picture written: " << r.error << "\n";
+    return 1;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "wrote %s (%dx%d, %d frames, %.1f s, %zu KB) in %.1f s\n", c.picture.c_str(),
+                static_cast<int>(request.size.x), static_cast<int>(request.size.y), r.frames, r.seconds,
+                (r.bytes + 1023) / 1024, r.wall_seconds);
+  out << line;
+  return 0;
+}
 
 int replay(const ReplayCommand& c, std::ostream& out, std::ostream& err) {
   std::error_code ec;
@@ -42,6 +70,7 @@ int replay(const ReplayCommand& c, std::ostream& out, std::ostream& err) {
     err << "purumochi replay: " << c.file << " is not a replay this build can read: " << error << "\n";
     return 1;
   }
+  if (!c.picture.empty()) return picture(c, visits->back(), out, err);
   int status = 0;
   for (std::size_t i = 0; i < visits->size(); ++i) {
     const Replay& visit = (*visits)[i];
@@ -76,6 +105,12 @@ CommandRun add_replay_command(CLI::App& cmd) {
       ->required()
       ->type_name("FILE");
   cmd.add_flag("--verbose", c->verbose, "print a line for each play as it is checked");
+  cmd.add_option("--picture", c->picture, "write a play of the last visit as an animated WebP to OUT")
+      ->type_name("OUT");
+  cmd.add_option("--play", c->play, "the play --picture shows, 1 onwards (default: the last)")
+      ->type_name("N")
+      ->check(whole_number(1, 100000));
+  add_size_option(cmd, c->size, "the picture's size in pixels (default 270x480)");
   add_config_option(cmd, c->engine);
   add_resources_option(cmd, c->engine);
   return [c](std::ostream& out, std::ostream& err) { return replay(*c, out, err); };

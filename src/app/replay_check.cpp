@@ -25,8 +25,8 @@ std::string hex32(std::uint32_t v) {
 
 class Check final : public EngineTap {
  public:
-  Check(Engine& engine, const Replay& replay, std::ostream* verbose)
-      : engine_(engine), replay_(replay), verbose_(verbose) {}
+  Check(Engine& engine, const Replay& replay, std::ostream* verbose, const std::function<void(int)>& after_frame)
+      : engine_(engine), replay_(replay), verbose_(verbose), after_frame_(after_frame) {}
 
   ReplayVerdict run() {
     const auto wall = std::chrono::steady_clock::now();
@@ -101,6 +101,7 @@ class Check final : public EngineTap {
       engine_.run_frame(dt);
       verdict_.simulated_seconds += dt;
       watch_panels();
+      if (after_frame_) after_frame_(play_);
       if (std::string err = random.take_error(); !err.empty()) depart(err);
     }
     engine_.set_tap(nullptr);
@@ -196,6 +197,7 @@ class Check final : public EngineTap {
   Engine& engine_;
   const Replay& replay_;
   std::ostream* verbose_;
+  const std::function<void(int)>& after_frame_;
   ReplayVerdict verdict_;
   std::uint32_t frames_ = 0;
   std::size_t draw_ = 0;
@@ -210,14 +212,15 @@ class Check final : public EngineTap {
 
 }  // namespace
 
-ReplayVerdict check_replay(Engine& engine, const Replay& replay, std::ostream* verbose) {
+ReplayVerdict check_replay(Engine& engine, const Replay& replay, std::ostream* verbose,
+                           const std::function<void(int)>& after_frame) {
   if (std::string why = refuse_other_build(replay, build_identity(engine.resources())); !why.empty()) {
     ReplayVerdict v;
     v.refused = true;
     v.message = why;
     return v;
   }
-  return Check(engine, replay, verbose).run();
+  return Check(engine, replay, verbose, after_frame).run();
 }
 
 }  // namespace pm::app

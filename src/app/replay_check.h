@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -25,7 +26,9 @@ struct ReplayVerdict {
 
 // Re-simulates `replay` on `engine`, which should be one made for it alone
 // (a store of its own: the launch and the purse are set over it). With
-// `verbose`, a line per play as it ends.
-ReplayVerdict check_replay(Engine& engine, const Replay& replay, std::ostream* verbose);
+// `verbose`, a line per play as it ends; `after_frame` is told the play under
+// way (0 before the first is paid for) after every frame.
+ReplayVerdict check_replay(Engine& engine, const Replay& replay, std::ostream* verbose,
+                           const std::function<void(int play)>& after_frame = {});
 
 }  // namespace pm::app
