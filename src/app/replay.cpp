@@ -246,7 +246,8 @@ std::optional<Replay> read_replay(std::string_view text, std::string& error) {
         return fail("a bad run of frames");
       s.dt = std::bit_cast<float>(bits);
       if (!std::isfinite(s.dt) || s.dt < 0 || s.dt > 1) return fail("a frame time out of range");
-      if (r.frame_total() > UINT32_MAX - s.count) return fail("too many frames");
+      if (s.count > kLongestVisitFrames - r.frame_total())
+        return fail("more than " + std::to_string(kLongestVisitFrames) + " frames (four hours)");
       r.frames.push_back(s);
     } else if (key == "draws" && w.size() >= 3) {
       ReplayDraw d;

@@ -39,6 +39,9 @@ class Engine;
 namespace pm::app {
 
 inline constexpr int kReplayFormat = 1;
+// The longest visit a replay may hold: four hours of frames at 60 a second,
+// so that no file can keep a re-simulation going for ever.
+inline constexpr std::uint32_t kLongestVisitFrames = 4 * 3600 * 60;
 
 // What makes two builds play a replay alike.
 struct BuildIdentity {

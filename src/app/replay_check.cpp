@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/autoplay.h"
+#include "app/replay_recorder.h"
 #include "app/runtime.h"
 #include "data/coins.h"
 #include "engine/engine.h"
@@ -214,7 +215,12 @@ class Check final : public EngineTap {
 
 ReplayVerdict check_replay(Engine& engine, const Replay& replay, std::ostream* verbose,
                            const std::function<void(int)>& after_frame) {
-  if (std::string why = refuse_other_build(replay, build_identity(engine.resources())); !why.empty()) {
+  std::string why = refuse_other_build(replay, build_identity(engine.resources()));
+  if (why.empty() && !is_machine_scene(replay.scene)) why = "'" + replay.scene + "' is not a machine's scene";
+  if (why.empty() && replay.end != replay.frame_total())
+    why = "the visit ends at frame " + std::to_string(replay.end) + " but holds " +
+          std::to_string(replay.frame_total()) + " frames";
+  if (!why.empty()) {
     ReplayVerdict v;
     v.refused = true;
     v.message = why;

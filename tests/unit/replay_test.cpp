@@ -129,19 +129,24 @@ TEST(Replay, AControlMovedByOneFrameDepartsAtItsPlay) {
   EXPECT_EQ(w.departed_play, 1) << w.message;
 }
 
-TEST(Replay, AReplayFromAnotherBuildIsRefused) {
+TEST(Replay, AReplayFromAnotherBuildOrOfNoMachineIsRefused) {
   auto visits = record(4, app::RigMode::natural, 1);
   ASSERT_EQ(visits.size(), 1u);
-  app::Replay other_version = visits[0], other_scenes = visits[0];
+  app::Replay other_version = visits[0], other_scenes = visits[0], lobby = visits[0];
   other_version.build.version = "0.0.1";
   other_scenes.build.content = "0123456789abcdef";
-  for (const app::Replay* r : {&other_version, &other_scenes}) {
-    const app::ReplayVerdict v = check(*r);
+  lobby.scene = app::kFirstScene;
+  struct Case {
+    const app::Replay* replay;
+    std::string message;
+  };
+  for (const Case& c : {Case{&other_version, "recorded by purumochi 0.0.1"}, Case{&other_scenes, "over other scenes"},
+                        Case{&lobby, "is not a machine's scene"}}) {
+    const app::ReplayVerdict v = check(*c.replay);
     EXPECT_TRUE(v.refused);
     EXPECT_FALSE(v.ok);
-    EXPECT_NE(v.message.find("would play it differently"), std::string::npos) << v.message;
+    EXPECT_NE(v.message.find(c.message), std::string::npos) << v.message;
   }
-  EXPECT_NE(check(other_version).message.find("0.0.1"), std::string::npos);
 }
 
 TEST(ReplayFile, WritesAndReadsBackExactly) {
@@ -187,6 +192,7 @@ TEST(ReplayFile, ADamagedFileIsRefusedWithTheLineAtFault) {
       {"\nend ", "\nend 1", "the end is at frame"},
       {"\nend ", "\ndraws 0 1\nend ", "comes after frame"},
       {"coins ", "coins -", "a bad coin balance"},
+      {"frames ", "frames 864001 3c888889\nframes ", "more than 864000 frames"},
   };
   for (const Case& c : cases) {
     std::string text = good;
