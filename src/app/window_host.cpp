@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame_pace.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
 #include "backends/ad_network.h"
@@ -138,6 +139,7 @@ struct WindowPlay::State {
   EventRouter router;
   UiInput::Elements elements;  // what the player saw last frame: input hits those
   CanvasView view;             // and the canvas it was drawn on
+  FramePace pace;
   std::optional<ReplayShelf> shelf;
   std::optional<ReplayRecorder> recorder;  // the engine's tap while the play lasts
   std::vector<double> frame_ms;
@@ -212,7 +214,7 @@ bool WindowPlay::frame() {
   // Real time passes, but a long stall (a dragged window) counts as one short frame.
   const float dt = static_cast<float>(std::clamp(ms_between(s.last, begin) / 1000.0, 0.0, 0.1));
   s.last = begin;
-  engine.run_frame(s.frame == 0 ? 1.0f / 60 : dt);
+  engine.run_frame(s.frame == 0 ? 1.0f / 60 : s.pace.next(dt));
   s.router.notice_ads();
   for (const std::string& e : engine.take_errors()) s.err << "purumochi: " << e << "\n";
 
