@@ -1,6 +1,8 @@
 #include "app/replay_check.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <optional>
 
