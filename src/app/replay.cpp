@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <sstream>
-#include <type_traits>
 
 #include "data/coins.h"
 #include "engine/engine.h"
@@ -67,9 +66,7 @@ std::optional<std::string> unescape(std::string_view s) {
 
 template <class T>
 bool number(std::string_view word, T& out, int base = 10) {
-  std::from_chars_result r;
-  if constexpr (std::is_floating_point_v<T>) r = std::from_chars(word.data(), word.data() + word.size(), out);
-  else r = std::from_chars(word.data(), word.data() + word.size(), out, base);
+  auto r = std::from_chars(word.data(), word.data() + word.size(), out, base);
   return r.ec == std::errc() && r.ptr == word.data() + word.size();
 }
 
@@ -238,7 +235,9 @@ std::optional<Replay> read_replay(std::string_view text, std::string& error) {
       r.clock = std::bit_cast<double>(bits);
       if (!std::isfinite(r.clock) || r.clock < 0) return fail("a bad clock");
     } else if (key == "coins" && w.size() == 2) {
-      if (!number(w[1], r.coins) || !std::isfinite(r.coins) || r.coins < 0) return fail("a bad coin balance");
+      const auto coins = data::read_coin_text(w[1], nullptr);
+      if (!coins || !std::isfinite(*coins) || *coins < 0) return fail("a bad coin balance");
+      r.coins = *coins;
     } else if (key == "frames" && w.size() == 3) {
       FrameSpan s;
       std::uint32_t bits = 0;
