@@ -47,6 +47,7 @@ set(rules
   "ft2build|render"
   "fontconfig/|render"
   "stb_|render"
+  "webp/|render"
   "CLI/|app server"
   "unicode/|render server"
   "libnotify/|device"

@@ -14,6 +14,7 @@
 #include "data/coins.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
+#include "engine/engine_tap.h"
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/text_format.h"
@@ -293,6 +294,10 @@ class Player {
   void release(GameObject* control) {
     if (auto* b = control ? control->get<Button>() : nullptr) b->pointer_up(true);
   }
+  void set_by_hand(std::string_view what, int value) {
+    apply_autoplay_note(what, value);
+    if (EngineTap* tap = engine_.tap()) tap->noted(what, value);
+  }
   void click(GameObject* control) {
     press(control);
     release(control);
@@ -350,7 +355,7 @@ class Player {
     };
     GameObject* right_button = named("RightButton");
     press(right_button);
-    if (!natural && options_.stage == 5 && options_.rig == RigMode::rigged) machine::oya::atarikana = 2;
+    if (!natural && options_.stage == 5 && options_.rig == RigMode::rigged) set_by_hand("rig", 2);
     steer([&] { return claw && claw->position().x - std::clamp(aim_now().x, -kTravel, kTravel) > 0.5f / 60; });
     release(right_button);
     frames(1);
@@ -553,6 +558,13 @@ std::string format_totals_json(const AutoplayOptions& o, const AutoplayTotals& t
       t.simulated_seconds, t.wall_seconds, t.wall_seconds > 0 ? t.simulated_seconds / t.wall_seconds : 0.0,
       t.worst_frame_ms);
   return b;
+}
+
+std::string apply_autoplay_note(std::string_view what, int value) {
+  if (what != "rig") return "'" + std::string(what) + "' is not a value a replay can set";
+  if (value < 0 || value > 100) return "a rig value of " + std::to_string(value) + " is out of range";
+  machine::oya::atarikana = value;
+  return "";
 }
 
 AutoplayTotals autoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out) {

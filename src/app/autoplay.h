@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pm {
@@ -75,6 +76,11 @@ struct AutoplayTotals {
 // Plays options.plays plays on a fresh launch of `engine`; prints a line per
 // play (unless quiet) and the totals.
 AutoplayTotals autoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out);
+
+// Sets a value of the game that autoplay sets by hand (what: "rig", the
+// claw's rig value on a machine that draws none), as a replay sets it again;
+// "" or why it cannot. Autoplay tells the engine's tap each time.
+std::string apply_autoplay_note(std::string_view what, int value);
 
 // The totals as text or JSON, as autoplay prints them.
 std::string format_totals(const AutoplayOptions& options, const AutoplayTotals& totals);

@@ -1,12 +1,15 @@
 // `purumochi autoplay`: real plays on one machine, headless, on a fresh store.
 #include <CLI/CLI.hpp>
 #include <climits>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/autoplay.h"
 #include "app/command_line.h"
 #include "app/command_options.h"
+#include "app/replay_recorder.h"
 
 namespace pm::app {
 
@@ -15,15 +18,29 @@ namespace {
 struct Autoplay {
   EngineOptions engine;
   AutoplayOptions play;
+  std::string record;  // a replay file of the visits, when set
 };
 
-int autoplay(Autoplay& a, std::ostream& out) {
+int autoplay(Autoplay& a, std::ostream& out, std::ostream& err) {
   TempDir temp;  // never the player's own progress
   a.engine.runtime.data_dir = temp.path();
   a.engine.runtime.seed = a.play.seed;
   auto engine = make_engine(a.engine.runtime);
+  std::string replays;
+  std::optional<ReplayRecorder> recorder;
+  if (!a.record.empty()) recorder.emplace(*engine, [&replays](const Replay& r) { replays += write_replay(r); });
   auto totals = app::autoplay(*engine, a.play, out);
-  return totals.errors || totals.escaped || totals.sunk || totals.non_finite || totals.stuck ? 1 : 0;
+  const bool failed = totals.errors || totals.escaped || totals.sunk || totals.non_finite || totals.stuck;
+  if (!recorder) return failed ? 1 : 0;
+  recorder->finish();
+  std::ofstream file(a.record, std::ios::binary | std::ios::trunc);
+  file << replays;
+  file.close();
+  if (!file) {
+    err << "purumochi autoplay: cannot write the replay " << a.record << "\n";
+    return 1;
+  }
+  return failed ? 1 : 0;
 }
 
 }  // namespace
@@ -67,11 +84,12 @@ CommandRun add_autoplay_command(CLI::App& cmd) {
   cmd.add_flag("--no-slip", a->play.no_slip,
                "a rigged grip never gives way: only the arms opening at the top of the lift keep its catch out");
   cmd.add_flag("--quiet", a->play.quiet, "print only the totals");
+  cmd.add_option("--record", a->record, "write a replay of the visits to FILE")->type_name("FILE");
   cmd.add_flag("--json", a->play.json, "print the totals as one JSON object");
   add_config_option(cmd, a->engine);
   add_resources_option(cmd, a->engine);
   add_verbose_option(cmd, a->engine);
-  return [a](std::ostream& out, std::ostream&) { return autoplay(*a, out); };
+  return [a](std::ostream& out, std::ostream& err) { return autoplay(*a, out, err); };
 }
 
 }  // namespace pm::app

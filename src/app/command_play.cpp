@@ -70,6 +70,7 @@ int play(Play& p, std::ostream& out, std::ostream& err) {
       throw;
     }
     if (p.size) p.window.size = *p.size;
+    p.window.replays = runtime.data_dir / "replays";
     const int status = play_in_window(*engine, p.window, out, err, why);
     if (status != kNoWindow) return status;
   }

@@ -11,6 +11,7 @@ CommandRun add_check_scenes_command(CLI::App& cmd);
 CommandRun add_expand_scene_command(CLI::App& cmd);
 CommandRun add_autoplay_command(CLI::App& cmd);
 CommandRun add_odds_command(CLI::App& cmd);
+CommandRun add_replay_command(CLI::App& cmd);
 CommandRun add_date_server_command(CLI::App& cmd);
 CommandRun add_notifications_command(CLI::App& cmd);
 CommandRun add_sounds_command(CLI::App& cmd);
@@ -24,6 +25,8 @@ const std::vector<Command>& commands() {
       {"expand-scene", "print SCENE as the builder sees it: parts and templates resolved", add_expand_scene_command},
       {"autoplay", "play K real plays on machine N headless and print each play and the totals",
        add_autoplay_command},
+      {"replay", "re-simulate the visits in a replay FILE headless and check every play's end state",
+       add_replay_command},
       {"odds", "the measured odds of every machine: N natural plays each, win rates with their 95% intervals",
        add_odds_command},
       {"date-server", "serve the date endpoint on 127.0.0.1 until interrupted", add_date_server_command},

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame_pace.h"
+#include "app/replay_recorder.h"
 #include "app/runtime.h"
 #include "backends/ad_network.h"
 #include "audio/audio_device.h"
@@ -161,6 +163,9 @@ struct WindowPlay::State {
   EventRouter router;
   UiInput::Elements elements;  // what the player saw last frame: input hits those
   CanvasView view;             // and the canvas it was drawn on
+  FramePace pace;
+  std::optional<ReplayShelf> shelf;
+  std::optional<ReplayRecorder> recorder;  // the engine's tap while the play lasts
   std::vector<double> frame_ms;
   double first_frame_ms = -1;
   long frame = 0;
@@ -238,6 +243,14 @@ std::unique_ptr<WindowPlay> WindowPlay::start(Engine& engine, const PlayOptions&
   // otherwise; set before the scenes start, since the banner is sized from it.
   engine.set_screen_size(s->window->pixel_size());
   if (options.safe_area) engine.set_safe_area(options.safe_area(s->window->pixel_size()));
+  if (!options.replays.empty()) {
+    State& st = *s;
+    st.shelf.emplace(options.replays);
+    st.recorder.emplace(engine, [&st](const Replay& visit) {
+      std::string why;
+      if (st.shelf->put(visit, why).empty()) st.engine.log().write("replay not kept: " + why);
+    });
+  }
   if (std::string e = boot(engine); !e.empty()) {
     err << "purumochi: " << e << "\n";
     status = 1;
@@ -272,7 +285,7 @@ bool WindowPlay::frame() {
   s.last = begin;
   // Under the pause menu no time passes: the claw, the physics and every
   // timer wait, while the menu's own buttons still answer.
-  engine.run_frame(s.frame == 0 ? 1.0f / 60 : s.menu_paused ? 0.0f : dt);
+  engine.run_frame(s.frame == 0 ? 1.0f / 60 : s.menu_paused ? 0.0f : s.pace.next(dt));
   if (const services::PauseMenu* m = pause_menu(engine); m && m->quit_asked) return false;
   s.router.notice_ads();
   for (const std::string& e : engine.take_errors()) s.err << "purumochi: " << e << "\n";
@@ -305,6 +318,7 @@ bool WindowPlay::frame() {
 
 bool WindowPlay::finish(std::ostream& out, std::ostream& err) {
   State& s = *state_;
+  if (s.recorder) s.recorder->finish();  // leaving the game leaves the machine
   // The last chance for what is still staged: say so when it is lost.
   const bool saved = save_at_exit(s.engine, err);
   if (!s.options.stats || s.frame_ms.empty()) return saved;

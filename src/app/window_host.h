@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -24,6 +25,8 @@ struct PlayOptions {
   // The part of a window of these pixels that nothing covers; unset, all of it.
   std::function<ScreenRect(Vec2 pixels)> safe_area;
   std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+  // Where the replays of the last visits to the machines are kept; empty: none.
+  std::filesystem::path replays;
 };
 
 // What play_in_window returns when no window could open; `why` tells.

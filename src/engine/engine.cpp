@@ -16,6 +16,7 @@
 #include "engine/routine.h"
 #include "engine/scene_builder.h"
 #include "engine/scene_file.h"
+#include "engine/engine_tap.h"
 #include "engine/tween.h"
 #include "physics/physics_world.h"
 #include "storage/settings_store.h"
@@ -146,6 +147,7 @@ std::string Engine::add_scene(const std::string& name, GameObject** root) {
 }
 
 void Engine::replace_scene(std::vector<std::shared_ptr<GameObject>> built, const std::string& name) {
+  if (tap_) tap_->scene_replacing(name);
   for (auto& o : objects_) {
     GameObject* top = o.get();
     while (top->parent()) top = top->parent();
@@ -190,7 +192,14 @@ GameObject* Engine::append_and_awake(std::vector<std::shared_ptr<GameObject>> bu
 
 // ---------------------------------------------------------------- frames
 
+void Engine::set_tap(EngineTap* tap) {
+  tap_ = tap;
+  if (tap) random_.observe([tap](int value) { tap->drawn(value); });
+  else random_.observe({});
+}
+
 void Engine::run_frame(float dt) {
+  if (tap_) tap_->frame_starting(dt);
   delta_time_ = dt;
   ++frame_count_;
   // The objects with frame steps to take: a component not started yet, or

@@ -71,6 +71,7 @@ class Leaderboard;
 class ReviewFlow;
 class Engine;
 struct EngineSetup;
+class EngineTap;
 
 // A rectangle of the screen in pixels, origin at the bottom left.
 struct ScreenRect {
@@ -175,6 +176,9 @@ class Engine {
   // the last new launch.
   double unscaled_time() const;
   std::uint64_t frame_count() const { return frame_count_; }
+  // A re-simulation starts its frame clock where the recorded one stood, so
+  // that due times round as they did.
+  void set_frame_clock(double time) { time_ = time; }
   // The frame rate a windowed host aims for; headless hosts ignore it.
   int target_frame_rate() const { return target_frame_rate_; }
   void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
@@ -223,6 +227,9 @@ class Engine {
   const Config& config() const { return config_; }
   // A text as the player sees it drawn: in the chosen language, if any.
   std::string shown_text(std::string_view text) const { return texts_ ? texts_->translate(text) : std::string(text); }
+  // What steers the simulation is shown to `tap` (nullptr: to none); see engine_tap.h.
+  void set_tap(EngineTap* tap);
+  EngineTap* tap() const { return tap_; }
   Random& random() { return random_; }             // the game's own draws
   Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
   Log& log() { return log_; }
@@ -321,6 +328,7 @@ class Engine {
   std::shared_ptr<const TextCatalogue> texts_;
   Random random_;
   Random cosmetic_;
+  EngineTap* tap_ = nullptr;
   Log log_;
   std::unique_ptr<AudioMixer> audio_;  // before the objects: their sources stop voices as they go
   std::function<double()> unscaled_clock_;

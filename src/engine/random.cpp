@@ -35,6 +35,12 @@ std::uint32_t Random::next() {
 }
 
 int Random::range(int lo, int hi) {
+  const int value = draw(lo, hi);
+  if (observer_) observer_(value);
+  return value;
+}
+
+int Random::draw(int lo, int hi) {
   ++draws_;
   if (hi < lo) return lo;
   if (!forced_.empty()) {

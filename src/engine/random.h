@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace pm {
@@ -25,14 +26,18 @@ class Random {
   // The first forced draw that was out of range since the last take_error().
   std::string take_error();
   std::uint64_t draws() const { return draws_; }
+  // Told every value a draw gives (a replay's recorder); empty for none.
+  void observe(std::function<void(int)> observer) { observer_ = std::move(observer); }
 
  private:
   std::uint32_t next();
+  int draw(int lo, int hi);
 
   std::uint32_t s_[4] = {};
   std::deque<int> forced_;
   std::string error_;
   std::uint64_t draws_ = 0;
+  std::function<void(int)> observer_;
 };
 
 }  // namespace pm

@@ -8,6 +8,7 @@
 #include "engine/animator.h"
 #include "audio/audio_source.h"
 #include "engine/engine.h"
+#include "engine/engine_tap.h"
 #include "ui/ui_layout.h"
 
 namespace pm {
@@ -65,13 +66,21 @@ void Button::describe(TypeBuilder<Button>& t) {
       .field("shortcut", &Button::shortcut);
 }
 
+namespace {
+void tell_tap(const Component& control, ControlEvent event) {
+  if (EngineTap* tap = control.engine().tap()) tap->control(control.object(), event);
+}
+}  // namespace
+
 void Button::pointer_down() {
+  tell_tap(*this, ControlEvent::down);
   if (!interactable) return;
   pressed_ = true;
   run_all(on_press);
 }
 
 void Button::pointer_up(bool over) {
+  tell_tap(*this, over ? ControlEvent::up_over : ControlEvent::up_outside);
   if (!pressed_) return;
   pressed_ = false;
   run_all(on_release);
@@ -91,7 +100,13 @@ void Button::pointer_up(bool over) {
 
 void Toggle::describe(TypeBuilder<Toggle>& t) { t.field("value", &Toggle::value).field("on_change", &Toggle::on_change); }
 
+void Toggle::pointer_down() {
+  tell_tap(*this, ControlEvent::down);
+  pressed_ = true;
+}
+
 void Toggle::pointer_up(bool over) {
+  tell_tap(*this, over ? ControlEvent::up_over : ControlEvent::up_outside);
   if (!pressed_) return;
   pressed_ = false;
   if (!over) return;

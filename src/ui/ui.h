@@ -141,7 +141,7 @@ struct Toggle : Component {
   static constexpr const char* kTypeName = "Toggle";
   static void describe(TypeBuilder<Toggle>& t);
 
-  void pointer_down() { pressed_ = true; }
+  void pointer_down();
   void pointer_up(bool over);
 
   bool value = false;

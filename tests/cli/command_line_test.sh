@@ -72,6 +72,12 @@ rows=(
   "2|err|^purumochi check-scenes: --resources: 1 required DIR missing\$|check-scenes --resources"
   "1|err|^purumochi check-scenes: no scenes/ in '/nonexist'|check-scenes --resources=/nonexist"
 
+  "0|out|^re-simulate the visits in a replay FILE|replay -h"
+  "2|err|^purumochi replay: FILE is required\$|replay"
+  "1|err|^purumochi replay: cannot read /nonexistent/x.replay: No such file or directory\$|replay /nonexistent/x.replay"
+  "1|err|^purumochi replay: empty.pm is not a replay this build can read: the file is empty\$|replay empty.pm"
+  "1|err|^purumochi replay: bad.conf is not a replay this build can read: line 1: not a purumochi replay\$|replay bad.conf"
+  "2|err|^purumochi replay: --play: expects a whole number from 1 to 100000, got '0'\$|replay bad.conf --picture x.webp --play 0"
   "0|out|^play K real plays|autoplay -h"
   "0|out|^play K real plays|autoplay --help"
   "0|out|$version|autoplay --version"

@@ -1,0 +1,234 @@
+#include "app/replay_check.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "app/autoplay.h"
+#include "app/replay_recorder.h"
+#include "app/runtime.h"
+#include "data/coins.h"
+#include "engine/engine.h"
+#include "engine/engine_tap.h"
+#include "engine/random.h"
+#include "physics/physics.h"
+#include "ui/ui.h"
+
+namespace pm::app {
+
+namespace {
+
+std::string hex32(std::uint32_t v) {
+  char b[12];
+  std::snprintf(b, sizeof b, "%08x", v);
+  return b;
+}
+
+class Check final : public EngineTap {
+ public:
+  Check(Engine& engine, const Replay& replay, std::ostream* verbose, const std::function<void(int)>& after_frame)
+      : engine_(engine), replay_(replay), verbose_(verbose), after_frame_(after_frame) {}
+
+  ReplayVerdict run() {
+    const auto wall = std::chrono::steady_clock::now();
+    run_visit();
+    verdict_.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    verdict_.ok = !verdict_.refused && verdict_.departed_play == 0;
+    return verdict_;
+  }
+
+  void scene_replacing(const std::string& name) override {
+    if (!loading_) {
+      // The visit left its machine: at its last frame that is its end.
+      if (!end_state_) end_state_ = bodies_hash(engine_);
+      if (frames_ < replay_.end)
+        depart("the machine was left for scene " + name + " at frame " + std::to_string(frames_) +
+               ", before the recorded end at frame " + std::to_string(replay_.end));
+      return;
+    }
+    engine_.cosmetic_random().reseed(replay_.cosmetic_seed);
+  }
+  void frame_starting(float) override { ++frames_; }
+  void control(const GameObject&, ControlEvent) override {}
+  void drawn(int) override {
+    if (departed()) return;
+    if (draw_ >= replay_.draws.size()) {
+      depart("the game drew more numbers than were recorded");
+      return;
+    }
+    const ReplayDraw& d = replay_.draws[draw_++];
+    if (d.frame != frames_)
+      depart("the game drew its number " + std::to_string(draw_) + " at frame " + std::to_string(frames_) +
+             ", recorded at frame " + std::to_string(d.frame));
+  }
+  void noted(std::string_view, int) override {}
+
+ private:
+  bool departed() const { return verdict_.departed_play != 0; }
+  void depart(const std::string& why) {
+    if (departed()) return;
+    verdict_.departed_play = std::max(play_, 1);
+    verdict_.departed_frame = frames_;
+    verdict_.message = "play " + std::to_string(verdict_.departed_play) + " departs at frame " +
+                       std::to_string(frames_) + ": " + why;
+  }
+
+  void run_visit() {
+    if (std::string e = boot(engine_); !e.empty()) return refuse(e);
+    data::Coins::set(replay_.coins);
+    Random& random = engine_.random();
+    random.clear_forced();
+    for (const ReplayDraw& d : replay_.draws) random.force(d.value);
+    engine_.set_frame_clock(replay_.clock);
+    engine_.set_tap(this);
+    loading_ = true;
+    std::string e = engine_.load_scene_now(replay_.scene);
+    loading_ = false;
+    if (!e.empty()) {
+      engine_.set_tap(nullptr);
+      return refuse("scene " + replay_.scene + ": " + e);
+    }
+    if (std::string err = random.take_error(); !err.empty()) depart(err);
+    begin_play_watch();
+    std::size_t event = 0, span = 0;
+    std::uint32_t left_in_span = replay_.frames.empty() ? 0 : replay_.frames[0].count;
+    for (;;) {
+      while (!departed() && event < replay_.events.size() && replay_.events[event].frame == frames_)
+        apply(replay_.events[event++]);
+      if (departed() || frames_ == replay_.end || end_state_) break;
+      while (left_in_span == 0) left_in_span = replay_.frames[++span].count;
+      const float dt = replay_.frames[span].dt;
+      --left_in_span;
+      engine_.run_frame(dt);
+      verdict_.simulated_seconds += dt;
+      watch_panels();
+      if (after_frame_) after_frame_(play_);
+      if (std::string err = random.take_error(); !err.empty()) depart(err);
+    }
+    engine_.set_tap(nullptr);
+    random.clear_forced();
+    if (departed()) return;
+    if (replay_.events.size() != event) return depart("the visit ended before all its controls were used");
+    if (draw_ != replay_.draws.size())
+      return depart("the game drew " + std::to_string(draw_) + " numbers of the " +
+                    std::to_string(replay_.draws.size()) + " recorded");
+    end_play(end_state_ ? *end_state_ : bodies_hash(engine_));
+  }
+
+  void refuse(const std::string& why) {
+    verdict_.refused = true;
+    verdict_.message = why;
+  }
+
+  GameObject* control_named(const std::string& name) const {
+    for (GameObject* o : engine_.find_all(name))
+      if (o->shown() && !o->removal_requested() && (o->get<Button>() || o->get<Toggle>())) return o;
+    return nullptr;
+  }
+
+  void apply(const ReplayEvent& e) {
+    if (e.kind == ReplayEvent::Kind::note) {
+      if (std::string why = apply_autoplay_note(e.name, e.value); !why.empty()) depart(why);
+      return;
+    }
+    const std::uint64_t state = bodies_hash(engine_);
+    if (static_cast<std::uint32_t>(state) != e.state)
+      return depart("the bodies differ from the recording (state " + hex32(static_cast<std::uint32_t>(state)) +
+                    ", recorded " + hex32(e.state) + ") when " + e.name + " is used");
+    if (e.kind == ReplayEvent::Kind::down && e.name == kPayControl) {
+      if (play_ > 0) end_play(state);
+      if (departed()) return;
+      if (play_ == 0) play_ = 1;
+    }
+    GameObject* control = control_named(e.name);
+    if (!control) return depart("no shown control " + e.name + " to use");
+    const bool down = e.kind == ReplayEvent::Kind::down, over = e.kind == ReplayEvent::Kind::up;
+    if (auto* b = control->get<Button>()) down ? b->pointer_down() : b->pointer_up(over);
+    else if (auto* t = control->get<Toggle>()) down ? t->pointer_down() : t->pointer_up(over);
+  }
+
+  // --- a play's end: its state checked, its line written
+
+  void end_play(std::uint64_t state) {
+    if (play_ == 0) return depart("no play was paid for");
+    const auto index = static_cast<std::size_t>(play_ - 1);
+    if (index >= replay_.plays.size()) return depart("more plays than were recorded");
+    const ReplayPlay& recorded = replay_.plays[index];
+    if (state != recorded.state) {
+      char b[96];
+      std::snprintf(b, sizeof b, "the end state %016llx differs from the recorded %016llx (recorded at frame %u)",
+                    static_cast<unsigned long long>(state), static_cast<unsigned long long>(recorded.state),
+                    recorded.frame);
+      return depart(b);
+    }
+    ++verdict_.plays;
+    if (verbose_) write_line(play_);
+    ++play_;
+    begin_play_watch();
+  }
+
+  void begin_play_watch() {
+    bodies_.clear();
+    for (GameObject* o : engine_.objects())
+      if (o->get<RigidBody>() && !o->removal_requested()) bodies_[o->serial()] = o->name() + "(" + o->tag() + ")";
+    panel_.clear();
+    coins_before_ = data::Coins::balance();
+    play_from_ = frames_;
+  }
+
+  void watch_panels() {
+    if (!verbose_ || !panel_.empty()) return;
+    for (const char* name : {"WinPanel", "MissPanel"}) {
+      auto all = engine_.find_all(name);
+      if (!all.empty() && all.front()->shown()) panel_ = name[0] == 'W' ? "win" : "miss";
+    }
+  }
+
+  void write_line(int number) {
+    std::string chute;
+    for (GameObject* o : engine_.objects())
+      if (!o->removal_requested()) bodies_.erase(o->serial());  // what is left went down the chute
+    for (const auto& [serial, name] : bodies_) chute += (chute.empty() ? "" : " ") + name;
+    *verbose_ << "play " << number << ": frames " << play_from_ << " to " << frames_ << ", chute "
+              << (chute.empty() ? "-" : chute) << ", panel " << (panel_.empty() ? "none" : panel_) << ", coins "
+              << data::coin_text(coins_before_) << " -> " << data::coin_text(data::Coins::balance())
+              << ", end state as recorded\n";
+  }
+
+  Engine& engine_;
+  const Replay& replay_;
+  std::ostream* verbose_;
+  const std::function<void(int)>& after_frame_;
+  ReplayVerdict verdict_;
+  std::uint32_t frames_ = 0;
+  std::size_t draw_ = 0;
+  int play_ = 0;
+  bool loading_ = false;
+  std::optional<std::uint64_t> end_state_;
+  std::map<std::uint64_t, std::string> bodies_;
+  std::string panel_;
+  double coins_before_ = 0;
+  std::uint32_t play_from_ = 0;
+};
+
+}  // namespace
+
+ReplayVerdict check_replay(Engine& engine, const Replay& replay, std::ostream* verbose,
+                           const std::function<void(int)>& after_frame) {
+  std::string why = refuse_other_build(replay, build_identity(engine.resources()));
+  if (why.empty() && !is_machine_scene(replay.scene)) why = "'" + replay.scene + "' is not a machine's scene";
+  if (why.empty() && replay.end != replay.frame_total())
+    why = "the visit ends at frame " + std::to_string(replay.end) + " but holds " +
+          std::to_string(replay.frame_total()) + " frames";
+  if (!why.empty()) {
+    ReplayVerdict v;
+    v.refused = true;
+    v.message = why;
+    return v;
+  }
+  return Check(engine, replay, verbose, after_frame).run();
+}
+
+}  // namespace pm::app
