@@ -12,6 +12,7 @@
 #include "machine/no.h"
 #include "machine/oya.h"
 #include "machine/oya2.h"
+#include "machine/play_again.h"
 #include "machine/run.h"
 #include "machine/WinFlourish.h"
 #include "machine/un.h"
@@ -35,6 +36,7 @@ void register_types(Registry& registry) {
   registry.add<WinFlourish>();
   registry.add<EmptyGrabBeat>();
   registry.add<ClawArms>();
+  registry.add<PlayAgain>();
 }
 
 }  // namespace pm::machine
