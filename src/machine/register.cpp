@@ -16,6 +16,7 @@
 #include "machine/run.h"
 #include "machine/WinFlourish.h"
 #include "machine/un.h"
+#include "machine/wide_layout.h"
 #include "engine/registry.h"
 
 namespace pm::machine {
@@ -37,6 +38,7 @@ void register_types(Registry& registry) {
   registry.add<EmptyGrabBeat>();
   registry.add<ClawArms>();
   registry.add<PlayAgain>();
+  registry.add<WideLayout>();
 }
 
 }  // namespace pm::machine
