@@ -37,6 +37,8 @@ void MachineFraming::describe(TypeBuilder<MachineFraming>& t) {
       .field("claw_reach", &MachineFraming::claw_reach)
       .field("travel", &MachineFraming::travel)
       .field("min_distance", &MachineFraming::min_distance)
+      .field("wide_pitch", &MachineFraming::wide_pitch)
+      .field("wide_min_distance", &MachineFraming::wide_min_distance)
       .field("close", &MachineFraming::close)
       .field("close_pitch", &MachineFraming::close_pitch)
       .field("ease", &MachineFraming::ease)
@@ -58,6 +60,7 @@ std::string MachineFraming::check_scene(const BuiltScene&) const {
 void MachineFraming::start() {
   camera_.reset(object().get<Camera>());
   authored_turn_ = object().local_rotation();
+  authored_view_ = camera_->field_of_view;
 }
 
 float MachineFraming::fit(const Camera& camera, Vec2 pixels, const Quat& turn, const std::vector<Vec3>& boxes,
@@ -146,7 +149,10 @@ void MachineFraming::update(float dt) {
       break;
     }
 
-  const Quat turn = authored_turn_;
+  const Vec3 authored = authored_turn_.to_euler();
+  const bool widened = camera.field_of_view > authored_view_ + 0.5f;
+  const Quat turn = widened && wide_pitch > 0 ? Quat::from_euler({wide_pitch, authored.y, authored.z}) : authored_turn_;
+  const float nearest = widened && wide_min_distance > 0 ? wide_min_distance : min_distance;
   // Two framings, eased between: at rest the subject and the claw at home;
   // once the claw leaves home, the subject and the claw's whole travel, so
   // the view stands still (and is drawn again only where things move) while
@@ -170,7 +176,7 @@ void MachineFraming::update(float dt) {
       hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     aim = (lo + hi) * 0.5f;  // first aimed at the middle of the bounds
-    return std::max(fit(camera, pixels, turn, boxes, aim), min_distance);
+    return std::max(fit(camera, pixels, turn, boxes, aim), nearest);
   };
   Vec3 aim_rest, aim_away;
   const float rest = framed(has_claw ? std::vector<Vec3>{home_ - claw_reach, home_ + claw_reach} : std::vector<Vec3>{},
@@ -196,9 +202,7 @@ void MachineFraming::update(float dt) {
   if (k > 0 && has_claw) look = aim + (hub + Vec3{0, -0.4f, 0} - aim) * k;
   const float distance = fitted_ * (1 + (close - 1) * k);
   // The close view also looks lower, so the catch shows under the housing.
-  const Vec3 authored = authored_turn_.to_euler();
-  const Quat seen = k > 0 ? Quat::slerp(authored_turn_, Quat::from_euler({close_pitch, authored.y, authored.z}), k)
-                          : authored_turn_;
+  const Quat seen = k > 0 ? Quat::slerp(turn, Quat::from_euler({close_pitch, authored.y, authored.z}), k) : turn;
   object().set_local_rotation(seen);
   object().set_local_position(look - seen.rotate({0, 0, 1}) * distance);
 }

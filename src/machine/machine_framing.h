@@ -5,7 +5,8 @@
 // own authored direction (its pitch) until the subject, boxes in the view
 // pivot's space holding the pile and the chute, with the claw at home (at
 // rest) or the claw's whole travel (once it leaves home), just fits in it
-// at the camera's current field of view. The view pivot keeps turning
+// at the camera's current field of view (with its own pitch for a widened
+// view). The view pivot keeps turning
 // the camera around the machine; the machine itself never moves.
 //
 // While the claw carries a prize up and home, the view eases closer to the
@@ -45,6 +46,12 @@ class MachineFraming : public Component {
   // The nearest the framed view comes: a wide field of view would otherwise
   // bring the camera so near that the cabinet's front edges fill the screen.
   float min_distance = 8;
+  // Once the view has been widened (SABUN, on a wide layout), a different
+  // pitch and nearest distance: with a wide lens the claw at home, nearest
+  // the camera, grows fastest as the camera comes in, so a view less steep
+  // keeps the pile and the claw closer in size. 0 keeps the authored ones.
+  float wide_pitch = 0;
+  float wide_min_distance = 0;
   float close = 0.55f;   // the close view's distance, as a share of the framed one
   float close_pitch = 32;  // degrees down in the close view: under the claw's housing, at the catch
   float ease = 1.5f;     // the close view comes and goes in 1/ease seconds
@@ -61,6 +68,7 @@ class MachineFraming : public Component {
 
   Ref<Camera> camera_;
   Quat authored_turn_;  // the camera's own pitch, as the scene sets it
+  float authored_view_ = 0;  // and its field of view
   float fitted_ = 0, closeness_ = 0, away_ = 0;
   Vec3 home_;  // the claw at the scene's start, in the pivot's space
   bool home_known_ = false;

@@ -12,9 +12,11 @@
 #include "machine/no.h"
 #include "machine/oya.h"
 #include "machine/oya2.h"
+#include "machine/play_again.h"
 #include "machine/run.h"
 #include "machine/WinFlourish.h"
 #include "machine/un.h"
+#include "machine/wide_layout.h"
 #include "engine/registry.h"
 
 namespace pm::machine {
@@ -35,6 +37,8 @@ void register_types(Registry& registry) {
   registry.add<WinFlourish>();
   registry.add<EmptyGrabBeat>();
   registry.add<ClawArms>();
+  registry.add<PlayAgain>();
+  registry.add<WideLayout>();
 }
 
 }  // namespace pm::machine

@@ -74,6 +74,34 @@ TEST(MachineFramingTest, PileChuteAndClawClearOfTheUiOnEveryScreen) {
     }
 }
 
+// A landscape window gives the machine the screen's whole height: the
+// controls and the prize card stand in columns beside it, and go back under
+// it when the window turns to a phone's shape.
+TEST(MachineFramingTest, OnAWideScreenTheControlsStandBesideTheMachine) {
+  app::TempDir data;
+  auto engine = machine_from_lobby(data, kShapes[4], 1);
+  auto box = [&](const char* name) { return laid_out_box(*engine, *engine->find(name)).value(); };
+  const char* beside[] = {"RightButton", "BackButton", "StartPanel", "PrizeCard", "ViewControls", "Lock2"};
+  const Box area = box("ViewArea"), strip = *banner_strip(*engine, engine->canvas_size());
+  EXPECT_GE(area.height(), 0.9f * (engine->canvas_size().y - strip.height()));
+  for (const char* name : beside) {
+    SCOPED_TRACE(name);
+    const Box b = box(name);
+    EXPECT_TRUE(b.x1 <= area.x0 || b.x0 >= area.x1);
+  }
+
+  const Shape& phone = kShapes[0];
+  engine->set_screen_size(phone.pixels);
+  engine->set_safe_area(phone.safe);
+  engine->set_canvas_size(canvas_view(*engine).size);
+  for (int i = 0; i < 2; ++i) engine->run_frame(1.0f / 60);
+  const Box tall = box("ViewArea");
+  for (const char* name : beside) {
+    SCOPED_TRACE(name);
+    EXPECT_LE(box(name).y1, tall.y0);
+  }
+}
+
 TEST(MachineFramingTest, CloseViewFollowsACarriedPrizeAndGoesBack) {
   app::TempDir data;
   auto engine = machine_from_lobby(data, kShapes[0], 1);

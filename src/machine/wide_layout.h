@@ -1,0 +1,46 @@
+// A second placing of an overlay element for a wide canvas (a landscape
+// window): once the canvas is at least `aspect` times as wide as it is high,
+// the element's Rect and position take the values given here, and they go
+// back to the scene's own when it narrows again. This lets the machine's
+// controls stand in columns beside the cabinet on a wide screen, so the
+// machine keeps the screen's full height, while a phone keeps them below it.
+#pragma once
+
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/registry.h"
+
+namespace pm::machine {
+
+class WideLayout : public Component {
+ public:
+  static constexpr const char* kTypeName = "WideLayout";
+  static void describe(TypeBuilder<WideLayout>& t);
+
+  std::string check_scene(const BuiltScene& scene) const override;
+  void start() override;
+  void update(float dt) override;
+
+  float aspect = 1.2f;
+  Vec2 anchor_min{0.5f, 0.5f};
+  Vec2 anchor_max{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 size{100, 100};
+  Vec3 position;
+
+  bool wide() const { return wide_; }
+
+ private:
+  struct Placing {
+    Vec2 anchor_min, anchor_max, pivot, size;
+    Vec3 position;
+  };
+  void apply(const Placing& p);
+
+  Placing authored_{};
+  bool wide_ = false;
+};
+
+}  // namespace pm::machine
