@@ -39,6 +39,7 @@ void MachineFraming::describe(TypeBuilder<MachineFraming>& t) {
       .field("min_distance", &MachineFraming::min_distance)
       .field("wide_pitch", &MachineFraming::wide_pitch)
       .field("wide_min_distance", &MachineFraming::wide_min_distance)
+      .field("keep_angle", &MachineFraming::keep_angle)
       .field("close", &MachineFraming::close)
       .field("close_pitch", &MachineFraming::close_pitch)
       .field("ease", &MachineFraming::ease)
@@ -88,7 +89,7 @@ float MachineFraming::fit(const Camera& camera, Vec2 pixels, const Quat& turn, c
     ClipBox b;
     return bounds(distance, b) && b.x0 >= frame.x0 && b.y0 >= frame.y0 && b.x1 <= frame.x1 && b.y1 <= frame.y1;
   };
-  const float lens = 1.0f / std::tan(camera.field_of_view * 3.14159265f / 360.0f);
+  const float lens = camera.lens_zoom / std::tan(camera.field_of_view * 3.14159265f / 360.0f);
   float distance = camera.far_plane / 2;
   // A few rounds: the nearest distance that fits, then the aim moved so the
   // subject sits in the frame's middle (perspective makes its near side larger).
@@ -150,7 +151,13 @@ void MachineFraming::update(float dt) {
     }
 
   const Vec3 authored = authored_turn_.to_euler();
-  const bool widened = camera.field_of_view > authored_view_ + 0.5f;
+  bool widened = camera.field_of_view > authored_view_ + 0.5f;
+  camera.lens_zoom = 1;
+  if (widened && keep_angle && authored_view_ > 0 && camera.field_of_view < 179) {
+    constexpr float kHalfDegree = 3.14159265f / 360.0f;
+    camera.lens_zoom = std::tan(camera.field_of_view * kHalfDegree) / std::tan(authored_view_ * kHalfDegree);
+    widened = false;  // seen at the authored angle: framed as authored
+  }
   const Quat turn = widened && wide_pitch > 0 ? Quat::from_euler({wide_pitch, authored.y, authored.z}) : authored_turn_;
   const float nearest = widened && wide_min_distance > 0 ? wide_min_distance : min_distance;
   // Two framings, eased between: at rest the subject and the claw at home;

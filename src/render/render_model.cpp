@@ -30,7 +30,8 @@ void Camera::describe(TypeBuilder<Camera>& t) {
   t.field("field_of_view", &Camera::field_of_view)
       .field("near", &Camera::near_plane)
       .field("far", &Camera::far_plane)
-      .field("background", &Camera::background);
+      .field("background", &Camera::background)
+      .state("lens_zoom", &Camera::lens_zoom);
 }
 
 void Light::describe(TypeBuilder<Light>& t) {
@@ -50,6 +51,10 @@ void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
 
 Mat4 projection(const Camera& camera, Vec2 pixels) {
   Mat4 p = Mat4::perspective(camera.field_of_view, pixels.x / std::max(pixels.y, 1.f), camera.near_plane, camera.far_plane);
+  if (camera.lens_zoom > 0) {
+    p.at(0, 0) *= camera.lens_zoom;
+    p.at(1, 1) *= camera.lens_zoom;
+  }
   // The frame's middle onto the axis: a shift in clip space by the middle's
   // offset from the screen's, times w (which is -z in eye space).
   p.at(0, 2) = -(2 * (camera.frame_x + camera.frame_w / 2) - 1);

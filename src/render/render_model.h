@@ -62,6 +62,10 @@ struct Camera : Component {
   // rest of the screen holds. The field of view is still the whole
   // screen's. Set by the scene's own framing at run time.
   float frame_x = 0, frame_y = 0, frame_w = 1, frame_h = 1;
+  // How many times the screen the image of the field of view spans (a
+  // viewport larger than the screen, centred on the frame): above 1 the
+  // screen shows only the middle of the lens. Set by the scene's framing.
+  float lens_zoom = 1;
 };
 
 // The camera's projection, its frame's middle on its axis, on a screen of `pixels`.
