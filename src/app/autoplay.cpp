@@ -29,7 +29,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kLongestPlay = 60;  // seconds from paying to the start panel's return
-constexpr float kTravel = 1.8f;      // the claw moves over x and z from 1.8 down to -1.8
+constexpr float kTravel = 1.8f;      // the claw moves over x and z from 1.8 (home) down to -1.8
 constexpr float kClawSpeed = 1;      // units a second, steered or falling
 constexpr float kOpenAndFall = 7;    // seconds from the drop to the grab, about
 constexpr float kReachBelowHub = 1.3f;  // how far below the claw's hub a catch may hang
@@ -198,9 +198,9 @@ class Player {
         ++it;
         continue;
       }
-      // Let go over the chute, as the claw comes home, it was carried home;
-      // anywhere else it slipped.
-      if (over_chute(c)) carried_home_.insert(it->first);
+      // Let go as the claw stops at home, just before it opens, it was
+      // carried home; anywhere else, over the chute's rim too, it slipped.
+      if (std::abs(c.x - kTravel) < 0.05f && std::abs(c.z - kTravel) < 0.05f) carried_home_.insert(it->first);
       else slips_this_play_.push_back(it->second);
       it = held_.erase(it);
     }
