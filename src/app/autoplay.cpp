@@ -30,9 +30,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kLongestPlay = 60;  // seconds from paying to the start panel's return
-constexpr float kTravel = 1.8f;      // the claw moves over x and z from 1.8 down to -1.8
+constexpr float kTravel = 1.8f;      // the claw moves over x and z from 1.8 (home) down to -1.8
 constexpr float kClawSpeed = 1;      // units a second, steered or falling
 constexpr float kOpenAndFall = 7;    // seconds from the drop to the grab, about
+constexpr float kReachBelowHub = 1.3f;  // how far below the claw's hub a catch may hang
 
 // The cabinet's inside, and the chute's shaft below the floor (see machine_cabinet.part).
 bool in_cabinet(const Vec3& p) {
@@ -186,7 +187,9 @@ class Player {
       if (!loose(*o)) continue;
       const Vec3 p = o->position();
       const float dx = p.x - c.x, dz = p.z - c.z;
-      if (dx * dx + dz * dz < 0.4f * 0.4f && p.y < c.y && p.y > c.y - 1.0f && p.y > 0.9f) {
+      // Within the arms' reach under the hub: a capsule the long prongs hold
+      // by their tips hangs almost a metre below it.
+      if (dx * dx + dz * dz < 0.4f * 0.4f && p.y < c.y && p.y > c.y - kReachBelowHub && p.y > 0.9f) {
         held_[o->serial()] = p.y;
         now.insert(o->serial());
       }
@@ -196,7 +199,10 @@ class Player {
         ++it;
         continue;
       }
-      slips_this_play_.push_back(it->second);
+      // Let go as the claw stops at home, just before it opens, it was
+      // carried home; anywhere else, over the chute's rim too, it slipped.
+      if (std::abs(c.x - kTravel) < 0.05f && std::abs(c.z - kTravel) < 0.05f) carried_home_.insert(it->first);
+      else slips_this_play_.push_back(it->second);
       it = held_.erase(it);
     }
   }

@@ -79,6 +79,8 @@ struct BareWorld::Impl {
         auto body = std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(mass, motions.back().get(), shape, inertia));
         body->setFriction(group.second.front()->friction);
+        body->setRollingFriction(group.second.front()->rolling_friction);
+        body->setSpinningFriction(group.second.front()->rolling_friction);
         // Our drag divides the velocity by (1 + drag * step) each step; Bullet's
         // damping keeps (1 - d) ^ step of it: the same loss per step.
         auto damping = [](float drag) {
@@ -100,6 +102,8 @@ struct BareWorld::Impl {
         object->setCollisionShape(shape);
         object->setWorldTransform(at);
         object->setFriction(group.second.front()->friction);
+        object->setRollingFriction(group.second.front()->rolling_friction);
+        object->setSpinningFriction(group.second.front()->rolling_friction);
         if (trigger) {
           object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
           object->setActivationState(DISABLE_DEACTIVATION);

@@ -19,6 +19,7 @@ void Collider::describe(TypeBuilder<Collider>& t) {
       .field("center", &Collider::center)
       .field("trigger", &Collider::trigger)
       .field("friction", &Collider::friction)
+      .field("rolling_friction", &Collider::rolling_friction)
       .field("restitution", &Collider::restitution);
 }
 

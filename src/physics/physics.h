@@ -44,6 +44,10 @@ struct Collider final : Component {
   Vec3 center;           // offset from the object, in its own axes
   bool trigger = false;  // reports enter and exit, pushes nothing
   float friction = 0.5f;
+  // Resistance to rolling and to spinning on the spot, as a share of the
+  // weight on each contact: round bodies with none roll apart on a flat floor
+  // and never stay in a heap.
+  float rolling_friction = 0;
   float restitution = 0;
 
   void awake() override;

@@ -304,6 +304,8 @@ struct PhysicsWorld::Impl {
       }
     }
     actor->object->setFriction(material.friction);
+    actor->object->setRollingFriction(material.rolling_friction);
+    actor->object->setSpinningFriction(material.rolling_friction);
     actor->object->setRestitution(material.restitution);
     actor->object->setUserPointer(actor.get());
     world->updateSingleAabb(actor->object.get());

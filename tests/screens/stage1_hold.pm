@@ -1,10 +1,10 @@
-# After pay.pm: Stage 1 with the claw lifting the capsule it caught.
-# Right for 1.6 s, back for 1.9 s.
+# After pay.pm: Stage 1 with the claw lifting the capsule it caught off the
+# pile. Right for 2.71 s, back for 2.71 s.
 press RightButton
-wait 1.6
+wait 2.71
 release RightButton
 press BackButton
-wait 1.9
+wait 2.71
 release BackButton
-wait 6.6
-expect-near pos ball37 "0.15,2.49,-0.10" 0.3
+wait 7.6
+expect-near pos ball62 "-0.97,2.2,-0.91" 0.3

@@ -1,10 +1,10 @@
-# After pay.pm: Stage 5 with the claw lifting the capsule it caught.
-# Right for 2.8 s, back for 1.9 s.
+# After pay.pm: Stage 5 with the claw lifting the capsule it caught off the
+# pile. Right for 2.3 s, back for 2.71 s.
 press RightButton
-wait 2.8
+wait 2.3
 release RightButton
 press BackButton
-wait 1.9
+wait 2.71
 release BackButton
-wait 6.6
-expect-near pos ball30 "-1.0,2.49,-0.10" 0.3
+wait 7.6
+expect-near pos ball66 "-0.51,2.23,-0.86" 0.3

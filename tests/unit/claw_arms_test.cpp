@@ -44,28 +44,29 @@ class ClawArmsTest : public ::testing::Test {
 };
 
 TEST_F(ClawArmsTest, EachCallTurnsTheArmsAtItsOwnPaceToItsOwnAngle) {
-  // From closed (-10 degrees) or open (34): open at 90 degrees a second,
-  // close at 60, the release over the chute at a gentler 45.
+  // From closed (-10 degrees) or open (11 on this machine): open at 90
+  // degrees a second, close at 60, the release over the chute at a gentler
+  // 45, each stopping at its angle.
   struct Case {
     const char* what;
     void (*from)(machine::ClawArms&);
     void (*call)(machine::ClawArms&);
-    float after_0_3s, after_1_5s;
+    float after_0_1s, after_1_5s;
   };
   const Case cases[] = {
-      {"open", [](machine::ClawArms& a) { a.close(); }, [](machine::ClawArms& a) { a.open(); }, -10 + 27, 34},
-      {"close", [](machine::ClawArms& a) { a.open(); }, [](machine::ClawArms& a) { a.close(); }, 34 - 18, -10},
-      {"release", [](machine::ClawArms& a) { a.close(); }, [](machine::ClawArms& a) { a.release(); }, -10 + 13.5f,
-       34},
+      {"open", [](machine::ClawArms& a) { a.close(); }, [](machine::ClawArms& a) { a.open(); }, -10 + 9, 11},
+      {"close", [](machine::ClawArms& a) { a.open(); }, [](machine::ClawArms& a) { a.close(); }, 11 - 6, -10},
+      {"release", [](machine::ClawArms& a) { a.close(); }, [](machine::ClawArms& a) { a.release(); }, -10 + 4.5f,
+       11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.from(*arms_);
     run(1.5f);
     c.call(*arms_);
-    run(0.3f);
-    EXPECT_NEAR(angle(), c.after_0_3s, 3);
-    run(1.2f);
+    run(0.1f);
+    EXPECT_NEAR(angle(), c.after_0_1s, 1.5f);
+    run(1.4f);
     EXPECT_NEAR(angle(), c.after_1_5s, 2);
   }
 }
@@ -86,8 +87,8 @@ TEST_F(ClawArmsTest, ARiggedGripHoldsLowDownUntilItGivesWayAndOpensWideAtTheTop)
   hub.set_position({0, 7.315f, 0});
   run(1);
   arms_->slip();
-  run(0.3f);
-  EXPECT_NEAR(angle(), -10 + 27, 3);
+  run(0.1f);
+  EXPECT_NEAR(angle(), -10 + 9, 1.5f);
   run(1);
   EXPECT_NEAR(angle(), arms_->open_angle, 2);
 }

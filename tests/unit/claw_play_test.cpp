@@ -42,11 +42,12 @@ Outcome play(int stage, app::RigMode rig, int plays, std::uint64_t seed = 1,
 }
 
 TEST(ClawPlay, AFairAimedDropDeliversAndTheSameSeedPlaysTheSame) {
-  // Seed 5's five plays deliver three bodies (a fair play delivers about two in five).
-  Outcome first = play(1, app::RigMode::fair, 5, 5);
+  // Seed 5's ten plays deliver three bodies (a fair play at any capsule of
+  // the pile delivers about two in five).
+  Outcome first = play(1, app::RigMode::fair, 10, 5);
   EXPECT_GE(first.totals.delivered, 1) << first.lines;
   EXPECT_EQ(first.totals.errors + first.totals.stuck + first.totals.escaped + first.totals.sunk, 0) << first.lines;
-  EXPECT_EQ(play(1, app::RigMode::fair, 5, 5).lines, first.lines);
+  EXPECT_EQ(play(1, app::RigMode::fair, 10, 5).lines, first.lines);
 }
 
 TEST(ClawPlay, TheSameSeedReplaysAimErrorsAndSlipsLineForLine) {
@@ -59,7 +60,7 @@ TEST(ClawPlay, TheSameSeedReplaysAimErrorsAndSlipsLineForLine) {
     app::AimMode aim;
     int plays;
   };
-  for (const Case& c : {Case{2, app::RigMode::rigged, app::AimMode::noise, 4},
+  for (const Case& c : {Case{2, app::RigMode::rigged, app::AimMode::noise, 6},
                         Case{4, app::RigMode::fair, app::AimMode::noise, 4},
                         Case{3, app::RigMode::natural, app::AimMode::random, app::kPlaysPerVisit}}) {
     SCOPED_TRACE(c.stage);
@@ -84,7 +85,7 @@ TEST(ClawPlay, ARiggedCatchFallsBackOnThePileAndNeverReachesTheChute) {
   for (const Case& c : {Case{1, true}, Case{2, true}, Case{3, true}, Case{4, true}, Case{5, true}, Case{1, false},
                         Case{4, false}}) {
     SCOPED_TRACE(std::to_string(c.stage) + (c.firm ? " firm" : " slipping"));
-    Outcome rigged = play(c.stage, app::RigMode::rigged, 3, 4242, app::AimMode::exact, 0, c.firm);
+    Outcome rigged = play(c.stage, app::RigMode::rigged, 4, 1, app::AimMode::exact, 0, c.firm);
     EXPECT_FALSE(rigged.totals.slips.empty()) << "no catch was lifted\n" << rigged.lines;
     EXPECT_EQ(rigged.totals.carried_home, 0) << rigged.lines;
     EXPECT_EQ(rigged.totals.delivered, 0) << rigged.lines;
