@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "data/catalogue.h"
 #include "engine/engine.h"
@@ -138,17 +139,17 @@ void MachineFraming::update(float dt) {
   const Vec2 pixels = engine().screen_size();
   if (pixels.x <= 0 || pixels.y <= 0) return;
   const Vec2 canvas = engine().canvas_size();
-  for (const UiElement& e : layout_ui(engine(), canvas))
-    if (e.object == area.get()) {
-      const Box b = e.visible();
-      if (b.width() > 1 && b.height() > 1 && canvas.x > 0 && canvas.y > 0) {
-        camera.frame_x = b.x0 / canvas.x;
-        camera.frame_y = b.y0 / canvas.y;
-        camera.frame_w = b.width() / canvas.x;
-        camera.frame_h = b.height() / canvas.y;
-      }
-      break;
+  // Only the free area's own box: laying out the whole overlay every frame
+  // would cost more than the machine's physics.
+  if (const std::optional<Box> box = laid_out_box(engine(), *area); box && area->shown()) {
+    const Box& b = *box;
+    if (b.width() > 1 && b.height() > 1 && canvas.x > 0 && canvas.y > 0) {
+      camera.frame_x = b.x0 / canvas.x;
+      camera.frame_y = b.y0 / canvas.y;
+      camera.frame_w = b.width() / canvas.x;
+      camera.frame_h = b.height() / canvas.y;
     }
+  }
 
   const Vec3 authored = authored_turn_.to_euler();
   bool widened = camera.field_of_view > authored_view_ + 0.5f;
@@ -185,11 +186,19 @@ void MachineFraming::update(float dt) {
     aim = (lo + hi) * 0.5f;  // first aimed at the middle of the bounds
     return std::max(fit(camera, pixels, turn, boxes, aim), nearest);
   };
-  Vec3 aim_rest, aim_away;
-  const float rest = framed(has_claw ? std::vector<Vec3>{home_ - claw_reach, home_ + claw_reach} : std::vector<Vec3>{},
-                            aim_rest);
-  const float away = travel.size() == 2 ? framed(travel, aim_away) : rest;
-  if (travel.size() != 2) aim_away = aim_rest;
+  const std::array<float, 17> key{camera.frame_x, camera.frame_y, camera.frame_w, camera.frame_h, camera.field_of_view,
+                                  camera.lens_zoom, pixels.x, pixels.y, turn.x, turn.y, turn.z, turn.w, nearest,
+                                  home_.x, home_.y, home_.z, has_claw ? 1.f : 0.f};
+  if (!fit_known_ || key != fit_key_) {
+    rest_fit_.distance = framed(
+        has_claw ? std::vector<Vec3>{home_ - claw_reach, home_ + claw_reach} : std::vector<Vec3>{}, rest_fit_.aim);
+    away_fit_ = rest_fit_;
+    if (travel.size() == 2) away_fit_.distance = framed(travel, away_fit_.aim);
+    fit_key_ = key;
+    fit_known_ = true;
+  }
+  const float rest = rest_fit_.distance, away = away_fit_.distance;
+  const Vec3 aim_rest = rest_fit_.aim, aim_away = away_fit_.aim;
   const Vec3 off = hub - home_;
   const bool out = has_claw && dot(off, off) > 0.05f * 0.05f;
   const float pace = ease * std::max(dt, 0.f);

@@ -15,6 +15,7 @@
 // eases back once it is let go. Looks only: nothing here changes a play.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,16 @@ class MachineFraming : public Component {
   // The camera's distance back from `aim` at which the subject fits the frame.
   float fit(const Camera& camera, Vec2 pixels, const Quat& turn, const std::vector<Vec3>& boxes, Vec3& aim) const;
   GameObject* carried() const;
+
+  // The last fits and what they were made for: the same screen, frame,
+  // lens, pitch and claw home give the same fit, so it is not searched again.
+  struct Fitted {
+    float distance = 0;
+    Vec3 aim;
+  };
+  std::array<float, 17> fit_key_{};
+  bool fit_known_ = false;
+  Fitted rest_fit_, away_fit_;
 
   Ref<Camera> camera_;
   Quat authored_turn_;  // the camera's own pitch, as the scene sets it
