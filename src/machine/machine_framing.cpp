@@ -124,7 +124,7 @@ GameObject* MachineFraming::carried() const {
     GameObject& o = c->object();
     if (!o.shown() || static_cast<RigidBody*>(c)->kinematic || !(data::rank_for_tag(o.tag()) || o.tag() == data::kBlankTag)) continue;
     const Vec3 p = o.position(), d = p - at;
-    if (p.y < 1.6f || d.y > 0.2f || d.y < -1.2f) continue;
+    if (p.y < 1.6f || d.y > 0.2f || d.y < -1.4f) continue;
     const float across = std::sqrt(d.x * d.x + d.z * d.z);
     if (across < nearest) {
       nearest = across;
