@@ -38,9 +38,6 @@ void MachineFraming::describe(TypeBuilder<MachineFraming>& t) {
       .field("claw_reach", &MachineFraming::claw_reach)
       .field("travel", &MachineFraming::travel)
       .field("min_distance", &MachineFraming::min_distance)
-      .field("wide_pitch", &MachineFraming::wide_pitch)
-      .field("wide_min_distance", &MachineFraming::wide_min_distance)
-      .field("keep_angle", &MachineFraming::keep_angle)
       .field("close", &MachineFraming::close)
       .field("close_pitch", &MachineFraming::close_pitch)
       .field("ease", &MachineFraming::ease)
@@ -152,15 +149,15 @@ void MachineFraming::update(float dt) {
   }
 
   const Vec3 authored = authored_turn_.to_euler();
-  bool widened = camera.field_of_view > authored_view_ + 0.5f;
+  // A widened field of view is shown at the authored angle, through a lens
+  // image larger than the screen, and framed as authored.
   camera.lens_zoom = 1;
-  if (widened && keep_angle && authored_view_ > 0 && camera.field_of_view < 179) {
+  if (camera.field_of_view > authored_view_ + 0.5f && authored_view_ > 0 && camera.field_of_view < 179) {
     constexpr float kHalfDegree = 3.14159265f / 360.0f;
     camera.lens_zoom = std::tan(camera.field_of_view * kHalfDegree) / std::tan(authored_view_ * kHalfDegree);
-    widened = false;  // seen at the authored angle: framed as authored
   }
-  const Quat turn = widened && wide_pitch > 0 ? Quat::from_euler({wide_pitch, authored.y, authored.z}) : authored_turn_;
-  const float nearest = widened && wide_min_distance > 0 ? wide_min_distance : min_distance;
+  const Quat& turn = authored_turn_;
+  const float nearest = min_distance;
   // Two framings, eased between: at rest the subject and the claw at home;
   // once the claw leaves home, the subject and the claw's whole travel, so
   // the view stands still (and is drawn again only where things move) while

@@ -5,9 +5,11 @@
 // own authored direction (its pitch) until the subject, boxes in the view
 // pivot's space holding the pile and the chute, with the claw at home (at
 // rest) or the claw's whole travel (once it leaves home), just fits in it
-// at the camera's current field of view (a widened one either shown at the
-// authored angle through a larger image, or with its own pitch). The view
-// pivot keeps turning
+// at the camera's current field of view. A widened field of view (SABUN, on
+// a wide layout) is shown at the authored angle all the same: the lens's image
+// is drawn larger than the screen (the camera's `lens_zoom`), so a wide layout
+// keeps the authored look, pitch and nearest distance. The view pivot keeps
+// turning
 // the camera around the machine; the machine itself never moves.
 //
 // While the claw carries a prize up and home, the view eases closer to the
@@ -48,17 +50,6 @@ class MachineFraming : public Component {
   // The nearest the framed view comes: a wide field of view would otherwise
   // bring the camera so near that the cabinet's front edges fill the screen.
   float min_distance = 8;
-  // Once the view has been widened (SABUN, on a wide layout), a different
-  // pitch and nearest distance: with a wide lens the claw at home, nearest
-  // the camera, grows fastest as the camera comes in, so a view less steep
-  // keeps the pile and the claw closer in size. 0 keeps the authored ones.
-  float wide_pitch = 0;
-  float wide_min_distance = 0;
-  // Once widened, show the authored angle all the same: the lens's image is
-  // drawn larger than the screen (the camera's field of view stays as
-  // widened), so a wide layout keeps the authored look and the authored
-  // pitch and nearest distance, instead of the ones above.
-  bool keep_angle = false;
   float close = 0.55f;   // the close view's distance, as a share of the framed one
   float close_pitch = 32;  // degrees down in the close view: under the claw's housing, at the catch
   float ease = 1.5f;     // the close view comes and goes in 1/ease seconds
