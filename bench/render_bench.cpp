@@ -32,6 +32,7 @@
 #include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "bench_util.h"
+#include "data/catalogue.h"
 #include "data/coins.h"
 #include "engine/engine.h"
 #include "play_inputs.h"
@@ -176,10 +177,10 @@ void BM_StageClawFrame(benchmark::State& state) { stage_frame(state, false, Moti
 void BM_StagePlayFrame(benchmark::State& state) { stage_frame(state, false, Motion::whole_play); }
 
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Iterations(150);
-BENCHMARK(BM_StageFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_StageFrame)->DenseRange(1, pm::data::stage_count())->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_StageSideFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_StageMovingFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_StageClawFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_StagePlayFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(720);
+BENCHMARK(BM_StageClawFrame)->DenseRange(1, pm::data::stage_count())->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_StagePlayFrame)->DenseRange(1, pm::data::stage_count())->Unit(benchmark::kMillisecond)->Iterations(720);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/replay_picture.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
+#include "data/catalogue.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void BM_ReplayVisit(benchmark::State& state) {
   state.counters["resim_to_record"] = record_seconds > 0 ? per_play * kPlays / record_seconds : 0;
   state.counters["times_real_time"] = replay_seconds > 0 ? simulated / replay_seconds : 0;
 }
-BENCHMARK(BM_ReplayVisit)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplayVisit)->DenseRange(1, pm::data::stage_count())->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The last play of a visit of stage 1 as a moving picture at the default size:
 // its bytes, frames and seconds, and the time to write it (re-simulating the

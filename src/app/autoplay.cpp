@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,12 +47,15 @@ bool sunk(const Vec3& p) { return p.y < -0.05f && !(p.x > 1.25f && p.z > 1.25f);
 bool over_chute(const Vec3& p) { return p.x > 1.15f && p.z > 1.15f; }
 
 // The rig value a play is made with: what the right button's draw is told to
-// give on stages 1 to 4. Stage 5 draws nothing (its value is always 1), so a
-// rigged play there is made by setting the value after the press.
-int forced_roll(int stage, RigMode rig) {
-  if (rig == RigMode::rigged) return 2;
-  return stage == 1 ? 0 : 1;
+// give on a machine that draws one. A fixed rig draws nothing, so a rigged
+// play there is made by setting the value after the press.
+std::optional<int> forced_roll(int stage, RigMode rig) {
+  const data::Machine* m = data::machine(stage);
+  const std::optional<int> fair = m ? m->rig.fair_value() : std::nullopt;
+  if (!fair) return std::nullopt;
+  return rig == RigMode::rigged ? 2 : *fair;
 }
+bool draws_rig(int stage) { return forced_roll(stage, RigMode::fair).has_value(); }
 
 const char* rig_name(RigMode r) { return r == RigMode::natural ? "natural" : r == RigMode::fair ? "fair" : "rigged"; }
 const char* target_name(TargetMode t) { return t == TargetMode::any ? "any" : t == TargetMode::prize ? "prize" : "top"; }
@@ -217,7 +221,8 @@ class Player {
   };
 
   int rank_of(const GameObject& o) const {
-    if (options_.stage == 3) return o.tag() == "S" ? 6 : 0;
+    const data::Machine* m = data::machine(options_.stage);
+    if (m && m->variants) return o.tag() == data::rank_tag(data::Rank::S) ? 6 : 0;
     auto r = data::rank_for_tag(o.tag());
     return r ? static_cast<int>(*r) : 0;
   }
@@ -343,7 +348,7 @@ class Player {
     click(named("PayButton"));
     frames(1);
     const bool natural = options_.rig == RigMode::natural;
-    if (!natural && options_.stage != 5) engine_.random().force(forced_roll(options_.stage, options_.rig));
+    if (!natural && draws_rig(options_.stage)) engine_.random().force(*forced_roll(options_.stage, options_.rig));
     // The claw sits at x and z 1.8 and moves one unit a second while a button
     // is held; a player lets go once it is over the aim. A body that moves
     // (stage 3's platform) is led: aimed where it will be when the claw,
@@ -361,7 +366,7 @@ class Player {
     };
     GameObject* right_button = named("RightButton");
     press(right_button);
-    if (!natural && options_.stage == 5 && options_.rig == RigMode::rigged) set_by_hand("rig", 2);
+    if (!natural && !draws_rig(options_.stage) && options_.rig == RigMode::rigged) set_by_hand("rig", 2);
     steer([&] { return claw && claw->position().x - std::clamp(aim_now().x, -kTravel, kTravel) > 0.5f / 60; });
     release(right_button);
     frames(1);

@@ -12,7 +12,7 @@
 namespace pm::app {
 
 bool is_machine_scene(std::string_view scene) {
-  for (int stage = 1; stage <= 5; ++stage)
+  for (int stage = 1; stage <= data::stage_count(); ++stage)
     if (const data::Machine* m = data::machine(stage); m && m->scene == scene) return true;
   return false;
 }

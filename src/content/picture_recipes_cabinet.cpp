@@ -5,6 +5,7 @@
 // glass read as glass, and the legend of prize ranks on the see-through
 // machine.
 #include "content/picture_recipes.h"
+#include "data/catalogue.h"
 
 namespace pm::pictures {
 
@@ -27,11 +28,14 @@ void paint_sign(Painter& p, const Sign& s) {
   sparkle(p, {kSignWidth - 44, 64}, 9, rgb(0xfff6b0));
 }
 
-void marquee1(Painter& p) { paint_sign(p, {"ノーマル台", rgb(0xff8fb8), rgb(0xf0507e), kWhite}); }
-void marquee2(Painter& p) { paint_sign(p, {"レア台", rgb(0xc0a4ff), rgb(0x7a58d0), rgb(0xfff09a)}); }
-void marquee3(Painter& p) { paint_sign(p, {"S賞確定台", rgb(0xffd45a), rgb(0xf08a1c), kWhite}); }
-void marquee4(Painter& p) { paint_sign(p, {"丸見え台", rgb(0x8ae8c0), rgb(0x2fae7e), kWhite}); }
-void marquee5(Painter& p) { paint_sign(p, {"最強台", rgb(0x6a7ad0), rgb(0x283270), rgb(0xffe066)}); }
+// Each machine's marquee, in the words and colours of its row in the machines file.
+template <int Stage>
+void marquee(Painter& p) {
+  const data::Machine* m = data::machine(Stage);
+  if (!m) return;
+  const data::Sign& s = m->sign;
+  paint_sign(p, {s.text.c_str(), rgb(s.top), rgb(s.bottom), rgb(s.letters)});
+}
 
 // The plate on a machine's back wall that names it: the machine's full title
 // over a line on what it plays like, on a card in its colours.
@@ -52,20 +56,12 @@ void paint_plate(Painter& p, const Plate& t) {
   sparkle(p, {36, 34}, 10, rgb(0xfff6b0));
 }
 
-void plate1(Painter& p) {
-  paint_plate(p, {"ステージ1 ノーマル台", "カプセルの中身は開けてのお楽しみ", rgb(0xff8fb8), rgb(0xd0406e)});
-}
-void plate2(Painter& p) {
-  paint_plate(p, {"ステージ2 レアカプセル台", "キラキラのレアカプセルをねらえ", rgb(0xc0a4ff), rgb(0x6a48c0)});
-}
-void plate3(Painter& p) {
-  paint_plate(p, {"ステージ3 S賞確定台", "動く台の上のS賞をつかもう", rgb(0xffd45a), rgb(0xc86a10)});
-}
-void plate4(Painter& p) {
-  paint_plate(p, {"ステージ4 丸見え台", "景品が丸見え！ランクを見てねらおう", rgb(0x8ae8c0), rgb(0x1f8e5e)});
-}
-void plate5(Painter& p) {
-  paint_plate(p, {"ステージ5 アーム最強台", "アームのつかむ力がいちばん強い台", rgb(0x9aa6e8), rgb(0x283270)});
+template <int Stage>
+void plate(Painter& p) {
+  const data::Machine* m = data::machine(Stage);
+  if (!m) return;
+  const data::Plate& t = m->plate;
+  paint_plate(p, {t.title.c_str(), t.caption.c_str(), rgb(t.light), rgb(t.deep)});
 }
 
 // The board on a machine's back wall: rows of the machine's own motif in its
@@ -168,16 +164,16 @@ const Recipe kCabinet[] = {
     {"rank_e", 96, 96, rank_sticker<'E'>}, {"rank_d", 96, 96, rank_sticker<'D'>},
     {"rank_c", 96, 96, rank_sticker<'C'>}, {"rank_b", 96, 96, rank_sticker<'B'>},
     {"rank_a", 96, 96, rank_sticker<'A'>}, {"rank_s", 96, 96, rank_sticker<'S'>},
-    {"marquee1", kSignWidth, kSignHeight, marquee1}, {"marquee2", kSignWidth, kSignHeight, marquee2},
-    {"marquee3", kSignWidth, kSignHeight, marquee3}, {"marquee4", kSignWidth, kSignHeight, marquee4},
-    {"marquee5", kSignWidth, kSignHeight, marquee5}, {"glass_sheen", 256, 256, glass_sheen},
+    {"marquee1", kSignWidth, kSignHeight, marquee<1>}, {"marquee2", kSignWidth, kSignHeight, marquee<2>},
+    {"marquee3", kSignWidth, kSignHeight, marquee<3>}, {"marquee4", kSignWidth, kSignHeight, marquee<4>},
+    {"marquee5", kSignWidth, kSignHeight, marquee<5>}, {"glass_sheen", 256, 256, glass_sheen},
     {"rank_legend", 512, 128, rank_legend},
     {"board1", kBoardWidth, kBoardHeight, board1}, {"board2", kBoardWidth, kBoardHeight, board2},
     {"board3", kBoardWidth, kBoardHeight, board3}, {"board4", kBoardWidth, kBoardHeight, board4},
     {"board5", kBoardWidth, kBoardHeight, board5},
-    {"plate1", kPlateWidth, kPlateHeight, plate1}, {"plate2", kPlateWidth, kPlateHeight, plate2},
-    {"plate3", kPlateWidth, kPlateHeight, plate3}, {"plate4", kPlateWidth, kPlateHeight, plate4},
-    {"plate5", kPlateWidth, kPlateHeight, plate5},
+    {"plate1", kPlateWidth, kPlateHeight, plate<1>}, {"plate2", kPlateWidth, kPlateHeight, plate<2>},
+    {"plate3", kPlateWidth, kPlateHeight, plate<3>}, {"plate4", kPlateWidth, kPlateHeight, plate<4>},
+    {"plate5", kPlateWidth, kPlateHeight, plate<5>},
 };
 
 }  // namespace

@@ -25,8 +25,8 @@ constexpr float kDailyBonus = 5;
 constexpr const char* kNidoAnswered = "sainara";
 constexpr const char* kStorePage = "market://details?id=";
 
-int next_stage(int s) { return s >= data::kStageCount ? 1 : s + 1; }
-int prev_stage(int s) { return s <= 1 ? data::kStageCount : s - 1; }
+int next_stage(int s) { return s >= data::stage_count() ? 1 : s + 1; }
+int prev_stage(int s) { return s <= 1 ? data::stage_count() : s - 1; }
 
 }  // namespace
 
@@ -138,7 +138,7 @@ void ikerude::start() {
   }
 
   fill_texts(1);
-  for (int s = 1; s <= data::kStageCount; ++s) {
+  for (int s = 1; s <= data::stage_count(); ++s) {
     int won = 0;
     for (int slot = (s - 1) * data::kPrizesPerStage + 1; slot <= s * data::kPrizesPerStage; ++slot)
       won += playerScript->gomi[static_cast<std::size_t>(slot)] >= 0;
@@ -214,13 +214,13 @@ void ikerude::slide_done() {
 void ikerude::migi() {
   slide(suuji);
   int& stage = playerScript->stage;
-  stage = stage >= data::kStageCount ? 1 : stage + 1;
+  stage = stage >= data::stage_count() ? 1 : stage + 1;
 }
 
 void ikerude::hidari() {
   slide(-suuji);
   int& stage = playerScript->stage;
-  stage = stage == 1 ? data::kStageCount : stage - 1;
+  stage = stage == 1 ? data::stage_count() : stage - 1;
 }
 
 void ikerude::ds() {

@@ -12,6 +12,7 @@
 
 #include "app/layout_probe.h"
 #include "app/runtime.h"
+#include "data/catalogue.h"
 #include "engine/engine.h"
 #include "machine/machine_framing.h"
 #include "machine/oya.h"
@@ -52,7 +53,7 @@ std::unique_ptr<Engine> machine_from_lobby(const app::TempDir& data, const Shape
 
 TEST(MachineFramingTest, PileChuteAndClawClearOfTheUiOnEveryScreen) {
   for (const Shape& shape : kShapes)
-    for (int stage = 1; stage <= 5; ++stage) {
+    for (int stage = 1; stage <= data::stage_count(); ++stage) {
       SCOPED_TRACE(std::string(shape.name) + ", stage " + std::to_string(stage));
       app::TempDir data;
       auto engine = machine_from_lobby(data, shape, stage);

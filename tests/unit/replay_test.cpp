@@ -16,6 +16,7 @@
 #include "app/replay_check.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
+#include "data/catalogue.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(Replay, EveryMachineReplaysItsVisitsAsRecorded) {
     app::RigMode rig;
     int plays;
   };
-  for (int stage = 1; stage <= 5; ++stage) {
+  for (int stage = 1; stage <= data::stage_count(); ++stage) {
     for (Mode m : {Mode{app::RigMode::natural, 4}, Mode{app::RigMode::fair, 3}, Mode{app::RigMode::rigged, 3}}) {
       SCOPED_TRACE("stage " + std::to_string(stage) + ", rig mode " + std::to_string(static_cast<int>(m.rig)));
       auto visits = record(stage, m.rig, m.plays);
