@@ -30,7 +30,7 @@ std::unique_ptr<pm::Engine> machine_engine(pm::app::TempDir& dir, const char* sc
   auto engine = pm::app::make_engine(options);
   if (!pm::app::boot(*engine).empty() || !engine->load_scene_now(scene).empty()) return nullptr;
   for (int i = 0; i < 30; ++i) engine->run_frame(kFrame);
-  pm::data::Coins::set(1e6);
+  pm::data::Coins::set(*engine, 1e6);
   return engine;
 }
 

@@ -145,7 +145,7 @@ void stage_frame(benchmark::State& state, bool side, Motion motion = Motion::non
     // The pile at rest, as it is by the time a player has chosen where to
     // aim (its bodies sleep after 2 s still), and coins to pay with.
     for (int i = 0; i < 150; ++i) engine->run_frame(1.0f / 60);
-    pm::data::Coins::set(100);
+    pm::data::Coins::set(*engine, 100);
     if (motion == Motion::claw_travelling) {
       // Paid for and みぎ held from here on: the claw sets off.
       pm::bench::play_inputs(*engine, 0);

@@ -99,7 +99,7 @@ class Player {
     }
     frames(2);
     // A purse for the whole session, paid from as a player pays.
-    data::Coins::set(options_.plays * machine->coins_per_play);
+    data::Coins::set(engine_, options_.plays * machine->coins_per_play);
     const int visit = std::max(options_.visit, 1);
     for (int play = 1; play <= options_.plays; ++play) {
       if ((play - 1) % visit == 0 && !enter()) break;
@@ -306,7 +306,7 @@ class Player {
     if (auto* b = control ? control->get<Button>() : nullptr) b->pointer_up(true);
   }
   void set_by_hand(std::string_view what, int value) {
-    apply_autoplay_note(what, value);
+    apply_autoplay_note(engine_, what, value);
     if (EngineTap* tap = engine_.tap()) tap->noted(what, value);
   }
   void click(GameObject* control) {
@@ -339,7 +339,7 @@ class Player {
     const Vec3 aim = aim_at(target);
     const std::string aimed_at = target ? target->name() : "-";  // the body may be gone by the end
     const auto before = bodies();
-    const double coins_before = data::Coins::balance();
+    const double coins_before = data::Coins::balance(engine_);
     held_.clear();
     carried_home_.clear();
     slips_this_play_.clear();
@@ -370,7 +370,7 @@ class Player {
     steer([&] { return claw && claw->position().x - std::clamp(aim_now().x, -kTravel, kTravel) > 0.5f / 60; });
     release(right_button);
     frames(1);
-    const int rig = machine::oya::atarikana;
+    const int rig = machine::oya::atarikana(engine_);
     watching_ = true;
     GameObject* back_button = named("BackButton");
     press(back_button);
@@ -442,7 +442,7 @@ class Player {
       out_ << "play " << number << ": rig " << rig << ", aimed at " << aimed_at << " (" << format_number(std::round(aim.x * 100) / 100)
            << "," << format_number(std::round(aim.z * 100) / 100) << "), catch " << catch_text << ", chute "
            << (reached.empty() ? "-" : reached) << ", panel " << panel << ", coins " << data::coin_text(coins_before)
-           << " -> " << data::coin_text(data::Coins::balance()) << (unfinished ? ", did not end" : "") << "\n";
+           << " -> " << data::coin_text(data::Coins::balance(engine_)) << (unfinished ? ", did not end" : "") << "\n";
   }
 
   Engine& engine_;
@@ -571,10 +571,10 @@ std::string format_totals_json(const AutoplayOptions& o, const AutoplayTotals& t
   return b;
 }
 
-std::string apply_autoplay_note(std::string_view what, int value) {
+std::string apply_autoplay_note(Engine& engine, std::string_view what, int value) {
   if (what != "rig") return "'" + std::string(what) + "' is not a value a replay can set";
   if (value < 0 || value > 100) return "a rig value of " + std::to_string(value) + " is out of range";
-  machine::oya::atarikana = value;
+  machine::oya::atarikana(engine) = value;
   return "";
 }
 

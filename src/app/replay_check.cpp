@@ -77,7 +77,7 @@ class Check final : public EngineTap {
 
   void run_visit() {
     if (std::string e = boot(engine_); !e.empty()) return refuse(e);
-    data::Coins::set(replay_.coins);
+    data::Coins::set(engine_, replay_.coins);
     Random& random = engine_.random();
     random.clear_forced();
     for (const ReplayDraw& d : replay_.draws) random.force(d.value);
@@ -130,7 +130,7 @@ class Check final : public EngineTap {
 
   void apply(const ReplayEvent& e) {
     if (e.kind == ReplayEvent::Kind::note) {
-      if (std::string why = apply_autoplay_note(e.name, e.value); !why.empty()) depart(why);
+      if (std::string why = apply_autoplay_note(engine_, e.name, e.value); !why.empty()) depart(why);
       return;
     }
     const std::uint64_t state = bodies_hash(engine_);
@@ -174,7 +174,7 @@ class Check final : public EngineTap {
     for (GameObject* o : engine_.objects())
       if (o->get<RigidBody>() && !o->removal_requested()) bodies_[o->serial()] = o->name() + "(" + o->tag() + ")";
     panel_.clear();
-    coins_before_ = data::Coins::balance();
+    coins_before_ = data::Coins::balance(engine_);
     play_from_ = frames_;
   }
 
@@ -193,7 +193,7 @@ class Check final : public EngineTap {
     for (const auto& [serial, name] : bodies_) chute += (chute.empty() ? "" : " ") + name;
     *verbose_ << "play " << number << ": frames " << play_from_ << " to " << frames_ << ", chute "
               << (chute.empty() ? "-" : chute) << ", panel " << (panel_.empty() ? "none" : panel_) << ", coins "
-              << data::coin_text(coins_before_) << " -> " << data::coin_text(data::Coins::balance())
+              << data::coin_text(coins_before_) << " -> " << data::coin_text(data::Coins::balance(engine_))
               << ", end state as recorded\n";
   }
 

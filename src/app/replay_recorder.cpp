@@ -45,7 +45,7 @@ void ReplayRecorder::scene_replacing(const std::string& name) {
   r.cosmetic_seed = static_cast<std::uint64_t>(engine_.cosmetic_random().range(0, INT_MAX));
   engine_.cosmetic_random().reseed(r.cosmetic_seed);
   r.clock = engine_.time();
-  r.coins = data::Coins::balance();
+  r.coins = data::Coins::balance(engine_);
   visit_ = std::move(r);
   frames_ = 0;
   paid_ = false;

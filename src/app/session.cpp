@@ -35,7 +35,7 @@ int run_headless_session(Engine& engine, std::ostream& out, std::ostream& err) {
   }
   run_seconds(engine, 1);
   auto* holder = engine.find_component<data::dosimo>();
-  out << "lobby \"" << engine.active_scene() << "\": " << data::coin_readout(data::Coins::balance());
+  out << "lobby \"" << engine.active_scene() << "\": " << data::coin_readout(data::Coins::balance(engine));
   if (holder) out << ", prizes won " << owned_kinds(holder->gomi) << " of " << data::catalogue_slots();
   out << "\n";
   for (int stage = 1; stage <= data::stage_count(); ++stage) {
@@ -46,7 +46,7 @@ int run_headless_session(Engine& engine, std::ostream& out, std::ostream& err) {
   }
   engine.request_scene(kFirstScene);
   run_seconds(engine, 1);
-  out << "back in \"" << engine.active_scene() << "\": " << data::coin_readout(data::Coins::balance()) << "\n";
+  out << "back in \"" << engine.active_scene() << "\": " << data::coin_readout(data::Coins::balance(engine)) << "\n";
   auto errors = engine.take_errors();
   for (auto& e : errors) err << "purumochi: " << e << "\n";
   return errors.empty() ? 0 : 1;

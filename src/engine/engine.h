@@ -268,6 +268,9 @@ class Engine {
   ScreenRect safe_area() const { return safe_area_; }
   void set_safe_area(ScreenRect area) { safe_area_ = area; }
   const Registry& registry() const { return registry_; }
+  // This engine's values of the launch (process_state.h).
+  ProcessState& process_state() { return process_state_; }
+  const ProcessState& process_state() const { return process_state_; }
   const std::filesystem::path& resources() const { return resources_; }
 
   // A new launch of the app: every process-wide value back to its initial
@@ -321,6 +324,7 @@ class Engine {
   void report_error(std::string_view what, std::string_view message);
 
   Registry registry_;
+  ProcessState process_state_;
   std::filesystem::path resources_;
   std::optional<FileLock> data_dir_lock_;  // before the store: it goes after it
   std::unique_ptr<SettingsStore> store_;

@@ -166,14 +166,14 @@ void col::sell(int position) {
   kans2();
   // The lowered tally and the balance it paid go into one save: a crash can
   // lose neither the prize nor its coins alone.
-  data::Coins::stage(engine().store());
+  data::Coins::stage(engine());
   playerScript->save2();
 }
 
 void col::pay(int position) {
   const data::Prize* prize = data::prize_for_slot((playerScript->matumoto - 1) * data::kPrizesPerStage + position);
   if (!prize) return;
-  data::Coins::add_staged(engine().store(), prize->sale_price);
+  data::Coins::add_staged(engine(), prize->sale_price);
   if (!piko.empty()) bota->play_one_shot(piko);
 }
 

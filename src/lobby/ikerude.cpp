@@ -45,10 +45,12 @@ std::array<ikerude::Card, 3> ikerude::cards() {
            {&stamae, &syoumae, &soubamae, &colmae, &image3, prev_stage}}};
 }
 
+bool& ikerude::kou() { return engine().process_state().get<NoticeClosed>().kou; }
+
 void ikerude::describe(TypeBuilder<ikerude>& t) {
   data::Coins::describe_global(t);
   t
-      .global("kou", &ikerude::kou, false)
+      .global("kou", &ikerude::NoticeClosed::kou)
       .field("playerScript", &ikerude::playerScript)
       .field("bota", &ikerude::bota)
       .field("bot", &ikerude::bot)
@@ -126,10 +128,10 @@ void ikerude::start() {
   SettingsStore& store = engine().store();
   std::optional<double> stored = data::read_coin_text(store.get_text(keys::kMoney, ""), &engine().log());
   if (!stored) {
-    data::Coins::set(20);  // a first run; the first periodic save stores it
+    data::Coins::set(engine(), 20);  // a first run; the first periodic save stores it
   } else {
-    data::Coins::set(*stored);
-    if (!kou) {
+    data::Coins::set(engine(), *stored);
+    if (!kou()) {
       togint = store.get_int(keys::kTog, 0);
       ad->set_active(togint == 0);
     }
@@ -156,7 +158,7 @@ void ikerude::start() {
 }
 
 void ikerude::update(float dt) {
-  kane->text = data::coin_readout(data::Coins::balance());
+  kane->text = data::coin_readout(data::Coins::balance(engine()));
   timeleft -= dt;
   if (timeleft <= 0) {
     timeleft = 1;
@@ -278,7 +280,7 @@ void ikerude::boclose2() { bonus->set_active(false); }
 
 void ikerude::adtoji() {
   ad->set_active(false);
-  kou = true;
+  kou() = true;
 }
 
 void ikerude::tog() {

@@ -53,7 +53,7 @@ void gui::start() {
 }
 
 void gui::update(float) {
-  kane->text = data::coin_readout(data::Coins::balance());
+  kane->text = data::coin_readout(data::Coins::balance(engine()));
   show_prize_on_display();
 }
 

@@ -24,6 +24,8 @@ constexpr int kMaxDrawsPerDeal = 10000;
 
 }  // namespace
 
+int& oya::atarikana(Engine& engine) { return engine.process_state().get<RigValue>().atarikana; }
+
 void oya::describe(TypeBuilder<oya>& t) {
   t.field("uwa", &oya::uwa)
       .field("uwa2", &oya::uwa2)
@@ -43,7 +45,7 @@ void oya::describe(TypeBuilder<oya>& t) {
       .state("p", &oya::p)
       .state("suuji", &oya::suuji)
       .state("rb", &oya::rb)
-      .global("atarikana", &oya::atarikana, 0)
+      .global("atarikana", &oya::RigValue::atarikana)
       .op("migid", &oya::migid)
       .op("migiu", &oya::migiu)
       .op("okud", &oya::okud)
@@ -152,7 +154,7 @@ void oya::migid() {
 void oya::roll() {
   const data::Machine* machine = data::machine_for_scene(engine().active_scene());
   if (!machine) return;  // outside a machine the old value stays
-  atarikana = machine->rig.draw(engine().random(), yarase);
+  atarikana(engine()) = machine->rig.draw(engine().random(), yarase);
 }
 
 void oya::migiu() {
@@ -217,7 +219,7 @@ void oya::ugoku() {
   tweens.move(*uwa, p, 3, Space::world, {*this, [this] {
     jyouge->stop();
     idou->play();
-    const int rig = atarikana;
+    const int rig = atarikana(engine());
     modoru();
     if (rig >= 2) uwa2->set_bool("hazure", true);
   }});

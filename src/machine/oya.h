@@ -30,8 +30,13 @@ class oya : public Component {
   static constexpr const char* kTypeName = "oya";
   static void describe(TypeBuilder<oya>& t);
 
-  // The rig value, for the whole run of the app: 0 or 1 a fair play, 2 or more a miss.
-  static inline int atarikana = 0;
+  // The rig value, for the whole launch (every machine draws into the same
+  // one): 0 or 1 a fair play, 2 or more a miss. Held in the engine's
+  // ProcessState.
+  struct RigValue {
+    int atarikana = 0;
+  };
+  static int& atarikana(Engine& engine);
 
   // The claw moves while x (right) and z (back) are above this.
   static constexpr float kTravelLimit = -1.8f;
