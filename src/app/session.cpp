@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/runtime.h"
+#include "content/picture_recipes.h"
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "data/dosimo.h"
@@ -59,6 +60,7 @@ std::string check_machines_file(const std::filesystem::path& path, const std::ve
   text << in.rdbuf();
   const data::MachineTable table = data::read_machine_table(text.str(), path.string());
   if (!table.error.empty()) return table.error;
+  if (std::string e = pictures::board_motif_fault(table.machines); !e.empty()) return path.string() + ": " + e;
   for (const data::Machine& m : table.machines)
     if (std::find(scenes.begin(), scenes.end(), m.scene) == scenes.end())
       return path.string() + ": machine " + std::to_string(m.stage) + " plays the scene '" + m.scene +

@@ -4,6 +4,11 @@
 // machine's full title, the faint streaks that make
 // glass read as glass, and the legend of prize ranks on the see-through
 // machine.
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "content/picture_recipes.h"
 #include "data/catalogue.h"
 
@@ -118,11 +123,30 @@ void bolt_motif(Painter& p, Vec2 at, float r, Color fill) {
   p.polygon(points, {fill, rgb(0xffffff, fill.a), 2});
 }
 
-void board1(Painter& p) { paint_board(p, {rgb(0xffc0d6), rgb(0xf0507e), capsule_motif}); }
-void board2(Painter& p) { paint_board(p, {rgb(0xd8c8ff), rgb(0x7a58d0), star_motif}); }
-void board3(Painter& p) { paint_board(p, {rgb(0xffe08a), rgb(0xf08a1c), diamond_motif}); }
-void board4(Painter& p) { paint_board(p, {rgb(0xaef0d4), rgb(0x2fae7e), heart_motif}); }
-void board5(Painter& p) { paint_board(p, {rgb(0x9aa6e8), rgb(0x283270), bolt_motif}); }
+using Motif = void (*)(Painter&, Vec2 at, float size, Color fill);
+// The motifs a machine's board may name (its `board` line).
+struct NamedMotif {
+  std::string_view name;
+  Motif motif;
+};
+constexpr NamedMotif kMotifs[] = {
+    {"capsule", capsule_motif}, {"star", star_motif}, {"diamond", diamond_motif},
+    {"heart", heart_motif},     {"bolt", bolt_motif},
+};
+
+Motif motif_named(std::string_view name) {
+  for (const NamedMotif& m : kMotifs)
+    if (m.name == name) return m.motif;
+  return nullptr;
+}
+
+template <int Stage>
+void board(Painter& p) {
+  const data::Machine* m = data::machine(Stage);
+  const Motif motif = m ? motif_named(m->board.motif) : nullptr;
+  if (!motif) return;  // board_motif_known() names the fault
+  paint_board(p, {rgb(m->board.light), rgb(m->board.deep), motif});
+}
 
 // Two soft diagonal bands of light on a clear pane; the rest stays clear.
 void glass_sheen(Painter& p) {
@@ -160,24 +184,61 @@ void rank_sticker(Painter& p) {
   rank_badge(p, Rank);
 }
 
-const Recipe kCabinet[] = {
+const Recipe kShared[] = {
     {"rank_e", 96, 96, rank_sticker<'E'>}, {"rank_d", 96, 96, rank_sticker<'D'>},
     {"rank_c", 96, 96, rank_sticker<'C'>}, {"rank_b", 96, 96, rank_sticker<'B'>},
     {"rank_a", 96, 96, rank_sticker<'A'>}, {"rank_s", 96, 96, rank_sticker<'S'>},
-    {"marquee1", kSignWidth, kSignHeight, marquee<1>}, {"marquee2", kSignWidth, kSignHeight, marquee<2>},
-    {"marquee3", kSignWidth, kSignHeight, marquee<3>}, {"marquee4", kSignWidth, kSignHeight, marquee<4>},
-    {"marquee5", kSignWidth, kSignHeight, marquee<5>}, {"glass_sheen", 256, 256, glass_sheen},
-    {"rank_legend", 512, 128, rank_legend},
-    {"board1", kBoardWidth, kBoardHeight, board1}, {"board2", kBoardWidth, kBoardHeight, board2},
-    {"board3", kBoardWidth, kBoardHeight, board3}, {"board4", kBoardWidth, kBoardHeight, board4},
-    {"board5", kBoardWidth, kBoardHeight, board5},
-    {"plate1", kPlateWidth, kPlateHeight, plate<1>}, {"plate2", kPlateWidth, kPlateHeight, plate<2>},
-    {"plate3", kPlateWidth, kPlateHeight, plate<3>}, {"plate4", kPlateWidth, kPlateHeight, plate<4>},
-    {"plate5", kPlateWidth, kPlateHeight, plate<5>},
+    {"glass_sheen", 256, 256, glass_sheen}, {"rank_legend", 512, 128, rank_legend},
 };
+
+// Each machine's marquee, board and plate: "marqueeN", "boardN", "plateN".
+using PaintFn = void (*)(Painter&);
+struct MachinePainters {
+  PaintFn marquee, board, plate;
+};
+template <std::size_t... I>
+constexpr std::array<MachinePainters, sizeof...(I)> machine_painters(std::index_sequence<I...>) {
+  return {{{marquee<I + 1>, board<I + 1>, plate<I + 1>}...}};
+}
+constexpr auto kMachinePainters = machine_painters(std::make_index_sequence<data::kMostMachines>());
+
+struct CabinetRecipes {
+  std::vector<std::string> names;  // filled before any recipe points into it
+  std::vector<Recipe> recipes;
+};
+
+const CabinetRecipes& cabinet() {
+  static const CabinetRecipes kCabinet = [] {
+    CabinetRecipes c;
+    const auto& machines = data::machines();
+    c.names.reserve(3 * machines.size());
+    for (const data::Machine& m : machines)
+      for (const char* kind : {"marquee", "board", "plate"}) c.names.push_back(kind + std::to_string(m.stage));
+    c.recipes.assign(std::begin(kShared), std::end(kShared));
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+      const MachinePainters& paint = kMachinePainters[i];
+      c.recipes.push_back({c.names[3 * i], kSignWidth, kSignHeight, paint.marquee});
+      c.recipes.push_back({c.names[3 * i + 1], kBoardWidth, kBoardHeight, paint.board});
+      c.recipes.push_back({c.names[3 * i + 2], kPlateWidth, kPlateHeight, paint.plate});
+    }
+    return c;
+  }();
+  return kCabinet;
+}
 
 }  // namespace
 
-std::span<const Recipe> cabinet_recipes() { return kCabinet; }
+std::span<const Recipe> cabinet_recipes() { return cabinet().recipes; }
+
+std::string board_motif_fault(const std::vector<data::Machine>& machines) {
+  for (const data::Machine& m : machines) {
+    if (motif_named(m.board.motif)) continue;
+    std::string known;
+    for (const NamedMotif& k : kMotifs) known += (known.empty() ? "" : ", ") + std::string(k.name);
+    return "machine " + std::to_string(m.stage) + "'s board names the motif '" + m.board.motif +
+           "'; the boards know " + known;
+  }
+  return "";
+}
 
 }  // namespace pm::pictures

@@ -58,8 +58,10 @@ class Reader {
       machines_.push_back(std::move(m));
     }
     if (machines_.empty()) fail_file("no machine rows");
-    if (next_slot - 1 >= kTallySize)
-      fail_file(std::to_string(next_slot - 1) + " prizes: the tally holds slots 1 to " + std::to_string(kTallySize - 1));
+    static_assert(kMostMachines * 6 < kTallySize, "every machine's prizes have tally slots");
+    if (static_cast<int>(machines_.size()) > kMostMachines)
+      fail_file(std::to_string(machines_.size()) + " machines: at most " + std::to_string(kMostMachines) +
+                " (the tally holds slots 1 to " + std::to_string(kTallySize - 1) + ")");
     return std::move(machines_);
   }
 
@@ -123,6 +125,10 @@ class Reader {
         args(n, 4);
         no_children(n);
         m.plate = {t[1], t[2], colour(n, t[3]), colour(n, t[4])};
+      } else if (key == "board") {
+        args(n, 3);
+        no_children(n);
+        m.board = {colour(n, t[1]), colour(n, t[2]), t[3]};
       } else if (key == "card") {
         args(n, 2);
         no_children(n);
@@ -140,7 +146,7 @@ class Reader {
       }
     }
     for (const char* needed : {"scene", "picture", "title", "book_title", "coins_per_play", "cost_text", "market_text",
-                               "sign", "plate", "card", "rig", "prizes"})
+                               "sign", "plate", "board", "card", "rig", "prizes"})
       if (!seen.count(needed)) fail(row, "machine " + row.tokens[1] + " has no '" + needed + "' line");
   }
 

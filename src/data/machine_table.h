@@ -75,6 +75,14 @@ struct Plate {
   std::string title, caption;
   Hex light = 0, deep = 0;
 };
+// The printed board behind the pile: rows of a motif the pictures know by name.
+struct Board {
+  Hex light = 0, deep = 0;
+  std::string motif;
+};
+
+// As many machines as the tally has slots for their prizes (6 each, slots 1..199).
+inline constexpr int kMostMachines = 33;
 
 struct Machine {
   int stage = 0;                 // 1..
@@ -87,6 +95,7 @@ struct Machine {
   std::string book_title;        // "ステージ1"
   Sign sign;
   Plate plate;
+  Board board;
   Hex card_base = 0, card_edge = 0;
   std::optional<Stocking> stocking;  // none: the scene's prize bodies carry their ranks
   Rig rig;

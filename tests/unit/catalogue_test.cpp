@@ -92,16 +92,17 @@ TEST(Catalogue, Machines) {
 }
 
 TEST(Catalogue, LookupsOutsideTheTablesGiveNothing) {
+  const int past = pm::data::stage_count() + 1;
   EXPECT_EQ(pm::data::machine(0), nullptr);
-  EXPECT_EQ(pm::data::machine(6), nullptr);
+  EXPECT_EQ(pm::data::machine(past), nullptr);
   EXPECT_EQ(pm::data::machine_for_scene("saisyo"), nullptr);
   EXPECT_EQ(pm::data::machine_for_scene(""), nullptr);
   EXPECT_EQ(pm::data::machine_for_scene("stage1"), nullptr);
 
-  for (int slot : {-1, 0, 31, 102, 199, 200}) EXPECT_EQ(pm::data::prize_for_slot(slot), nullptr) << slot;
+  for (int slot : {-1, 0, pm::data::catalogue_slots() + 1, 102, 199, 200}) EXPECT_EQ(pm::data::prize_for_slot(slot), nullptr) << slot;
   for (int r = 1; r <= 6; ++r) EXPECT_EQ(pm::data::prize(3, static_cast<Rank>(r)), nullptr) << r;
   EXPECT_EQ(pm::data::prize(0, Rank::E), nullptr);
-  EXPECT_EQ(pm::data::prize(6, Rank::E), nullptr);
+  EXPECT_EQ(pm::data::prize(past, Rank::E), nullptr);
   EXPECT_EQ(pm::data::prize(1, static_cast<Rank>(7)), nullptr);
   EXPECT_EQ(pm::data::prize_at(3, 0), nullptr);
   EXPECT_EQ(pm::data::prize_at(3, 7), nullptr);
@@ -111,10 +112,10 @@ TEST(Catalogue, LookupsOutsideTheTablesGiveNothing) {
   EXPECT_EQ(pm::data::prize_for_tag(3, "S", 0), nullptr);
   EXPECT_EQ(pm::data::prize_for_tag(3, "S", 7), nullptr);
   EXPECT_EQ(pm::data::prize_for_tag(2, "B", 5), pm::data::prize(2, Rank::B));  // variant ignored off stage 3
-  for (int stage = 0; stage <= 6; ++stage)
+  for (int stage = 0; stage <= past; ++stage)
     EXPECT_EQ(pm::data::prize_for_tag(stage, pm::data::kBlankTag, 1), nullptr) << stage;
   EXPECT_EQ(pm::data::prize_for_tag(1, "s", 0), nullptr);
-  EXPECT_EQ(pm::data::prize_for_tag(7, "E", 0), nullptr);
+  EXPECT_EQ(pm::data::prize_for_tag(past, "E", 0), nullptr);
 
   EXPECT_EQ(pm::data::rank_for_tag("hazure"), std::nullopt);
   EXPECT_EQ(pm::data::rank_for_tag(""), std::nullopt);

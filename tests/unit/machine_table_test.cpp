@@ -7,6 +7,7 @@
 
 #include "app/runtime.h"
 #include "app/session.h"
+#include "content/picture_recipes.h"
 #include "data/catalogue.h"
 #include "engine/random.h"
 
@@ -40,6 +41,7 @@ constexpr const char* kGood = R"(machine 1
     prize B b1 "景品相場 4コイン" 4
     prize A a1 "景品相場 7コイン" 7
     prize S s1 "景品相場 10コイン" 10
+  board ffc0d6 f0507e capsule
 )";
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -50,8 +52,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 TEST(MachineTable, TheBuiltInFileReadsAndHoldsEveryMachineAndItsPrizes) {
   ASSERT_EQ(pm::data::machine_table_error(), "");
-  ASSERT_EQ(pm::data::stage_count(), 5);
-  EXPECT_EQ(pm::data::catalogue_slots(), 30);
+  ASSERT_GE(pm::data::stage_count(), 5);
+  EXPECT_EQ(pm::data::catalogue_slots(), 6 * pm::data::stage_count());
   const auto& m = pm::data::machines();
   EXPECT_TRUE(m[0].stocking && m[1].stocking && m[4].stocking);
   EXPECT_FALSE(m[2].stocking || m[3].stocking);
@@ -63,6 +65,8 @@ TEST(MachineTable, TheBuiltInFileReadsAndHoldsEveryMachineAndItsPrizes) {
   EXPECT_FALSE(m[2].rig.forgive);
   EXPECT_EQ(m[0].sign.text, "ノーマル台");
   EXPECT_EQ(m[0].sign.top, 0xff8fb8u);
+  EXPECT_EQ(m[4].board.motif, "bolt");
+  EXPECT_EQ(pm::pictures::board_motif_fault(m), "");
 }
 
 TEST(MachineTable, AGoodRowReadsWithItsSlotsCountedFromOne) {
@@ -88,7 +92,7 @@ TEST(MachineTable, AFaultyFileIsRefusedWithWhereAndWhy) {
   const Case cases[] = {
       {"empty", "# nothing\n", "m.data: no machine rows"},
       {"out of order", replaced(kGood, "machine 1", "machine 2"), "m.data:1: machine 2 out of order"},
-      {"a gap", std::string(kGood) + replaced(kGood, "machine 1", "machine 3"), "m.data:26: machine 3 out of order"},
+      {"a gap", std::string(kGood) + replaced(kGood, "machine 1", "machine 3"), "m.data:27: machine 3 out of order"},
       {"no scene", replaced(kGood, "  scene stage1_n\n", ""), "m.data:1: machine 1 has no 'scene' line"},
       {"a scene twice", std::string(kGood) + replaced(kGood, "machine 1", "machine 2"), "scene 'stage1_n' is another machine's"},
       {"a key twice", replaced(kGood, "  picture stage1\n", "  picture stage1\n  picture stage9\n"), "m.data:4: 'picture' given twice"},
@@ -153,8 +157,8 @@ TEST(MachineTable, TheRigDrawsByTheDropCountAndForgivesLate) {
 
 namespace {
 
-// check-scenes reads the file beside the scenes: a machine whose scene is not
-// there, or a file that is not there, fails it by name.
+// check-scenes reads the file beside the scenes: a machine whose scene or
+// board motif is not there, or a file that is not there, fails it by name.
 TEST(MachineTable, TheCheckOfTheFileBesideTheScenesNamesAMissingScene) {
   pm::app::TempDir dir;
   const auto path = dir.path() / "machines.data";
@@ -163,6 +167,8 @@ TEST(MachineTable, TheCheckOfTheFileBesideTheScenesNamesAMissingScene) {
   EXPECT_EQ(pm::app::check_machines_file(path, {"saisyo", "stage1_n"}), "");
   EXPECT_NE(pm::app::check_machines_file(path, {"saisyo"}).find("machine 1 plays the scene 'stage1_n', which is not in scenes/"),
             std::string::npos);
+  std::ofstream(path) << replaced(kGood, "f0507e capsule", "f0507e moon");
+  EXPECT_NE(pm::app::check_machines_file(path, {"stage1_n"}).find("machine 1's board names the motif 'moon'"), std::string::npos);
 }
 
 }  // namespace
