@@ -3,7 +3,9 @@
 // once a minute; any number of processes may share one database.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -49,6 +51,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Like every setting, a verifier that cannot run stops the start before
+  // the database is touched.
+  const std::string verifier = config.verifier.empty() ? beside_this_program("purumochi-verify") : config.verifier;
+  if (config.verify_workers > 0 && !config.migrate_only && ::access(verifier.c_str(), X_OK) != 0) {
+    std::cerr << "purumochi-server: cannot run the replay verifier " << verifier << ": " << std::strerror(errno)
+              << " (give --verifier FILE, or --verify-workers 0 to leave verifying to other processes)\n";
+    return 1;
+  }
+
   std::mutex log_mutex;
   std::ofstream log_file;
   std::ostream* access = &std::cout;
@@ -85,16 +96,15 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, on_signal);
     std::signal(SIGPIPE, SIG_IGN);
     std::optional<VerifyWorkers> verifying;
-    if (config.verify_workers > 0) {
-      const std::string program = config.verifier.empty() ? beside_this_program("purumochi-verify") : config.verifier;
+    if (config.verify_workers > 0 && !config.checked_boards.empty()) {
       QueueSettings queue;
       queue.cpu_per_minute = std::chrono::seconds(config.verify_cpu_per_minute);
       queue.worker_name = "pid " + std::to_string(::getpid());
       queue.log = [](const std::string& line) { std::cerr << "purumochi-server: " << line << std::endl; };
-      verifying.emplace(db, std::make_shared<ProcessVerifier>(program, std::chrono::seconds(config.verify_cpu_per_replay),
+      verifying.emplace(db, std::make_shared<ProcessVerifier>(verifier, std::chrono::seconds(config.verify_cpu_per_replay),
                                                                 config.verifier_resources),
                         queue, config.verify_workers);
-      std::cerr << "purumochi-server: verifying replays with " << program << " (" << config.verify_workers
+      std::cerr << "purumochi-server: verifying replays with " << verifier << " (" << config.verify_workers
                 << " at once)" << std::endl;
     } else if (!config.checked_boards.empty()) {
       std::cerr << "purumochi-server: replays are queued here and verified by other processes" << std::endl;

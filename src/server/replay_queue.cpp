@@ -216,7 +216,7 @@ CheckedTotals checked_totals(Connection& c, int board, long long account) {
   return t;
 }
 
-bool verify_next(Connection& c, Verifier& verifier, const QueueSettings& settings) {
+Took verify_next(Connection& c, Verifier& verifier, const QueueSettings& settings) {
   struct Unavailable {};
   try {
     return in_transaction(c, [&](Connection& t) {
@@ -226,7 +226,7 @@ bool verify_next(Connection& c, Verifier& verifier, const QueueSettings& setting
           "d.done_at > clock_timestamp() - interval '60 seconds') < $1 "
           "ORDER BY q.id LIMIT 1 FOR UPDATE OF q SKIP LOCKED",
           {std::to_string(settings.cpu_per_minute.count())});
-      if (job.empty()) return false;
+      if (job.empty()) return Took::nothing;
       const std::string id = job.text(0, 0), b = job.text(0, 1), account = job.text(0, 2);
       const VerifyOutcome o = verifier.verify(job.text(0, 3));
       if (o.kind == VerifyOutcome::Kind::unavailable) {
@@ -246,10 +246,10 @@ bool verify_next(Connection& c, Verifier& verifier, const QueueSettings& setting
       }
       if (!ok && settings.log)
         settings.log("verify: replay " + id + " of account " + account + " refused: " + o.reason);
-      return true;
+      return Took::one;
     });
   } catch (const Unavailable&) {
-    return false;
+    return Took::verifier_down;
   }
 }
 
@@ -267,19 +267,21 @@ VerifyWorkers::~VerifyWorkers() {
 
 void VerifyWorkers::run() {
   while (!stop_) {
-    bool took = false;
+    Took took = Took::verifier_down;
     try {
       auto c = db_.lease();
       took = verify_next(*c, *verifier_, settings_);
     } catch (const std::exception& e) {
       if (settings_.log) settings_.log(std::string("verify: ") + e.what());
     }
-    if (took) {
+    if (took == Took::one) {
       ++done_;
       continue;
     }
-    // Nothing to take: look again soon, without keeping a connection.
-    for (int i = 0; i < 5 && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Nothing to take: look again soon, without keeping a connection. A
+    // verifier or database that fails is tried again only after a while.
+    const int pauses = took == Took::nothing ? 5 : 250;
+    for (int i = 0; i < pauses && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 

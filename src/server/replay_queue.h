@@ -80,8 +80,12 @@ struct CheckedTotals {
 CheckedTotals checked_totals(Connection& c, int board, long long account);
 
 // Takes one waiting replay that may be verified now and records its verdict.
-// False when there was none (or the verifier could not run: it stays queued).
-bool verify_next(Connection& c, Verifier& verifier, const QueueSettings& settings);
+enum class Took {
+  one,
+  nothing,        // none is waiting that may be taken now
+  verifier_down,  // the verifier could not run: the replay stays queued
+};
+Took verify_next(Connection& c, Verifier& verifier, const QueueSettings& settings);
 
 // Threads that verify until stopped, each with a connection of the pool.
 class VerifyWorkers {

@@ -223,7 +223,7 @@ TEST_F(GameClientTest, AWinsReplayWaitsForASessionAndCountsOnceVerified) {
   ProcessVerifier verifier(PURUMOCHI_VERIFY, std::chrono::seconds(20));
   {
     auto db = server.db().lease();
-    EXPECT_TRUE(verify_next(*db, verifier, {}));
+    EXPECT_EQ(verify_next(*db, verifier, {}), Took::one);
   }
   Reply board = c.get("/v1/boards/0");
   EXPECT_EQ(board.body["entries"][0]["name"], "Hana");

@@ -33,7 +33,7 @@ class ServerVerifyTest : public ServerTest {
   int verify_all(TestServer& server, Verifier& verifier, const QueueSettings& settings = {}) {
     auto c = server.db().lease();
     int n = 0;
-    while (verify_next(*c, verifier, settings)) ++n;
+    while (verify_next(*c, verifier, settings) == Took::one) ++n;
     return n;
   }
 };
