@@ -171,24 +171,23 @@ TEST_F(ServerVerifyTest, TwoProcessesShareTheQueueWithNoneVerifiedTwiceOrLost) {
   const int total = env ? std::max(1, std::atoi(env)) : 50;
   TestServer a(database_->conninfo(), checked()), b(database_->conninfo(), checked());
   Client on_a(a.port()), on_b(b.port());
+  // Players enough that none has more than 64 waiting.
+  const int players = std::max(10, total / 20);
   std::vector<std::string> tokens;
-  for (int p = 0; p < 10; ++p) tokens.push_back(player(on_a, "P" + std::to_string(p)));
-  for (int i = 0; i < total; i += 10) {
-    for (int p = 0; p < 10 && i + p < total; ++p) {
-      Client& on = p % 2 ? on_b : on_a;
-      const std::string replay = "purumochi-replay 1\n# " + std::to_string(i + p) + "\n";
-      ASSERT_EQ(on.post("/v1/boards/0/scores", {{"score", 1000}, {"replays", {replay}}}, tokens[p]).status, 200);
-    }
-    // The workers start while the queue still fills.
-  }
+  for (int p = 0; p < players; ++p) tokens.push_back(player(on_a, "P" + std::to_string(p)));
   auto verifier = std::make_shared<CountingVerifier>();
-  QueueSettings settings;
-  settings.cpu_per_minute = std::chrono::hours(1);
+  QueueSettings sa, sb;
+  sa.cpu_per_minute = sb.cpu_per_minute = std::chrono::hours(1);
+  sa.worker_name = "a";
+  sb.worker_name = "b";
   {
-    QueueSettings sa = settings, sb = settings;
-    sa.worker_name = "a";
-    sb.worker_name = "b";
+    // The two processes verify while the queue fills, through both.
     VerifyWorkers one(a.db(), verifier, sa, 3), two(b.db(), verifier, sb, 3);
+    for (int i = 0; i < total; ++i) {
+      Client& on = i % 2 ? on_b : on_a;
+      const std::string replay = "purumochi-replay 1\n# " + std::to_string(i) + "\n";
+      ASSERT_EQ(on.post("/v1/boards/0/scores", {{"score", 1000}, {"replays", {replay}}}, tokens[i % players]).status, 200);
+    }
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (one.verified() + two.verified() < total && std::chrono::steady_clock::now() < give_up)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
