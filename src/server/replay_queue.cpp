@@ -74,22 +74,26 @@ ProcessVerifier::ProcessVerifier(std::string program, std::chrono::seconds cpu_p
 VerifyOutcome ProcessVerifier::verify(const std::string& replay) {
   VerifyOutcome unavailable;
   int in[2], out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0) return unavailable.reason = std::strerror(errno), unavailable;
-  Fd in_read(in[0]), in_write(in[1]);
-  if (::pipe2(out, O_CLOEXEC) != 0) return unavailable.reason = std::strerror(errno), unavailable;
-  Fd out_read(out[0]), out_write(out[1]);
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+    unavailable.reason = std::string("no pipe: ") + std::strerror(errno);
+    return unavailable;
+  }
+  Fd in_read(in[0]), in_write(in[1]), out_read(out[0]), out_write(out[1]);
 
+  // The child gets the replay, its verdict's pipe and nothing else of the
+  // server's: no socket, no database connection, no environment.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in_read.fd, 0);
   posix_spawn_file_actions_adddup2(&actions, out_write.fd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   std::vector<std::string> args{program_};
   if (!resources_.empty()) args.insert(args.end(), {"--resources", resources_});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  // Nothing of the server's environment (a database password may be there).
-  char* envp[] = {nullptr};
+  char* envp[] = {nullptr};  // a database password may be in the server's
   pid_t pid = 0;
   const int spawned = ::posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp);
   posix_spawn_file_actions_destroy(&actions);
@@ -98,8 +102,9 @@ VerifyOutcome ProcessVerifier::verify(const std::string& replay) {
     return unavailable;
   }
   // The CPU limit is set before the child has read anything worth running.
+  // Should that fail, the wall-clock deadline below still ends it.
   const rlimit cpu{static_cast<rlim_t>(cpu_.count()), static_cast<rlim_t>(cpu_.count() + 1)};
-  ::prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
+  static_cast<void>(::prlimit(pid, RLIMIT_CPU, &cpu, nullptr));
   in_read.reset();
   out_write.reset();
   ::fcntl(in_write.fd, F_SETFL, O_NONBLOCK);

@@ -1,9 +1,14 @@
 // A board the server checks: the replays of a player's wins go with their
 // score submits, wait in the queue, and only those the verifier re-simulates
 // to the end raise the player's place; any number of processes share the queue.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -223,6 +228,49 @@ TEST_F(ServerVerifyTest, APlayerGetsOnlyTheirCpuAMinuteAndOthersGoOnMeanwhile) {
   // A minute on, Busy's time is spent again (moved back rather than waited for).
   db->exec("UPDATE replay_queue SET done_at = done_at - interval '61 seconds' WHERE done_at IS NOT NULL");
   EXPECT_EQ(verify_all(server, verifier, settings), 2);
+}
+
+// The verifier process as the queue runs it, with stand-in programs: what
+// one that spins, babbles or peeks at what the server holds gets.
+TEST(ProcessVerifierTest, ABadVerifierIsRefusedAndTheChildSeesNothingOfTheServer) {
+  app::TempDir dir;
+  auto program = [&](const std::string& name, const std::string& body) {
+    const auto path = dir.path() / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+  };
+  // What a server holds: a secret in its environment, sockets open without close-on-exec.
+  ::setenv("PURUMOCHI_TEST_SECRET", "hunter2", 1);
+  int held[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, held), 0);
+  struct Case {
+    const char* what;
+    std::string program;
+    VerifyOutcome::Kind kind;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"spins past its CPU", program("spin", "while :; do :; done"), VerifyOutcome::Kind::refused,
+       "took more than 1 s"},
+      {"says nothing useful", program("babble", "cat >/dev/null; echo hello"), VerifyOutcome::Kind::refused,
+       "gave no verdict"},
+      {"reads the replay and counts what it was given",
+       program("peek", "n=$(wc -c); echo \"refused $n bytes, $(env | grep -c hunter2) secrets, "
+                       "$(ls -l /proc/$$/fd | grep -c socket) sockets\""),
+       VerifyOutcome::Kind::refused, "19 bytes, 0 secrets, 0 sockets"},
+      {"cannot be started", (dir.path() / "missing").string(), VerifyOutcome::Kind::unavailable, "cannot run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProcessVerifier verifier(c.program, std::chrono::seconds(1));
+    const VerifyOutcome o = verifier.verify("purumochi-replay 1\n");
+    EXPECT_EQ(o.kind, c.kind);
+    EXPECT_NE(o.reason.find(c.says), std::string::npos) << o.reason;
+  }
+  ::unsetenv("PURUMOCHI_TEST_SECRET");
+  ::close(held[0]);
+  ::close(held[1]);
 }
 
 }  // namespace
