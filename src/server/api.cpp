@@ -228,6 +228,9 @@ void Api::sweep() {
           {std::to_string(settings_.failure_window.count())});
   c->exec("DELETE FROM address_attempts WHERE at <= now() - make_interval(secs => $1)",
           {std::to_string(settings_.address_window.count())});
+  // Refused replays are kept a week for a look; verified ones stay (as
+  // digests) so that a win sent again never counts twice.
+  c->exec("DELETE FROM replay_queue WHERE state = 'refused' AND done_at < now() - interval '7 days'");
 }
 
 }  // namespace pm::server

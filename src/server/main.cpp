@@ -60,6 +60,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (config.verify_workers >= config.db_pool) {
+    std::cerr << "purumochi-server: --verify-workers " << config.verify_workers << " would hold every one of the "
+              << config.db_pool << " database connections (--db-pool) while verifying; leave some for requests\n";
+    return 2;
+  }
+
   std::mutex log_mutex;
   std::ofstream log_file;
   std::ostream* access = &std::cout;

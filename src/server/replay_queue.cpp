@@ -35,6 +35,10 @@ struct Fd {
 };
 
 constexpr std::size_t kLongestVerdict = 4096;
+// A replay costs its player at least this much of their minute, however
+// fast it was refused, so that a stream of junk cannot fill the queue table.
+constexpr std::chrono::milliseconds kLeastCharge{100};
+constexpr int kRefusedTextsKept = 8;
 
 VerifyOutcome from_verdict(const std::string& out, int status, const rusage& use, std::chrono::seconds cpu) {
   VerifyOutcome o;
@@ -227,10 +231,10 @@ Took verify_next(Connection& c, Verifier& verifier, const QueueSettings& setting
     return in_transaction(c, [&](Connection& t) {
       Rows job = t.exec(
           "SELECT q.id, q.board, q.account_id, q.replay FROM replay_queue q WHERE q.state = 'queued' AND "
-          "(SELECT coalesce(sum(d.cpu_ms), 0) FROM replay_queue d WHERE d.account_id = q.account_id AND "
+          "(SELECT coalesce(sum(greatest(d.cpu_ms, $2)), 0) FROM replay_queue d WHERE d.account_id = q.account_id AND "
           "d.done_at > clock_timestamp() - interval '60 seconds') < $1 "
           "ORDER BY q.id LIMIT 1 FOR UPDATE OF q SKIP LOCKED",
-          {std::to_string(settings.cpu_per_minute.count())});
+          {std::to_string(settings.cpu_per_minute.count()), std::to_string(kLeastCharge.count())});
       if (job.empty()) return Took::nothing;
       const std::string id = job.text(0, 0), b = job.text(0, 1), account = job.text(0, 2);
       const VerifyOutcome o = verifier.verify(job.text(0, 3));
@@ -249,8 +253,15 @@ Took verify_next(Connection& c, Verifier& verifier, const QueueSettings& setting
                {b, account, std::to_string(o.wins)});
         refresh_board(t, b, account);
       }
-      if (!ok && settings.log)
-        settings.log("verify: replay " + id + " of account " + account + " refused: " + o.reason);
+      if (!ok) {
+        // The texts of a player's newest refusals are kept for a look, no more.
+        t.exec(
+            "UPDATE replay_queue SET replay = NULL WHERE account_id = $1 AND state = 'refused' AND replay IS NOT NULL "
+            "AND id NOT IN (SELECT id FROM replay_queue WHERE account_id = $1 AND state = 'refused' "
+            "AND replay IS NOT NULL ORDER BY id DESC LIMIT $2)",
+            {account, std::to_string(kRefusedTextsKept)});
+        if (settings.log) settings.log("verify: replay " + id + " of account " + account + " refused: " + o.reason);
+      }
       return Took::one;
     });
   } catch (const Unavailable&) {

@@ -9,8 +9,8 @@
 // A player's place on the board is min(claim, verified wins).
 //
 // CPU per player: a replay is taken only while its player's replays verified
-// in the last 60 s cost less than cpu_per_minute; each run is also capped at
-// cpu_per_replay. So a player uses at most cpu_per_minute plus one run per
+// in the last 60 s cost less than cpu_per_minute (each counted as at least
+// 100 ms); each run is also capped at cpu_per_replay. So a player uses at most cpu_per_minute plus one run per
 // verifying worker in any minute, and the others' replays are taken meanwhile.
 #pragma once
 

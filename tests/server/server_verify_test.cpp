@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -209,25 +210,38 @@ TEST_F(ServerVerifyTest, TwoProcessesShareTheQueueWithNoneVerifiedTwiceOrLost) {
 TEST_F(ServerVerifyTest, APlayerGetsOnlyTheirCpuAMinuteAndOthersGoOnMeanwhile) {
   TestServer server(database_->conninfo(), checked());
   Client c(server.port());
-  const std::string busy = player(c, "Busy"), other = player(c, "Other");
-  for (int i = 0; i < 5; ++i)
-    c.post("/v1/boards/0/scores", {{"score", 9}, {"replays", {"purumochi-replay 1\n# " + std::to_string(i) + "\n"}}}, busy);
-  c.post("/v1/boards/0/scores", {{"score", 9}, {"replays", {"purumochi-replay 1\n# other\n"}}}, other);
-  CountingVerifier verifier(80);  // each replay costs 80 ms
+  const std::string busy = player(c, "Busy"), junk = player(c, "Junk"), other = player(c, "Other");
+  auto send = [&](const std::string& token, const std::string& tag) {
+    c.post("/v1/boards/0/scores", {{"score", 9}, {"replays", {"purumochi-replay 1\n# " + tag + "\n"}}}, token);
+  };
+  for (int i = 0; i < 5; ++i) send(busy, "busy " + std::to_string(i));
+  send(other, "other");
+  auto waiting = [&] {
+    auto db = server.db().lease();
+    Rows rows = db->exec(
+        "SELECT a.name, count(*) FROM replay_queue q JOIN accounts a ON a.id = q.account_id "
+        "WHERE q.state = 'queued' GROUP BY a.name ORDER BY a.name");
+    std::map<std::string, long long> out;
+    for (std::size_t i = 0; i < rows.size(); ++i) out[rows.text(i, 0)] = rows.integer(i, 1);
+    return out;
+  };
   QueueSettings settings;
-  settings.cpu_per_minute = std::chrono::milliseconds(100);
-  // Busy's first two fit under 100 ms (the second starts at 80); then only Other's is taken.
-  EXPECT_EQ(verify_all(server, verifier, settings), 3);
-  auto db = server.db().lease();
-  Rows waiting = db->exec(
-      "SELECT a.name, count(*) FROM replay_queue q JOIN accounts a ON a.id = q.account_id "
-      "WHERE q.state = 'queued' GROUP BY a.name");
-  ASSERT_EQ(waiting.size(), 1u);
-  EXPECT_EQ(waiting.text(0, 0), "Busy");
-  EXPECT_EQ(waiting.integer(0, 1), 3);
-  // A minute on, Busy's time is spent again (moved back rather than waited for).
-  db->exec("UPDATE replay_queue SET done_at = done_at - interval '61 seconds' WHERE done_at IS NOT NULL");
-  EXPECT_EQ(verify_all(server, verifier, settings), 2);
+  settings.cpu_per_minute = std::chrono::milliseconds(250);
+  CountingVerifier costly(150);
+  // Busy's first two start under 250 ms (the second at 150); then only Other's is taken.
+  EXPECT_EQ(verify_all(server, costly, settings), 3);
+  EXPECT_EQ(waiting(), (std::map<std::string, long long>{{"Busy", 3}}));
+  // A replay refused at once still costs 100 ms of the minute: junk cannot flood the queue.
+  for (int i = 0; i < 5; ++i) send(junk, "junk " + std::to_string(i));
+  CountingVerifier cheap(1);
+  EXPECT_EQ(verify_all(server, cheap, settings), 3);
+  EXPECT_EQ(waiting(), (std::map<std::string, long long>{{"Busy", 3}, {"Junk", 2}}));
+  // A minute on, their time is theirs again (moved back rather than waited for).
+  {
+    auto db = server.db().lease();
+    db->exec("UPDATE replay_queue SET done_at = done_at - interval '61 seconds' WHERE done_at IS NOT NULL");
+  }
+  EXPECT_EQ(verify_all(server, costly, settings), 4);
 }
 
 // The verifier process as the queue runs it, with stand-in programs: what
