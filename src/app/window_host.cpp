@@ -10,7 +10,9 @@
 #include "app/frame_pace.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
+#include "app/win_replay.h"
 #include "backends/ad_network.h"
+#include "backends/leaderboard.h"
 #include "audio/audio_device.h"
 #include "content/app_icon.h"
 #include "content/register.h"
@@ -249,6 +251,8 @@ std::unique_ptr<WindowPlay> WindowPlay::start(Engine& engine, const PlayOptions&
     st.recorder.emplace(engine, [&st](const Replay& visit) {
       std::string why;
       if (st.shelf->put(visit, why).empty()) st.engine.log().write("replay not kept: " + why);
+      // The board of the owned-prize total counts a win once the server has re-simulated it.
+      if (auto wins = cut_to_wins(visit)) st.engine.leaderboard().keep_win_replay(0, write_replay(*wins));
     });
   }
   if (std::string e = boot(engine); !e.empty()) {

@@ -6,6 +6,7 @@
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "data/keys.h"
+#include "data/tally.h"
 #include "engine/engine.h"
 #include "backends/leaderboard.h"
 #include "backends/review_flow.h"
@@ -20,7 +21,6 @@ namespace keys = data::keys;
 namespace {
 
 constexpr int kRatedAfterOwning = 4;       // copies owned before the rating prompt shows
-constexpr int kOwnedTotalLastSlot = 84;    // the owned-prize total counts slots 1..84
 constexpr float kDailyBonus = 5;
 constexpr const char* kNidoAnswered = "sainara";
 constexpr const char* kStorePage = "market://details?id=";
@@ -336,15 +336,7 @@ void ikerude::nidoto() {
 
 // ---------------------------------------------------------------- leaderboard
 
-int ikerude::owned_prize_total() const {
-  // Damaged entries can be huge: sum wide and cap, so the total never wraps.
-  long long total = 0;
-  for (int slot = 1; slot <= kOwnedTotalLastSlot; ++slot) {
-    const std::int32_t entry = playerScript->gomi[static_cast<std::size_t>(slot)];
-    if (entry >= 1) total += entry;
-  }
-  return static_cast<int>(std::min<long long>(total, INT_MAX));
-}
+int ikerude::owned_prize_total() const { return data::owned_prize_total(playerScript->gomi); }
 
 void ikerude::rankkopen() {
   click();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` of the server component: the program runs from the
-# prefix, the man page renders without warnings, and the systemd unit starts
-# the installed program with its sandbox.
+# prefix with its replay verifier beside it (neither linking a display or
+# sound library), the man page renders without warnings, and the systemd
+# unit starts the installed program with its sandbox.
 #   install_server.sh BUILD_DIR
 set -euo pipefail
 fail() {
@@ -15,6 +16,16 @@ prefix=$work/usr
 "$prefix/bin/purumochi-server" --version | grep -q '^purumochi-server [0-9]' || fail "--version"
 if "$prefix/bin/purumochi-server" --bogus 2>"$work/err"; then fail "--bogus accepted"; fi
 grep -q -- '--bogus' "$work/err" || fail "--bogus not named: $(cat "$work/err")"
+
+# The verifier sits beside the server, and neither needs a display or sound.
+[ -x "$prefix/bin/purumochi-verify" ] || fail "no purumochi-verify beside the server"
+for program in purumochi-server purumochi-verify; do
+  needed=$(readelf -d "$prefix/bin/$program" | grep NEEDED || true)
+  display='\[lib(SDL2|GL|GLX|OpenGL|EGL|X11|xcb|wayland-client|asound|pulse)[.-]'
+  if grep -Eq "$display" <<<"$needed"; then
+    fail "$program needs a display or sound library: $(grep -E "$display" <<<"$needed" | tr -s ' ')"
+  fi
+done
 
 man=$prefix/share/man/man8/purumochi-server.8.gz
 [ -f "$man" ] || fail "no man page"
