@@ -477,6 +477,8 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
     background_ = {0.2f, 0.2f, 0.22f, 1};
     covered_ = {};
     redrawn_pixels_ = 0;
+    redrawn_areas_.clear();
+    redrew_whole_ = true;
     last_items_.clear();
     last_view_.clear();
     gl::ClearColor(0.2f, 0.2f, 0.22f, 1);
@@ -570,7 +572,11 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   std::swap(item_bytes_, last_item_bytes_);
   redrawn_pixels_ = 0;
   for (const Bounds& a : areas) redrawn_pixels_ += static_cast<long>(a.x1 - a.x0) * (a.y1 - a.y0);
-  if (areas.empty()) return true;
+  if (areas.empty()) {
+    redrawn_areas_.clear();
+    redrew_whole_ = false;
+    return true;
+  }
 
   set_frame_uniforms();
   gl::ActiveTexture(GL_TEXTURE0);
@@ -582,6 +588,8 @@ bool MeshPass::draw(Engine& engine, Vec2 pixels, const PictureTexture& picture_t
   gl::CullFace(GL_BACK);
   const bool part = areas.size() > 1 || areas[0].x0 > whole.x0 || areas[0].y0 > whole.y0 ||
                     areas[0].x1 < whole.x1 || areas[0].y1 < whole.y1;
+  redrawn_areas_ = areas;
+  redrew_whole_ = !part;
   if (part) gl::Enable(GL_SCISSOR_TEST);
   for (const Bounds& area : areas) {
     if (part) gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);

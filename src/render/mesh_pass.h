@@ -72,11 +72,17 @@ class MeshPass {
   // How many pixels the last draw cleared and drew again: the whole frame,
   // the parts that changed, or none when the previous frame stood.
   long redrawn_pixels() const { return redrawn_pixels_; }
+  // Where the last draw cleared and drew again, none when the previous frame
+  // stood; `redrew_whole()` when that was the whole frame.
+  const std::vector<Bounds>& redrawn_areas() const { return redrawn_areas_; }
+  bool redrew_whole() const { return redrew_whole_; }
   // The frame drawn last is gone (its target let go): the next is drawn whole.
   void forget() {
     last_items_.clear();
     last_view_.clear();
     redrawn_pixels_ = 0;
+    redrawn_areas_.clear();
+    redrew_whole_ = true;
   }
   Color background() const { return background_; }
 
@@ -148,6 +154,8 @@ class MeshPass {
   std::unordered_map<const void*, std::size_t> last_index_;  // where each item was, once the order differs
   std::vector<unsigned char> last_view_;  // the last frame drawn's view, lights and background
   long redrawn_pixels_ = 0;
+  std::vector<Bounds> redrawn_areas_;
+  bool redrew_whole_ = true;
   std::vector<Instance> area_instances_;  // what one area of a frame draws
   std::vector<Run> area_runs_;
 };

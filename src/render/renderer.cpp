@@ -585,7 +585,7 @@ void Renderer::draw(Engine& engine, const std::vector<UiElement>& ui, const Canv
   if (MeshPass::shown_camera(engine)) {
     const bool kept = r.target.begin(pixels);
     r.meshes.draw(engine, pixels, [&r](const std::string& name) { return r.picture_texture(name).id; }, kept);
-    r.target.finish(static_cast<GLuint>(out), r.meshes.covered(), r.meshes.background());
+    r.target.finish(static_cast<GLuint>(out), r.meshes);
   } else {
     // A screen of UI alone (the lobby) needs no scene buffers: 7 MB at 720 x 1280.
     r.target.release();

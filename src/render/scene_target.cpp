@@ -1,5 +1,7 @@
 #include "render/scene_target.h"
 
+#include <algorithm>
+
 namespace pm {
 
 namespace {
@@ -44,6 +46,18 @@ void main() {
 }
 )";
 
+GLuint colour_texture(GLsizei w, GLsizei h) {
+  GLuint id = 0;
+  gl::GenTextures(1, &id);
+  gl::BindTexture(GL_TEXTURE_2D, id);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
 }  // namespace
 
 SceneTarget::~SceneTarget() {
@@ -53,9 +67,11 @@ SceneTarget::~SceneTarget() {
 
 void SceneTarget::drop() {
   if (framebuffer_) gl::DeleteFramebuffers(1, &framebuffer_);
+  if (smoothed_framebuffer_) gl::DeleteFramebuffers(1, &smoothed_framebuffer_);
   if (colour_) gl::DeleteTextures(1, &colour_);
+  if (smoothed_) gl::DeleteTextures(1, &smoothed_);
   if (depth_) gl::DeleteRenderbuffers(1, &depth_);
-  framebuffer_ = colour_ = depth_ = 0;
+  framebuffer_ = smoothed_framebuffer_ = colour_ = smoothed_ = depth_ = 0;
   width_ = height_ = 0;
 }
 
@@ -73,13 +89,11 @@ bool SceneTarget::begin(Vec2 pixels) {
     drop();
     width_ = w;
     height_ = h;
-    gl::GenTextures(1, &colour_);
-    gl::BindTexture(GL_TEXTURE_2D, colour_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    colour_ = colour_texture(w, h);
+    smoothed_ = colour_texture(w, h);
+    gl::GenFramebuffers(1, &smoothed_framebuffer_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, smoothed_framebuffer_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothed_, 0);
     gl::GenRenderbuffers(1, &depth_);
     gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
     gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -92,25 +106,42 @@ bool SceneTarget::begin(Vec2 pixels) {
   return kept;
 }
 
-void SceneTarget::finish(GLuint framebuffer, const MeshPass::Bounds& covered, const Color& background) {
-  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  // Outside what the meshes cover the scene is its background: a clear is
-  // all that needs; the smoothing pass runs over the covered pixels only.
-  gl::ClearColor(background.r, background.g, background.b, 1);
-  gl::Clear(GL_COLOR_BUFFER_BIT);
-  if (covered.empty()) return;
-  gl::Enable(GL_SCISSOR_TEST);
-  gl::Scissor(covered.x0, covered.y0, covered.x1 - covered.x0, covered.y1 - covered.y0);
+void SceneTarget::smooth(const MeshPass::Bounds& area) {
+  gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void SceneTarget::finish(GLuint framebuffer, const MeshPass& meshes) {
+  gl::BindFramebuffer(GL_FRAMEBUFFER, smoothed_framebuffer_);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_BLEND);
   gl::Disable(GL_CULL_FACE);
-  program_.use();
   gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindVertexArray(vao_);
+  program_.use();
   gl::BindTexture(GL_TEXTURE_2D, colour_);
   gl::Uniform1i(u_scene_, 0);
-  gl::BindVertexArray(vao_);
-  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  if (meshes.redrew_whole()) {
+    // Outside what the meshes cover the scene is its background: a clear is
+    // all that needs.
+    const Color background = meshes.background();
+    gl::ClearColor(background.r, background.g, background.b, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    gl::Enable(GL_SCISSOR_TEST);
+    if (!meshes.covered().empty()) smooth(meshes.covered());
+  } else {
+    // A smoothed pixel reads its neighbours: a pixel next to a redrawn one
+    // may change too.
+    gl::Enable(GL_SCISSOR_TEST);
+    for (const MeshPass::Bounds& a : meshes.redrawn_areas())
+      smooth({std::max(0, a.x0 - 1), std::max(0, a.y0 - 1), std::min(width_, a.x1 + 1), std::min(height_, a.y1 + 1)});
+  }
   gl::Disable(GL_SCISSOR_TEST);
+  // A copy of alike pixels: the rasteriser moves memory, it runs no shader.
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, smoothed_framebuffer_);
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  gl::BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
 }  // namespace pm

@@ -8,6 +8,13 @@
 // cost of a machine frame and added 30 MB of buffers. A full FXAA pass cost a
 // third more than this one for edges that look alike. The UI is drawn afterwards, straight into the target,
 // since its shapes and glyphs are smoothed already.
+//
+// The smoothed scene is kept in a texture of its own between frames: a frame
+// that redrew only part of the scene (the claw on its way) smooths only those
+// pixels again, and a copy of the texture (a blit) brings the whole scene to
+// the screen. On a
+// software rasteriser the smoothing of every pixel cost about half of a
+// frame's floor; the copy costs a fraction of it.
 #pragma once
 
 #include <string>
@@ -32,15 +39,19 @@ class SceneTarget {
   bool begin(Vec2 pixels);
   // Lets the buffers go while no scene is shown (a screen of UI alone).
   void release() { drop(); }
-  // Draws the smoothed scene into `framebuffer` and leaves that bound:
-  // `covered` (in pixels) smoothed, the rest cleared to `background`.
-  void finish(GLuint framebuffer, const MeshPass::Bounds& covered, const Color& background);
+  // Brings the smoothed scene into `framebuffer` and leaves that bound. The
+  // mesh pass's last draw says what to smooth again: after a whole redraw,
+  // `covered` (in pixels) smoothed and the rest cleared to `background`;
+  // otherwise only what lies within a pixel of each redrawn area.
+  void finish(GLuint framebuffer, const MeshPass& meshes);
 
  private:
   void drop();
+  void smooth(const MeshPass::Bounds& area);
   gl::Program program_;
   GLint u_scene_ = -1;
   GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0, vao_ = 0;
+  GLuint smoothed_framebuffer_ = 0, smoothed_ = 0;  // the smoothed scene, kept
   GLsizei width_ = 0, height_ = 0;
 };
 
