@@ -506,7 +506,8 @@ std::string parse_autoplay_option(const std::string& name, const std::string& va
   }
   auto n = parse_int(value);
   if (name == "--stage") {
-    if (!n || *n < 1 || *n > 5) return "--stage expects 1 to 5, got '" + value + "'";
+    if (!n || *n < 1 || *n > data::stage_count())
+      return "--stage expects 1 to " + std::to_string(data::stage_count()) + ", got '" + value + "'";
     o.stage = *n;
   } else if (name == "--plays") {
     if (!n || *n < 1 || *n > 100000) return "--plays expects 1 to 100000, got '" + value + "'";

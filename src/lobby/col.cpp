@@ -18,7 +18,7 @@ constexpr float kStripHeight = 6.2f;  // the slide keeps the strip at this local
 
 int next_page(int p) { return p >= pages() ? 1 : p + 1; }
 int prev_page(int p) { return p <= 1 ? pages() : p - 1; }
-std::string page_text(int p) { return std::to_string(p) + "/5"; }
+std::string page_text(int p) { return std::to_string(p) + "/" + std::to_string(pages()); }
 
 using ImageField = Ref<Image> col::*;
 using TextField = Ref<Text> col::*;
