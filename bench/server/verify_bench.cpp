@@ -8,11 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <sstream>
 
-#include "app/autoplay.h"
+#include "../../tests/support/recorded_visit.h"
 #include "app/replay.h"
-#include "app/replay_recorder.h"
 #include "app/runtime.h"
 #include "app/win_check.h"
 #include "app/win_replay.h"
@@ -22,23 +20,7 @@ namespace {
 
 constexpr int kPlays = 10;
 
-pm::app::Replay record(int stage) {
-  pm::app::TempDir dir;
-  pm::app::RuntimeOptions options;
-  options.data_dir = dir.path();
-  auto engine = pm::app::make_engine(options);
-  pm::app::Replay visit;
-  pm::app::ReplayRecorder recorder(*engine, [&](const pm::app::Replay& r) { visit = r; });
-  pm::app::AutoplayOptions o;
-  o.stage = stage;
-  o.plays = kPlays;
-  o.rig = pm::app::RigMode::fair;
-  o.quiet = true;
-  std::ostringstream out;
-  pm::app::autoplay(*engine, o, out);
-  recorder.finish();
-  return visit;
-}
+pm::app::Replay record(int stage) { return pm::test::recorded_visit(stage, kPlays, pm::app::RigMode::fair); }
 
 void verify_in_process(benchmark::State& state, const std::string& text, int plays) {
   pm::server::ProcessVerifier verifier(PURUMOCHI_VERIFY, std::chrono::seconds(60));

@@ -52,8 +52,10 @@ inline constexpr const char* kScoresKey = "backend_scores";
 inline constexpr const char* kWinReplaysKey = "backend_win_replays";
 
 // What one score send may carry of the wins' replays (the server takes a
-// submit of up to 64 KiB), and how many are kept while they cannot be sent.
+// submit of up to 64 KiB), and how many (and bytes of them) are kept while
+// they cannot be sent.
 inline constexpr std::size_t kSubmitReplayBytes = 60 * 1024;
 inline constexpr std::size_t kKeptWinReplays = 64;
+inline constexpr std::size_t kKeptWinReplayBytes = 512 * 1024;
 
 }  // namespace pm

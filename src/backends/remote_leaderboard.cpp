@@ -88,10 +88,16 @@ class RemoteLeaderboard final : public Leaderboard {
     }
     Board& b = boards_[board];
     b.replays.push_back(std::move(replay));
-    while (b.replays.size() > kKeptWinReplays) {
+    auto kept_bytes = [&b] {
+      std::size_t n = 0;
+      for (const std::string& r : b.replays) n += r.size();
+      return n;
+    };
+    // The one under way, if any, is never let go here: its reply lets it go.
+    while (b.replays.size() > b.sending_replays + 1 &&
+           (b.replays.size() > kKeptWinReplays || kept_bytes() > kKeptWinReplayBytes)) {
       session_->log("leaderboard: too many replays of wins wait to be sent; the oldest is let go");
-      b.replays.pop_front();
-      if (b.sending_replays > 0) --b.sending_replays;
+      b.replays.erase(b.replays.begin() + static_cast<std::ptrdiff_t>(b.sending_replays));
     }
     b.retry_at = 0;
     store();

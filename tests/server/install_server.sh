@@ -27,12 +27,14 @@ for program in purumochi-server purumochi-verify; do
   fi
 done
 
-man=$prefix/share/man/man8/purumochi-server.8.gz
-[ -f "$man" ] || fail "no man page"
-if command -v man >/dev/null; then
-  warnings=$(MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null || true)
-  [ -z "$warnings" ] || fail "man page: $warnings"
-fi
+for page in purumochi-server purumochi-verify; do
+  man=$prefix/share/man/man8/$page.8.gz
+  [ -f "$man" ] || fail "no man page for $page"
+  if command -v man >/dev/null; then
+    warnings=$(MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null || true)
+    [ -z "$warnings" ] || fail "$page's man page: $warnings"
+  fi
+done
 [ -f "$prefix/share/doc/purumochi-server/server.conf.example" ] || fail "no config example"
 
 unit=$prefix/lib/systemd/system/purumochi-server.service

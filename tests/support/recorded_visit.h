@@ -1,5 +1,6 @@
 // A visit to a machine played by autoplay and recorded as a player's window
-// would record it, for the tests of what the server makes of win replays.
+// would record it, for the tests and benchmarks of what the server makes of
+// win replays.
 #pragma once
 
 #include <sstream>

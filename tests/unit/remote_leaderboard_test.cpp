@@ -33,6 +33,7 @@ class Device {
     backends_ = make_remote_backends(setup);
   }
   Leaderboard& board() { return *backends_.leaderboard; }
+  SettingsStore& store() { return *store_; }
   void settle() {
     for (int i = 0; i < 20; ++i) {
       web.poll();
@@ -104,6 +105,12 @@ TEST(RemoteLeaderboardReplays, ARefusedOneIsLetGoAndADownServerKeepsThem) {
   EXPECT_TRUE(std::any_of(d.log.begin(), d.log.end(), [](const std::string& l) {
     return l.find("refused 1 replays") != std::string::npos;
   }));
+
+  // While they cannot go, at most 512 KiB are kept, the oldest let go first.
+  for (int i = 0; i < 11; ++i) d.board().keep_win_replay(1, replay_of(50 * 1024, static_cast<char>('a' + i)));
+  auto kept = nlohmann::json::parse(d.store().get_text(kWinReplaysKey, ""))["1"];
+  ASSERT_EQ(kept.size(), 10u);
+  EXPECT_EQ(kept[0].get<std::string>().back(), 'b');
 
   // One that could never fit in a submit is not kept at all.
   d.board().keep_win_replay(0, replay_of(kSubmitReplayBytes, 'z'));
