@@ -32,12 +32,75 @@ class Check final : public EngineTap {
       : engine_(engine), replay_(replay), verbose_(verbose), after_frame_(after_frame) {}
 
   ReplayVerdict run() {
-    const auto wall = std::chrono::steady_clock::now();
-    run_visit();
-    verdict_.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    if (begin())
+      while (frame()) {
+      }
+    return finish();
+  }
+
+  // Boots and loads the visit's scene; false when it was refused.
+  bool begin() {
+    wall_ = std::chrono::steady_clock::now();
+    if (std::string e = boot(engine_); !e.empty()) {
+      refuse(e);
+      return false;
+    }
+    data::Coins::set(replay_.coins);
+    Random& random = engine_.random();
+    random.clear_forced();
+    for (const ReplayDraw& d : replay_.draws) random.force(d.value);
+    engine_.set_frame_clock(replay_.clock);
+    engine_.set_tap(this);
+    loading_ = true;
+    std::string e = engine_.load_scene_now(replay_.scene);
+    loading_ = false;
+    if (!e.empty()) {
+      engine_.set_tap(nullptr);
+      refuse("scene " + replay_.scene + ": " + e);
+      return false;
+    }
+    if (std::string err = random.take_error(); !err.empty()) depart(err);
+    begin_play_watch();
+    left_in_span_ = replay_.frames.empty() ? 0 : replay_.frames[0].count;
+    running_ = true;
+    return true;
+  }
+
+  // Uses the controls due now and runs the next recorded frame; false once
+  // the visit is over or has departed.
+  bool frame() {
+    if (!running_) return false;
+    while (!departed() && event_ < replay_.events.size() && replay_.events[event_].frame == frames_)
+      apply(replay_.events[event_++]);
+    if (departed() || frames_ == replay_.end || end_state_) return stop();
+    while (left_in_span_ == 0) left_in_span_ = replay_.frames[++span_].count;
+    const float dt = replay_.frames[span_].dt;
+    --left_in_span_;
+    engine_.run_frame(dt);
+    verdict_.simulated_seconds += dt;
+    watch_panels();
+    if (after_frame_) after_frame_(play_);
+    if (std::string err = engine_.random().take_error(); !err.empty()) depart(err);
+    return true;
+  }
+
+  ReplayVerdict finish() {
+    stop();
+    if (!verdict_.refused && !departed() && !ended_) {
+      ended_ = true;
+      if (replay_.events.size() != event_) depart("the visit ended before all its controls were used");
+      else if (draw_ != replay_.draws.size())
+        depart("the game drew " + std::to_string(draw_) + " numbers of the " + std::to_string(replay_.draws.size()) +
+               " recorded");
+      else end_play(end_state_ ? *end_state_ : bodies_hash(engine_));
+    }
+    verdict_.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
     verdict_.ok = !verdict_.refused && verdict_.departed_play == 0;
     return verdict_;
   }
+
+  int play() const { return play_; }
+  double simulated_seconds() const { return verdict_.simulated_seconds; }
 
   void scene_replacing(const std::string& name) override {
     if (!loading_) {
@@ -75,46 +138,13 @@ class Check final : public EngineTap {
                        std::to_string(frames_) + ": " + why;
   }
 
-  void run_visit() {
-    if (std::string e = boot(engine_); !e.empty()) return refuse(e);
-    data::Coins::set(replay_.coins);
-    Random& random = engine_.random();
-    random.clear_forced();
-    for (const ReplayDraw& d : replay_.draws) random.force(d.value);
-    engine_.set_frame_clock(replay_.clock);
-    engine_.set_tap(this);
-    loading_ = true;
-    std::string e = engine_.load_scene_now(replay_.scene);
-    loading_ = false;
-    if (!e.empty()) {
+  bool stop() {
+    if (running_) {
+      running_ = false;
       engine_.set_tap(nullptr);
-      return refuse("scene " + replay_.scene + ": " + e);
+      engine_.random().clear_forced();
     }
-    if (std::string err = random.take_error(); !err.empty()) depart(err);
-    begin_play_watch();
-    std::size_t event = 0, span = 0;
-    std::uint32_t left_in_span = replay_.frames.empty() ? 0 : replay_.frames[0].count;
-    for (;;) {
-      while (!departed() && event < replay_.events.size() && replay_.events[event].frame == frames_)
-        apply(replay_.events[event++]);
-      if (departed() || frames_ == replay_.end || end_state_) break;
-      while (left_in_span == 0) left_in_span = replay_.frames[++span].count;
-      const float dt = replay_.frames[span].dt;
-      --left_in_span;
-      engine_.run_frame(dt);
-      verdict_.simulated_seconds += dt;
-      watch_panels();
-      if (after_frame_) after_frame_(play_);
-      if (std::string err = random.take_error(); !err.empty()) depart(err);
-    }
-    engine_.set_tap(nullptr);
-    random.clear_forced();
-    if (departed()) return;
-    if (replay_.events.size() != event) return depart("the visit ended before all its controls were used");
-    if (draw_ != replay_.draws.size())
-      return depart("the game drew " + std::to_string(draw_) + " numbers of the " +
-                    std::to_string(replay_.draws.size()) + " recorded");
-    end_play(end_state_ ? *end_state_ : bodies_hash(engine_));
+    return false;
   }
 
   void refuse(const std::string& why) {
@@ -200,7 +230,7 @@ class Check final : public EngineTap {
   Engine& engine_;
   const Replay& replay_;
   std::ostream* verbose_;
-  const std::function<void(int)>& after_frame_;
+  std::function<void(int)> after_frame_;
   ReplayVerdict verdict_;
   std::uint32_t frames_ = 0;
   std::size_t draw_ = 0;
@@ -211,24 +241,61 @@ class Check final : public EngineTap {
   std::string panel_;
   double coins_before_ = 0;
   std::uint32_t play_from_ = 0;
+  std::chrono::steady_clock::time_point wall_;
+  std::size_t event_ = 0, span_ = 0;
+  std::uint32_t left_in_span_ = 0;
+  bool running_ = false, ended_ = false;
 };
 
 }  // namespace
 
-ReplayVerdict check_replay(Engine& engine, const Replay& replay, std::ostream* verbose,
-                           const std::function<void(int)>& after_frame) {
+namespace {
+
+// "" when `replay` may be re-simulated by this build, else why not.
+std::string refusal(const Engine& engine, const Replay& replay) {
   std::string why = refuse_other_build(replay, build_identity(engine.resources()));
   if (why.empty() && !is_machine_scene(replay.scene)) why = "'" + replay.scene + "' is not a machine's scene";
   if (why.empty() && replay.end != replay.frame_total())
     why = "the visit ends at frame " + std::to_string(replay.end) + " but holds " +
           std::to_string(replay.frame_total()) + " frames";
-  if (!why.empty()) {
-    ReplayVerdict v;
-    v.refused = true;
-    v.message = why;
-    return v;
-  }
+  return why;
+}
+
+ReplayVerdict refused(std::string why) {
+  ReplayVerdict v;
+  v.refused = true;
+  v.message = std::move(why);
+  return v;
+}
+
+}  // namespace
+
+ReplayVerdict check_replay(Engine& engine, const Replay& replay, std::ostream* verbose,
+                           const std::function<void(int)>& after_frame) {
+  if (std::string why = refusal(engine, replay); !why.empty()) return refused(why);
   return Check(engine, replay, verbose, after_frame).run();
 }
+
+struct ReplayRun::Impl {
+  Impl(Engine& engine, const Replay& replay) : check(engine, replay, nullptr, {}) {}
+  Check check;
+};
+
+ReplayRun::ReplayRun(Engine& engine, const Replay& replay) : engine_(engine), replay_(replay) {}
+ReplayRun::~ReplayRun() = default;
+
+bool ReplayRun::begin() {
+  if (std::string why = refusal(engine_, replay_); !why.empty()) {
+    refused_ = refused(why);
+    return false;
+  }
+  impl_ = std::make_unique<Impl>(engine_, replay_);
+  return impl_->check.begin();
+}
+
+bool ReplayRun::frame() { return impl_ && impl_->check.frame(); }
+int ReplayRun::play() const { return impl_ ? impl_->check.play() : 0; }
+double ReplayRun::simulated_seconds() const { return impl_ ? impl_->check.simulated_seconds() : 0; }
+ReplayVerdict ReplayRun::finish() { return impl_ ? impl_->check.finish() : refused_; }
 
 }  // namespace pm::app

@@ -24,8 +24,18 @@ void Registry::reset_process_state() const {
   for (const auto& t : types_) {
     for (const auto& f : t->fields)
       if (f.reset) f.reset();
-    for (const auto& r : t->boot_resets) r();
+    for (const auto& v : t->process_values) v.reset();
   }
+}
+
+Registry::ProcessState Registry::save_process_state() const {
+  ProcessState state;
+  for (const auto& t : types_) {
+    for (const auto& f : t->fields)
+      if (f.keep) state.values_.push_back(f.keep());
+    for (const auto& v : t->process_values) state.values_.push_back(v.keep());
+  }
+  return state;
 }
 
 }  // namespace pm

@@ -41,6 +41,15 @@ struct FieldInfo {
   // For references: the object referred to (nullptr for none).
   std::function<GameObject*(const Component*, int index)> target;
   std::function<void()> reset;  // process-wide fields: back to the initial value
+  // Process-wide fields: a copy of the value now, and what puts it back.
+  std::function<std::function<void()>()> keep;
+};
+
+// A process-wide value that is no field (a type's live instance): put back to
+// its initial value by a new launch, kept and put back like the fields.
+struct ProcessValue {
+  std::function<void()> reset;
+  std::function<std::function<void()>()> keep;
 };
 
 struct OpInfo {
@@ -58,7 +67,7 @@ struct TypeInfo {
   bool updates = true;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
-  std::vector<std::function<void()>> boot_resets;
+  std::vector<ProcessValue> process_values;
 
   const FieldInfo* field(std::string_view name) const;
   const OpInfo* op(std::string_view name) const;
@@ -89,6 +98,7 @@ class TypeBuilder {
       return format_field(*variable, index);
     };
     f.reset = [variable, initial] { *variable = initial; };
+    f.keep = keeper(variable);
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -97,13 +107,20 @@ class TypeBuilder {
     info_.ops.push_back({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
     return *this;
   }
-  // Extra process-wide state to clear on a new launch (live instances).
-  TypeBuilder& on_boot(std::function<void()> reset) {
-    info_.boot_resets.push_back(std::move(reset));
+  // Extra process-wide state (a live instance), back to `initial` on a new
+  // launch. The driver cannot read it.
+  template <class T>
+  TypeBuilder& process_value(T* variable, T initial = T{}) {
+    info_.process_values.push_back({[variable, initial] { *variable = initial; }, keeper(variable)});
     return *this;
   }
 
  private:
+  template <class T>
+  static std::function<std::function<void()>()> keeper(T* variable) {
+    return [variable]() -> std::function<void()> { return [variable, kept = *variable] { *variable = kept; }; };
+  }
+
   template <class T>
   TypeBuilder& member_field(std::string name, T C::*member, bool authored) {
     FieldInfo f;
@@ -145,6 +162,19 @@ class Registry {
   const TypeInfo* find(std::string_view name) const;
   // Every process-wide value back to its initial value.
   void reset_process_state() const;
+  // Every process-wide value as it is now, to be put back by restore(): a
+  // second engine in the process (a play watched again) runs between the two.
+  class ProcessState {
+   public:
+    void restore() const {
+      for (const auto& put_back : values_) put_back();
+    }
+
+   private:
+    friend class Registry;
+    std::vector<std::function<void()>> values_;
+  };
+  ProcessState save_process_state() const;
   const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
  private:

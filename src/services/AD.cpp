@@ -7,7 +7,7 @@
 namespace pm::services {
 
 void AD::describe(TypeBuilder<AD>& t) {
-  t.on_boot([] { Instance.reset(); });
+  t.process_value(&Instance);
 }
 
 void AD::start() {

@@ -8,7 +8,7 @@
 namespace pm::services {
 
 void BANNER::describe(TypeBuilder<BANNER>& t) {
-  t.on_boot([] { Instance.reset(); });
+  t.process_value(&Instance);
 }
 
 void BANNER::start() {

@@ -10,7 +10,7 @@ void INTER::describe(TypeBuilder<INTER>& t) {
   t.state("intertime", &INTER::intertime)
       .op("InterShow", &INTER::InterShow)
       .op("RequestInterstitial", &INTER::RequestInterstitial)
-      .on_boot([] { Instance.reset(); });
+      .process_value(&Instance);
 }
 
 void INTER::start() {

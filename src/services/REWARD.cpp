@@ -9,7 +9,7 @@ void REWARD::describe(TypeBuilder<REWARD>& t) {
       .state("rewardtime", &REWARD::rewardtime)
       .op("RewardShow", &REWARD::RewardShow)
       .op("RequestReward", &REWARD::RequestReward)
-      .on_boot([] { Instance.reset(); });
+      .process_value(&Instance);
 }
 
 bool REWARD::claim() { return claim_live_instance(*this); }
@@ -19,7 +19,7 @@ void REWARD2::describe(TypeBuilder<REWARD2>& t) {
       .state("rewardtime2", &REWARD2::rewardtime2)
       .op("RewardShow", &REWARD2::RewardShow)
       .op("RequestReward", &REWARD2::RequestReward)
-      .on_boot([] { Instance.reset(); });
+      .process_value(&Instance);
 }
 
 bool REWARD2::claim() { return claim_live_instance(*this); }

@@ -1,0 +1,144 @@
+#include "app/replay_viewer.h"
+
+#include <algorithm>
+
+#include "app/replay_check.h"
+#include "app/replay_picture_job.h"
+#include "app/replay_recorder.h"
+#include "app/runtime.h"
+#include "machine/machine_framing.h"
+
+namespace pm::app {
+
+namespace {
+// How long the result panel stays up in the copy before the game is back.
+constexpr double kPanelHold = 1.2;
+constexpr const char* kBarScene = "replay_bar";
+}  // namespace
+
+ReplayViewer::ReplayViewer(Engine& game, const ReplayRecorder& recorder, CopyMaker make_copy, PictureSetup pictures)
+    : game_(game), recorder_(recorder), make_copy_(std::move(make_copy)), pictures_(std::move(pictures)) {
+  game_.set_replay_host(this);
+}
+
+ReplayViewer::~ReplayViewer() {
+  end();
+  if (game_.replay_host() == this) game_.set_replay_host(nullptr);
+}
+
+// Everything the copy does runs between the game's process-wide values and
+// its own: the game's are kept before and put back after.
+template <class F>
+void ReplayViewer::on_copy(F&& f) {
+  const Registry::ProcessState game_state = game_.registry().save_process_state();
+  if (copy_state_) copy_state_->restore();
+  f();
+  copy_state_ = game_.registry().save_process_state();
+  game_state.restore();
+}
+
+bool ReplayViewer::can_watch_again() const { return !showing() && recorder_.plays_so_far() > 0; }
+
+bool ReplayViewer::can_save_picture() const {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return !pictures_.folder.empty();
+#endif
+}
+
+void ReplayViewer::watch_again() {
+  if (showing()) return;
+  visit_ = recorder_.visit_so_far();
+  if (!visit_) return;
+  trouble_.clear();
+  play_ = static_cast<int>(visit_->plays.size());
+  copy_dir_ = std::make_unique<TempDir>();
+  bool started = false;
+  on_copy([&] {
+    try {
+      copy_ = make_copy_(copy_dir_->path());
+    } catch (const std::exception& e) {
+      trouble_ = std::string("no copy of the game to show it on: ") + e.what();
+      return;
+    }
+    copy_->set_screen_size(game_.screen_size());
+    copy_->set_safe_area(game_.safe_area());
+    copy_->set_canvas_size(game_.canvas_size());
+    run_ = std::make_unique<ReplayRun>(*copy_, *visit_);
+    if (!run_->begin()) return;
+    // Headless up to the last play's start: the visit's earlier plays.
+    while (run_->play() < play_)
+      if (!run_->frame()) return;
+    if (auto* framing = copy_->find_component<machine::MachineFraming>()) framing->hold_close = true;
+    if (std::string e = copy_->add_scene(kBarScene); !e.empty()) trouble_ = e;
+    started = trouble_.empty();
+  });
+  if (!started) {
+    if (trouble_.empty()) trouble_ = run_ ? run_->finish().message : "the replay could not start";
+    game_.log().write("replay: not shown: " + trouble_, LogLevel::warning);
+    end();
+    return;
+  }
+  due_ = shown_ = run_->simulated_seconds();
+  panel_up_ = -1;
+  game_.log().write("replay: showing play " + std::to_string(play_) + " of " + visit_->scene);
+}
+
+void ReplayViewer::advance(float seconds) {
+  if (!showing()) return;
+  due_ += std::max(0.f, seconds);
+  bool over = false;
+  on_copy([&] {
+    copy_->set_screen_size(game_.screen_size());
+    copy_->set_safe_area(game_.safe_area());
+    copy_->set_canvas_size(game_.canvas_size());
+    while (!over && shown_ < due_) {
+      if (!run_->frame()) {
+        // The visit as recorded ran out: it must have matched all through.
+        if (const ReplayVerdict v = run_->finish(); !v.ok) trouble_ = v.message;
+        over = true;
+        break;
+      }
+      shown_ = run_->simulated_seconds();
+      if (panel_up_ < 0)
+        for (const char* name : {"WinPanel", "MissPanel"})
+          if (GameObject* panel = copy_->find(name); panel && panel->shown()) panel_up_ = shown_;
+      if (panel_up_ >= 0 && shown_ - panel_up_ >= kPanelHold) over = true;
+    }
+  });
+  if (!trouble_.empty()) game_.log().write("replay: " + trouble_, LogLevel::warning);
+  if (over) end();
+}
+
+void ReplayViewer::skip() { end(); }
+
+void ReplayViewer::end() {
+  if (!copy_ && !run_) return;
+  on_copy([&] {
+    run_.reset();
+    copy_.reset();
+  });
+  copy_state_.reset();
+  copy_dir_.reset();
+  visit_.reset();
+}
+
+void ReplayViewer::save_picture() {
+  if (!can_save_picture() || (picture_ && picture_->running())) return;
+  const std::optional<Replay> visit = recorder_.visit_so_far();
+  if (!visit) return;
+  picture_play_ = static_cast<int>(visit->plays.size());
+  picture_ = std::make_unique<PictureJob>(*visit, picture_path(pictures_.folder, game_.local_time()), pictures_.args);
+}
+
+void ReplayViewer::poll() {
+  if (picture_) picture_->poll();
+}
+
+PictureNote ReplayViewer::picture_note() const {
+  if (!picture_ || recorder_.plays_so_far() != picture_play_) return {};
+  return picture_->note();
+}
+
+}  // namespace pm::app
