@@ -82,6 +82,8 @@ int play(Play& p, std::ostream& out, std::ostream& err) {
       return make_engine(copy);
     };
     p.window.pictures.folder = pictures_folder(runtime.data_dir);
+    std::error_code no_path;
+    p.window.pictures.program = std::filesystem::read_symlink("/proc/self/exe", no_path);
     p.window.pictures.args = {"--resources", runtime.resources.string()};
     if (!runtime.language.empty()) p.window.pictures.args.insert(p.window.pictures.args.end(), {"--lang", runtime.language});
     const int status = play_in_window(*engine, p.window, out, err, why);

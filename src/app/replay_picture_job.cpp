@@ -71,11 +71,13 @@ fs::path picture_path(const fs::path& folder, const DateTime& now) {
   return path;
 }
 
-PictureJob::PictureJob(const Replay& visit, fs::path file, const std::vector<std::string>& extra_args)
+PictureJob::PictureJob(const Replay& visit, fs::path file, const fs::path& program,
+                       const std::vector<std::string>& extra_args)
     : file_(std::move(file)), dir_(std::make_unique<TempDir>()) {
   note_.headline = kSaving;
 #ifdef __EMSCRIPTEN__
   (void)visit;
+  (void)program;
   (void)extra_args;
   failed("no pictures are written on this page");
 #else
@@ -88,12 +90,7 @@ PictureJob::PictureJob(const Replay& visit, fs::path file, const std::vector<std
       return;
     }
   }
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) {
-    failed("cannot find this program: " + ec.message());
-    return;
-  }
+  const fs::path& self = program;
   std::vector<std::string> args{self.string(), "replay", replay.string(), "--picture", file_.string()};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
   std::vector<char*> argv;

@@ -28,9 +28,11 @@ std::filesystem::path picture_path(const std::filesystem::path& folder, const Da
 
 class PictureJob {
  public:
-  // Starts writing the last play of `visit` to `file` by running this
-  // program with `extra_args` (--resources, --lang) after the command.
-  PictureJob(const Replay& visit, std::filesystem::path file, const std::vector<std::string>& extra_args);
+  // Starts writing the last play of `visit` to `file` by running `program`
+  // (this game's executable) with `extra_args` (--resources, --lang) after
+  // the command.
+  PictureJob(const Replay& visit, std::filesystem::path file, const std::filesystem::path& program,
+             const std::vector<std::string>& extra_args);
   // A job still running is stopped and its half-written picture removed.
   ~PictureJob();
   PictureJob(const PictureJob&) = delete;

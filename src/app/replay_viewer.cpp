@@ -6,7 +6,9 @@
 #include "app/replay_picture_job.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
+#include "backends/ad_network.h"
 #include "machine/machine_framing.h"
+#include "ui/ui_layout.h"
 
 namespace pm::app {
 
@@ -43,7 +45,7 @@ bool ReplayViewer::can_save_picture() const {
 #ifdef __EMSCRIPTEN__
   return false;
 #else
-  return !pictures_.folder.empty();
+  return !pictures_.folder.empty() && !pictures_.program.empty();
 #endif
 }
 
@@ -67,6 +69,14 @@ void ReplayViewer::watch_again() {
     copy_->set_canvas_size(game_.canvas_size());
     run_ = std::make_unique<ReplayRun>(*copy_, *visit_);
     if (!run_->begin()) return;
+    // The game's banner strip, so that the copy is laid out as the player
+    // saw it (a re-simulation goes straight to the machine, before the
+    // lobby's banner would be asked for). Looks only: no play depends on it.
+    if (game_.ads().banner_strip()) {
+      banner_ = copy_->ads().create_banner(copy_->config().get("ad_banner_unit"), banner_size(*copy_),
+                                           AdPosition::bottom);
+      banner_->load();
+    }
     // Headless up to the last play's start: the visit's earlier plays.
     while (run_->play() < play_)
       if (!run_->frame()) return;
@@ -117,6 +127,7 @@ void ReplayViewer::end() {
   if (!copy_ && !run_) return;
   on_copy([&] {
     run_.reset();
+    banner_.reset();
     copy_.reset();
   });
   copy_state_.reset();
@@ -129,7 +140,8 @@ void ReplayViewer::save_picture() {
   const std::optional<Replay> visit = recorder_.visit_so_far();
   if (!visit) return;
   picture_play_ = static_cast<int>(visit->plays.size());
-  picture_ = std::make_unique<PictureJob>(*visit, picture_path(pictures_.folder, game_.local_time()), pictures_.args);
+  picture_ = std::make_unique<PictureJob>(*visit, picture_path(pictures_.folder, game_.local_time()),
+                                          pictures_.program, pictures_.args);
 }
 
 void ReplayViewer::poll() {

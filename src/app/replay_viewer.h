@@ -23,6 +23,10 @@
 #include "engine/engine.h"
 #include "engine/replay_host.h"
 
+namespace pm {
+class Ad;
+}  // namespace pm
+
 namespace pm::app {
 
 class ReplayRecorder;
@@ -34,10 +38,11 @@ class TempDir;
 // language); it gets its services from app::add_backends.
 using CopyMaker = std::function<std::unique_ptr<Engine>(const std::filesystem::path& data_dir)>;
 
-// Where saved pictures go (empty: no saving here) and what the picture
-// writer is told besides (--resources, --lang).
+// Where saved pictures go (empty: no saving here), the game's executable
+// that writes them, and what it is told besides (--resources, --lang).
 struct PictureSetup {
   std::filesystem::path folder;
+  std::filesystem::path program;
   std::vector<std::string> args;
 };
 
@@ -83,6 +88,7 @@ class ReplayViewer final : public ReplayHost {
   std::unique_ptr<Engine> copy_;
   std::optional<Replay> visit_;
   std::unique_ptr<ReplayRun> run_;
+  std::unique_ptr<Ad> banner_;
   std::optional<Registry::ProcessState> copy_state_;
   int play_ = 0;
   double due_ = 0, shown_ = 0, panel_up_ = -1;

@@ -26,11 +26,18 @@ std::string WatchAgain::check_scene(const BuiltScene&) const {
   return "";
 }
 
+void WatchAgain::start() { watch_x_ = watch_button->local_position().x; }
+
 void WatchAgain::update(float) {
   const ReplayHost* host = engine().replay_host();
   const bool watchable = host != nullptr, savable = host && host->can_save_picture();
   if (watch_button->active_self() != watchable) watch_button->set_active(watchable);
-  if (save_button->active_self() != savable) save_button->set_active(savable);
+  if (save_button->active_self() != savable) {
+    save_button->set_active(savable);
+    // Alone, the リプレイ button stands in the middle of the row.
+    const Vec3 at = watch_button->local_position();
+    watch_button->set_local_position({savable ? watch_x_ : 0.f, at.y, at.z});
+  }
   if (watchable) watch_button->get<Button>()->interactable = host->can_watch_again();
   if (savable) save_button->get<Button>()->interactable = host->can_watch_again();
   const PictureNote said = savable ? host->picture_note() : PictureNote{};

@@ -17,6 +17,7 @@ class WatchAgain : public Component {
   static void describe(TypeBuilder<WatchAgain>& t);
 
   std::string check_scene(const BuiltScene& scene) const override;
+  void start() override;
   void update(float dt) override;
 
   void watch();  // the リプレイ button's click
@@ -26,6 +27,9 @@ class WatchAgain : public Component {
   Ref<GameObject> save_button;
   Ref<GameObject> note;         // says a picture was saved, or could not be
   Ref<GameObject> note_detail;  // where it went, or why not
+
+ private:
+  float watch_x_ = 0;  // as authored, beside the picture button
 };
 
 }  // namespace pm::machine

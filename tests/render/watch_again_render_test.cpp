@@ -1,0 +1,179 @@
+// The リプレイ of the result panels on screen: the play watched again is drawn
+// in the game's place with its strip (the badge and スキップ) inside the
+// screen, portrait and landscape, entered from the lobby with the banner up;
+// and the panel's picture is written by the game's own command into the
+// pictures folder, or says plainly why not. With PURUMOCHI_LOOK_DIR set, the
+// frames are also written there as PNGs, to be looked at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/replay_picture_job.h"
+#include "app/replay_recorder.h"
+#include "app/replay_viewer.h"
+#include "app/runtime.h"
+#include "content/register.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "render/offscreen.h"
+#include "render/png_file.h"
+#include "ui/ui.h"
+#include "ui/ui_layout.h"
+
+namespace {
+
+using namespace pm;
+namespace fs = std::filesystem;
+
+std::unique_ptr<Engine> engine_over(const fs::path& dir) {
+  app::RuntimeOptions runtime;
+  runtime.data_dir = dir;
+  return app::make_engine(runtime);
+}
+
+void press(Engine& engine, const char* name) {
+  GameObject* o = engine.find(name);
+  ASSERT_NE(o, nullptr) << name;
+  o->get<Button>()->pointer_down();
+  o->get<Button>()->pointer_up(true);
+}
+
+void hold(Engine& engine, const char* name, bool down) {
+  GameObject* o = engine.find(name);
+  ASSERT_NE(o, nullptr) << name;
+  down ? o->get<Button>()->pointer_down() : o->get<Button>()->pointer_up(true);
+}
+
+// A visit entered from the lobby, one play made, its miss panel up.
+struct Visit {
+  explicit Visit(Vec2 screen) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    game = engine_over(dir.path());
+    recorder = std::make_unique<app::ReplayRecorder>(*game, [](const app::Replay&) {});
+    viewer = std::make_unique<app::ReplayViewer>(*game, *recorder, engine_over);
+    game->set_screen_size(screen);
+    EXPECT_EQ(app::boot(*game), "");
+    frames(120);  // the lobby's banner comes up
+    game->request_scene("stage1_n");
+    frames(30);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      game->set_canvas_size(canvas_view(*game).size);
+      game->run_frame(1.0f / 60);
+    }
+  }
+  void play() {
+    press(*game, "PayButton");
+    frames(3);
+    hold(*game, "RightButton", true);
+    frames(60);
+    hold(*game, "RightButton", false);
+    frames(2);
+    hold(*game, "BackButton", true);
+    frames(70);
+    hold(*game, "BackButton", false);
+    for (int i = 0; i < 60 * 40 && !game->find("StartPanel"); ++i) frames(1);
+    game->find_all("MissPanel").front()->set_active(true);  // as the chute shows it
+    frames(2);
+  }
+  app::TempDir dir;
+  std::unique_ptr<Engine> game;
+  std::unique_ptr<app::ReplayRecorder> recorder;
+  std::unique_ptr<app::ReplayViewer> viewer;
+};
+
+// Where `name` was laid out on `engine`'s canvas; fails unless it is shown
+// whole inside it.
+void expect_inside(Engine& engine, const char* name) {
+  const Vec2 canvas = canvas_view(engine).size;
+  bool found = false;
+  for (const UiElement& e : layout_ui(engine, canvas)) {
+    if (e.object->name() != name) continue;
+    found = true;
+    EXPECT_GE(e.box.x0, 0) << name;
+    EXPECT_GE(e.box.y0, 0) << name;
+    EXPECT_LE(e.box.x1, canvas.x) << name;
+    EXPECT_LE(e.box.y1, canvas.y) << name;
+  }
+  EXPECT_TRUE(found) << name << " is not laid out";
+}
+
+void look(Engine& engine, Vec2 size, const std::string& name) {
+  const char* dir = std::getenv("PURUMOCHI_LOOK_DIR");
+  if (!dir) return;
+  std::string error;
+  auto renderer = OffscreenRenderer::open(size, engine.log(), error);
+  ASSERT_TRUE(renderer) << error;
+  content::add_pictures(renderer->pictures());
+  engine.set_canvas_size(canvas_view(engine).size);
+  EXPECT_TRUE(write_png(renderer->render(engine), fs::path(dir) / (name + ".png"), &error)) << error;
+}
+
+class WatchAgainOnScreen : public ::testing::TestWithParam<Vec2> {};
+
+TEST_P(WatchAgainOnScreen, TheRowSitsOnThePanelAndTheReplayIsDrawnWithItsStrip) {
+  const Vec2 size = GetParam();
+  const std::string tag = std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
+  Visit visit(size);
+  ASSERT_NO_FATAL_FAILURE(visit.play());
+  expect_inside(*visit.game, "MissReplayWatch");
+  look(*visit.game, size, "panel-" + tag);
+
+  visit.viewer->watch_again();
+  ASSERT_TRUE(visit.viewer->showing()) << visit.viewer->trouble();
+  Engine& copy = *visit.viewer->stage();
+  copy.set_screen_size(size);
+  for (int i = 0; i < 150; ++i) visit.viewer->advance(1.0f / 60);
+  ASSERT_TRUE(visit.viewer->showing());
+  expect_inside(copy, "ReplaySkip");
+  expect_inside(copy, "ReplayBadge");
+  look(copy, size, "replay-early-" + tag);
+  for (int i = 0; i < 150; ++i) visit.viewer->advance(1.0f / 60);
+  if (visit.viewer->showing()) look(copy, size, "replay-late-" + tag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WatchAgainOnScreen,
+                         ::testing::Values(Vec2{720, 1280}, Vec2{1280, 720}, Vec2{1080, 2340}, Vec2{1536, 2048}));
+
+TEST(PanelPicture, IsWrittenByTheGamesOwnCommandOrSaysWhyNot) {
+  Visit visit({360, 640});
+  ASSERT_NO_FATAL_FAILURE(visit.play());
+  const std::optional<app::Replay> played = visit.recorder->visit_so_far();
+  ASSERT_TRUE(played);
+  app::TempDir folder;
+  const fs::path file = app::picture_path(folder.path(), visit.game->local_time());
+  app::PictureJob job(*played, file, PURUMOCHI_EXE, {"--resources", visit.game->resources().string()});
+  EXPECT_EQ(job.note().headline, "画像を保存しています…");
+  for (int i = 0; i < 6000 && job.running(); ++i) {
+    job.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(job.running());
+  EXPECT_EQ(job.note().headline, "画像を保存しました") << job.note().detail;
+  EXPECT_EQ(job.note().detail, file.string());
+  std::ifstream in(file, std::ios::binary);
+  std::string head(12, '\0');
+  in.read(head.data(), 12);
+  EXPECT_EQ(head.substr(8, 4), "WEBP");
+
+  // A folder that is not there: said plainly, nothing left behind.
+  const fs::path nowhere = folder.path() / "gone" / "play.webp";
+  app::PictureJob failed(*played, nowhere, PURUMOCHI_EXE, {"--resources", visit.game->resources().string()});
+  for (int i = 0; i < 6000 && failed.running(); ++i) {
+    failed.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(failed.note().headline, "画像を保存できませんでした");
+  EXPECT_FALSE(failed.note().detail.empty());
+  EXPECT_FALSE(fs::exists(nowhere));
+}
+
+}  // namespace
