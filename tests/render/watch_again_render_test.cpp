@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,8 @@
 #include "app/replay_recorder.h"
 #include "app/replay_viewer.h"
 #include "app/runtime.h"
+#include "app/window_host.h"
+#include "engine/replay_host.h"
 #include "content/register.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -142,6 +145,45 @@ TEST_P(WatchAgainOnScreen, TheRowSitsOnThePanelAndTheReplayIsDrawnWithItsStrip) 
 
 INSTANTIATE_TEST_SUITE_P(Screens, WatchAgainOnScreen,
                          ::testing::Values(Vec2{720, 1280}, Vec2{1280, 720}, Vec2{1080, 2340}, Vec2{1536, 2048}));
+
+TEST(WatchAgainInTheWindow, TheGameWaitsWhileTheCopyIsDrawnInItsPlace) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  app::TempDir dir;
+  auto engine = engine_over(dir.path());
+  app::PlayOptions options;
+  options.size = {360, 640};
+  options.offscreen = true;
+  options.replays = dir.path() / "replays";
+  options.watch_copy = engine_over;
+  std::ostringstream err;
+  std::string why;
+  int status = 0;
+  auto play = app::WindowPlay::start(*engine, options, err, why, status);
+  ASSERT_TRUE(play) << why << err.str();
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(play->frame());
+  };
+  frames(2);
+  engine->request_scene("stage1_n");
+  frames(30);
+  ASSERT_NE(engine->replay_host(), nullptr);
+  EXPECT_FALSE(engine->replay_host()->can_watch_again());
+  press(*engine, "PayButton");
+  frames(3);
+  hold(*engine, "RightButton", true);
+  frames(30);
+  hold(*engine, "RightButton", false);
+  frames(10);
+  ASSERT_TRUE(engine->replay_host()->can_watch_again());
+  engine->replay_host()->watch_again();  // what the panel's button asks
+  EXPECT_FALSE(engine->replay_host()->can_watch_again());  // one showing at a time
+  const double clock = engine->time();
+  frames(20);
+  EXPECT_EQ(engine->time(), clock);  // no frame of the game ran
+  EXPECT_FALSE(play->locate("ReplaySkip") == std::nullopt);  // the copy's strip was drawn
+  std::ostringstream out;
+  EXPECT_TRUE(play->finish(out, err)) << err.str();
+}
 
 TEST(PanelPicture, IsWrittenByTheGamesOwnCommandOrSaysWhyNot) {
   Visit visit({360, 640});

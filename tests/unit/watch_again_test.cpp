@@ -5,7 +5,9 @@
 // and the visit goes on being recorded as if nothing had been watched.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -14,11 +16,13 @@
 
 #include "app/replay.h"
 #include "app/replay_check.h"
+#include "app/replay_picture_job.h"
 #include "app/replay_recorder.h"
 #include "app/replay_viewer.h"
 #include "app/runtime.h"
 #include "audio/audio_mixer.h"
 #include "data/coins.h"
+#include "engine/date_time.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/registry.h"
@@ -186,6 +190,40 @@ TEST_F(WatchAgain, ShowsTheLastPlayFromTheCloseViewAndChangesNothing) {
   auto checker = engine_over(checker_dir.path());
   const app::ReplayVerdict v = app::check_replay(*checker, kept[0], nullptr);
   EXPECT_TRUE(v.ok) << v.message;
+}
+
+}  // namespace
+
+namespace {
+
+// The folder a saved picture goes to, and its name: made of the time alone.
+TEST(PicturesFolder, TheDesktopsPicturesFolderElseHomePicturesElseTheDataDirectory) {
+  namespace fs = std::filesystem;
+  app::TempDir home, data;
+  const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* old_config = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept_config = old_config ? old_config : "";
+  setenv("HOME", home.path().c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  fs::create_directories(home.path() / ".config");
+  const auto dirs = [&](const std::string& line) { std::ofstream(home.path() / ".config" / "user-dirs.dirs") << line; };
+
+  EXPECT_EQ(app::pictures_folder(data.path()), data.path());  // neither there
+  fs::create_directories(home.path() / "Pictures");
+  EXPECT_EQ(app::pictures_folder(data.path()), home.path() / "Pictures");
+  fs::create_directories(home.path() / "Bilder");
+  dirs("# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  EXPECT_EQ(app::pictures_folder(data.path()), home.path() / "Bilder");
+  dirs("XDG_PICTURES_DIR=\"$HOME/Gone\"\n");  // named but not there
+  EXPECT_EQ(app::pictures_folder(data.path()), home.path() / "Pictures");
+
+  const DateTime at = *parse_date_time("2027-01-03 15:04:05");
+  EXPECT_EQ(app::picture_path(data.path(), at), data.path() / "purumochi-20270103-150405.webp");
+  std::ofstream(data.path() / "purumochi-20270103-150405.webp") << "x";
+  EXPECT_EQ(app::picture_path(data.path(), at), data.path() / "purumochi-20270103-150405-2.webp");
+
+  setenv("HOME", old_home.c_str(), 1);
+  if (old_config) setenv("XDG_CONFIG_HOME", kept_config.c_str(), 1);
 }
 
 }  // namespace
