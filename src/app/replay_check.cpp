@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "app/autoplay.h"
+#include "app/catch_watch.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
 #include "data/coins.h"
 #include "engine/engine.h"
 #include "engine/engine_tap.h"
 #include "engine/random.h"
+#include "engine/text_format.h"
+#include "machine/oya.h"
 #include "physics/physics.h"
 #include "ui/ui.h"
 
@@ -78,7 +83,7 @@ class Check final : public EngineTap {
     --left_in_span_;
     engine_.run_frame(dt);
     verdict_.simulated_seconds += dt;
-    watch_panels();
+    if (verbose_) watch_play();
     if (after_frame_) after_frame_(play_);
     if (std::string err = engine_.random().take_error(); !err.empty()) depart(err);
     return true;
@@ -175,6 +180,11 @@ class Check final : public EngineTap {
     GameObject* control = control_named(e.name);
     if (!control) return depart("no shown control " + e.name + " to use");
     const bool down = e.kind == ReplayEvent::Kind::down, over = e.kind == ReplayEvent::Kind::up;
+    // The rig is rolled as the claw sets off and the claw drops where the
+    // back button lets it go: both are read after the next frame, as
+    // autoplay reads them.
+    if (!down && e.name == "RightButton") rig_due_ = true;
+    if (!down && e.name == "BackButton") aim_due_ = true;
     if (auto* b = control->get<Button>()) down ? b->pointer_down() : b->pointer_up(over);
     else if (auto* t = control->get<Toggle>()) down ? t->pointer_down() : t->pointer_up(over);
   }
@@ -206,13 +216,26 @@ class Check final : public EngineTap {
     panel_.clear();
     coins_before_ = data::Coins::balance();
     play_from_ = frames_;
+    rig_.reset();
+    aim_.reset();
+    rig_due_ = aim_due_ = false;
+    catch_.clear();
   }
 
-  void watch_panels() {
-    if (!verbose_ || !panel_.empty()) return;
-    for (const char* name : {"WinPanel", "MissPanel"}) {
-      auto all = engine_.find_all(name);
-      if (!all.empty() && all.front()->shown()) panel_ = name[0] == 'W' ? "win" : "miss";
+  // After each frame, for the play's line: its rig, where the claw dropped,
+  // the catch and the panel that came up.
+  void watch_play() {
+    const machine::oya* claw = engine_.find_component<machine::oya>();
+    if (std::exchange(rig_due_, false)) rig_ = machine::oya::atarikana;
+    if (std::exchange(aim_due_, false) && claw && claw->uwa) aim_ = claw->uwa->position();
+    catch_.frame(engine_, claw);
+    if (!panel_.empty()) return;
+    if (engine_.find("WinPanel")) {
+      panel_ = "win";
+      if (const GameObject* title = engine_.find("WinTitle"))
+        if (const auto* t = title->get<Text>()) panel_ += " \"" + t->text + "\"";
+    } else if (engine_.find("MissPanel")) {
+      panel_ = "miss";
     }
   }
 
@@ -221,7 +244,10 @@ class Check final : public EngineTap {
     for (GameObject* o : engine_.objects())
       if (!o->removal_requested()) bodies_.erase(o->serial());  // what is left went down the chute
     for (const auto& [serial, name] : bodies_) chute += (chute.empty() ? "" : " ") + name;
-    *verbose_ << "play " << number << ": frames " << play_from_ << " to " << frames_ << ", chute "
+    const auto round = [](float v) { return format_number(std::round(v * 100) / 100); };
+    *verbose_ << "play " << number << ": rig " << (rig_ ? std::to_string(*rig_) : "-") << ", aimed at "
+              << (aim_ ? "(" + round(aim_->x) + "," + round(aim_->z) + ")" : "-") << ", catch "
+              << catch_.text([&](std::uint64_t serial) { return bodies_.count(serial) != 0; }) << ", chute "
               << (chute.empty() ? "-" : chute) << ", panel " << (panel_.empty() ? "none" : panel_) << ", coins "
               << data::coin_text(coins_before_) << " -> " << data::coin_text(data::Coins::balance())
               << ", end state as recorded\n";
@@ -241,6 +267,10 @@ class Check final : public EngineTap {
   std::string panel_;
   double coins_before_ = 0;
   std::uint32_t play_from_ = 0;
+  std::optional<int> rig_;
+  std::optional<Vec3> aim_;
+  bool rig_due_ = false, aim_due_ = false;
+  CatchWatch catch_;
   std::chrono::steady_clock::time_point wall_;
   std::size_t event_ = 0, span_ = 0;
   std::uint32_t left_in_span_ = 0;
