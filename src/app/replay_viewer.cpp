@@ -1,6 +1,7 @@
 #include "app/replay_viewer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/replay_check.h"
 #include "app/replay_picture_job.h"
@@ -16,6 +17,8 @@ namespace {
 // How long the result panel stays up in the copy before the game is back.
 constexpr double kPanelHold = 1.2;
 constexpr const char* kBarScene = "replay_bar";
+// The wall time a frame gives to re-simulating the plays before the one shown.
+constexpr auto kPrepareSlice = std::chrono::milliseconds(12);
 }  // namespace
 
 ReplayViewer::ReplayViewer(Engine& game, const ReplayRecorder& recorder, CopyMaker make_copy, PictureSetup pictures)
@@ -77,26 +80,52 @@ void ReplayViewer::watch_again() {
                                            AdPosition::bottom);
       banner_->load();
     }
-    // Headless up to the last play's start: the visit's earlier plays.
-    while (run_->play() < play_)
-      if (!run_->frame()) return;
+    started = true;
+  });
+  if (!started) return fail();
+  preparing_ = true;
+}
+
+void ReplayViewer::fail() {
+  if (trouble_.empty()) trouble_ = run_ ? run_->finish().message : "the replay could not start";
+  game_.log().write("replay: not shown: " + trouble_, LogLevel::warning);
+  end();
+}
+
+bool ReplayViewer::prepare() {
+  // Headless up to the last play's start, the visit's earlier plays, a
+  // slice a frame so that the window answers (and a tap skips) meanwhile.
+  const auto until = std::chrono::steady_clock::now() + kPrepareSlice;
+  bool ran_out = false;
+  on_copy([&] {
+    while (run_->play() < play_ && std::chrono::steady_clock::now() < until)
+      for (int i = 0; i < 30 && run_->play() < play_; ++i)
+        if (!run_->frame()) {
+          ran_out = true;
+          return;
+        }
+    if (run_->play() < play_) return;
     if (auto* framing = copy_->find_component<machine::MachineFraming>()) framing->hold_close = true;
     if (std::string e = copy_->add_scene(kBarScene); !e.empty()) trouble_ = e;
-    started = trouble_.empty();
   });
-  if (!started) {
-    if (trouble_.empty()) trouble_ = run_ ? run_->finish().message : "the replay could not start";
-    game_.log().write("replay: not shown: " + trouble_, LogLevel::warning);
-    end();
-    return;
+  if (ran_out || !trouble_.empty()) {
+    fail();
+    return false;
   }
+  if (run_->play() < play_) return false;
+  preparing_ = false;
   due_ = shown_ = run_->simulated_seconds();
   panel_up_ = -1;
   game_.log().write("replay: showing play " + std::to_string(play_) + " of " + visit_->scene);
+  return true;
 }
 
 void ReplayViewer::advance(float seconds) {
   if (!showing()) return;
+  if (preparing_) {
+    prepare();
+    return;
+  }
   due_ += std::max(0.f, seconds);
   bool over = false;
   on_copy([&] {
@@ -133,6 +162,7 @@ void ReplayViewer::end() {
   copy_state_.reset();
   copy_dir_.reset();
   visit_.reset();
+  preparing_ = false;
 }
 
 void ReplayViewer::save_picture() {

@@ -60,12 +60,15 @@ class ReplayViewer final : public ReplayHost {
   void save_picture() override;
   PictureNote picture_note() const override;
 
-  // Whether a play is being shown: then the host draws stage() and sends
-  // every press here.
+  // Whether a play is being shown (or made ready): then the host sends
+  // every press here, and draws stage() in the game's place once there is
+  // one (until then the game, waiting).
   bool showing() const { return copy_ != nullptr; }
-  Engine* stage() const { return copy_.get(); }
-  // Real time passed: runs the recorded frames it covers, on a screen the
-  // game's size. The play ends by itself a moment after its panel is up.
+  Engine* stage() const { return preparing_ ? nullptr : copy_.get(); }
+  // A frame of the host's: first the plays before the one shown are
+  // re-simulated, a slice a frame; then real time passed runs the recorded
+  // frames it covers, on a screen the game's size. The play ends by itself a
+  // moment after its panel is up.
   void advance(float seconds);
   // Ends the showing now (a tap, the スキップ control, Escape).
   void skip();
@@ -76,6 +79,8 @@ class ReplayViewer final : public ReplayHost {
 
  private:
   void end();
+  void fail();
+  bool prepare();  // true once the play to show has begun
   template <class F>
   void on_copy(F&& f);
 
@@ -91,6 +96,7 @@ class ReplayViewer final : public ReplayHost {
   std::unique_ptr<Ad> banner_;
   std::optional<Registry::ProcessState> copy_state_;
   int play_ = 0;
+  bool preparing_ = false;
   double due_ = 0, shown_ = 0, panel_up_ = -1;
   std::string trouble_;
   std::unique_ptr<PictureJob> picture_;

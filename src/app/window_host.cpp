@@ -226,13 +226,13 @@ bool show_replay(WindowPlay::State& s, Clock::time_point begin, Vec2 pixels, con
   const float dt = static_cast<float>(std::clamp(ms_between(s.last, begin) / 1000.0, 0.0, 0.1));
   s.last = begin;
   s.viewer->advance(dt);
-  Engine* shown = s.viewer->showing() ? s.viewer->stage() : &s.engine;
-  if (shown != &s.engine) {
+  Engine* shown = s.viewer->stage();
+  if (shown) {
     s.elements = layout_ui(*shown, view.size);
     s.renderer->draw(*shown, s.elements, view, pixels, UiOverlay{});
   } else {
-    // Back to the game: the press that skipped is not the game's, and
-    // what it shows is laid out again on its next frame.
+    // The game while the play is made ready, or back to it: a press meant
+    // for the replay is not the game's.
     s.input.cancel();
     s.elements = layout_ui(s.engine, view.size);
     s.renderer->draw(s.engine, s.elements, view, pixels, UiOverlay{});

@@ -131,7 +131,8 @@ TEST_P(WatchAgainOnScreen, TheRowSitsOnThePanelAndTheReplayIsDrawnWithItsStrip) 
   look(*visit.game, size, "panel-" + tag);
 
   visit.viewer->watch_again();
-  ASSERT_TRUE(visit.viewer->showing()) << visit.viewer->trouble();
+  for (int i = 0; i < 600 && visit.viewer->showing() && !visit.viewer->stage(); ++i) visit.viewer->advance(1.0f / 60);
+  ASSERT_TRUE(visit.viewer->stage()) << visit.viewer->trouble();
   Engine& copy = *visit.viewer->stage();
   copy.set_screen_size(size);
   for (int i = 0; i < 150; ++i) visit.viewer->advance(1.0f / 60);
@@ -171,16 +172,20 @@ TEST(WatchAgainInTheWindow, TheGameWaitsWhileTheCopyIsDrawnInItsPlace) {
   press(*engine, "PayButton");
   frames(3);
   hold(*engine, "RightButton", true);
-  frames(30);
+  frames(120);
   hold(*engine, "RightButton", false);
   frames(10);
   ASSERT_TRUE(engine->replay_host()->can_watch_again());
   engine->replay_host()->watch_again();  // what the panel's button asks
   EXPECT_FALSE(engine->replay_host()->can_watch_again());  // one showing at a time
   const double clock = engine->time();
-  frames(20);
+  bool drawn = false;
+  for (int i = 0; i < 300 && !drawn; ++i) {
+    frames(1);
+    drawn = play->locate("ReplaySkip").has_value();  // the copy's strip was drawn
+  }
+  EXPECT_TRUE(drawn);
   EXPECT_EQ(engine->time(), clock);  // no frame of the game ran
-  EXPECT_FALSE(play->locate("ReplaySkip") == std::nullopt);  // the copy's strip was drawn
   std::ostringstream out;
   EXPECT_TRUE(play->finish(out, err)) << err.str();
 }

@@ -117,11 +117,18 @@ class WatchAgain : public ::testing::Test {
     ASSERT_TRUE(shown(*game, "StartPanel"));
   }
 
+  // The plays before the one shown re-simulated, a slice a frame.
+  void until_shown() {
+    for (int i = 0; i < 60 * 60 && viewer->showing() && !viewer->stage(); ++i) viewer->advance(1.0f / 60);
+    ASSERT_NE(viewer->stage(), nullptr) << viewer->trouble();
+  }
+
   // Watches to the end; whether the copy showed the claw's play in the close view.
   void watch_through(bool& was_close, bool& claw_moved) {
     ASSERT_TRUE(viewer->can_watch_again());
     viewer->watch_again();
     ASSERT_TRUE(viewer->showing()) << viewer->trouble();
+    ASSERT_NO_FATAL_FAILURE(until_shown());
     ASSERT_NE(viewer->stage(), game.get());
     std::optional<Vec3> claw_at;
     EXPECT_NE(viewer->stage()->find("ReplaySkip"), nullptr);
@@ -175,8 +182,15 @@ TEST_F(WatchAgain, ShowsTheLastPlayFromTheCloseViewAndChangesNothing) {
   EXPECT_EQ(Progress(*game), before);
   // Watched twice, then skipped part way: still nothing changed.
   viewer->watch_again();
+  ASSERT_NO_FATAL_FAILURE(until_shown());
   for (int i = 0; i < 90; ++i) viewer->advance(1.0f / 60);
   ASSERT_TRUE(viewer->showing());
+  viewer->skip();
+  EXPECT_FALSE(viewer->showing());
+  EXPECT_EQ(Progress(*game), before);
+  // And skipped while it is still made ready.
+  viewer->watch_again();
+  EXPECT_EQ(viewer->stage(), nullptr);
   viewer->skip();
   EXPECT_FALSE(viewer->showing());
   EXPECT_EQ(Progress(*game), before);
