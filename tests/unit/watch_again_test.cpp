@@ -162,6 +162,19 @@ TEST_F(WatchAgain, ThePanelsOfferItOnlyOnceAPlayIsPaidAndWhereAHostShowsIt) {
   EXPECT_TRUE(shown(*game, "MissReplayWatch"));
   EXPECT_FALSE(shown(*game, "MissReplaySave"));  // no pictures folder given
 
+  // Its click starts the showing, and is no control of the visit's: the
+  // re-simulation, with no one to show it, has the row hidden.
+  press(*game, "MissReplayWatch", true);
+  press(*game, "MissReplayWatch", false);
+  EXPECT_TRUE(viewer->showing());
+  viewer->skip();
+  recorder->finish();
+  ASSERT_EQ(kept.size(), 1u);
+  app::TempDir checker_dir;
+  auto checker = engine_over(checker_dir.path());
+  const app::ReplayVerdict v = app::check_replay(*checker, kept[0], nullptr);
+  EXPECT_TRUE(v.ok) << v.message;
+
   // Without a host (a headless run, a re-simulation) the row is hidden.
   viewer.reset();
   game->run_frame(1.0f / 60);
