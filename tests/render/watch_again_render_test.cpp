@@ -21,6 +21,7 @@
 #include "app/replay_viewer.h"
 #include "app/runtime.h"
 #include "app/window_host.h"
+#include "offscreen_play.h"
 #include "engine/replay_host.h"
 #include "content/register.h"
 #include "engine/engine.h"
@@ -35,29 +36,17 @@ namespace {
 using namespace pm;
 namespace fs = std::filesystem;
 
-std::unique_ptr<Engine> engine_over(const fs::path& dir) {
-  app::RuntimeOptions runtime;
-  runtime.data_dir = dir;
-  return app::make_engine(runtime);
-}
+using test::engine_over;
+using test::hold;
 
 void press(Engine& engine, const char* name) {
-  GameObject* o = engine.find(name);
-  ASSERT_NE(o, nullptr) << name;
-  o->get<Button>()->pointer_down();
-  o->get<Button>()->pointer_up(true);
-}
-
-void hold(Engine& engine, const char* name, bool down) {
-  GameObject* o = engine.find(name);
-  ASSERT_NE(o, nullptr) << name;
-  down ? o->get<Button>()->pointer_down() : o->get<Button>()->pointer_up(true);
+  hold(engine, name, true);
+  hold(engine, name, false);
 }
 
 // A visit entered from the lobby, one play made, its miss panel up.
 struct Visit {
   explicit Visit(Vec2 screen) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     game = engine_over(dir.path());
     recorder = std::make_unique<app::ReplayRecorder>(*game, [](const app::Replay&) {});
     viewer = std::make_unique<app::ReplayViewer>(*game, *recorder, engine_over);
@@ -148,22 +137,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, WatchAgainOnScreen,
                          ::testing::Values(Vec2{720, 1280}, Vec2{1280, 720}, Vec2{1080, 2340}, Vec2{1536, 2048}));
 
 TEST(WatchAgainInTheWindow, TheGameWaitsWhileTheCopyIsDrawnInItsPlace) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   app::TempDir dir;
   auto engine = engine_over(dir.path());
   app::PlayOptions options;
-  options.size = {360, 640};
-  options.offscreen = true;
   options.replays = dir.path() / "replays";
   options.watch_copy = engine_over;
-  std::ostringstream err;
-  std::string why;
-  int status = 0;
-  auto play = app::WindowPlay::start(*engine, options, err, why, status);
-  ASSERT_TRUE(play) << why << err.str();
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(play->frame());
-  };
+  test::OffscreenPlay window(*engine, options);
+  ASSERT_TRUE(window.play);
+  auto& play = window.play;
+  auto frames = [&](int n) { ASSERT_NO_FATAL_FAILURE(window.frames(n)); };
   frames(2);
   engine->request_scene("stage1_n");
   frames(30);
@@ -187,7 +169,7 @@ TEST(WatchAgainInTheWindow, TheGameWaitsWhileTheCopyIsDrawnInItsPlace) {
   EXPECT_TRUE(drawn);
   EXPECT_EQ(engine->time(), clock);  // no frame of the game ran
   std::ostringstream out;
-  EXPECT_TRUE(play->finish(out, err)) << err.str();
+  EXPECT_TRUE(play->finish(out, window.err)) << window.err.str();
 }
 
 TEST(PanelPicture, IsWrittenByTheGamesOwnCommandOrSaysWhyNot) {
