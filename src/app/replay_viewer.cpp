@@ -32,14 +32,19 @@ ReplayViewer::~ReplayViewer() {
 }
 
 // Everything the copy does runs between the game's process-wide values and
-// its own: the game's are kept before and put back after.
+// its own: the game's are kept before and put back after, whatever happens.
 template <class F>
 void ReplayViewer::on_copy(F&& f) {
-  const Registry::ProcessState game_state = game_.registry().save_process_state();
+  struct PutBack {
+    ReplayViewer& viewer;
+    Registry::ProcessState game_state;
+    ~PutBack() {
+      viewer.copy_state_ = viewer.game_.registry().save_process_state();
+      game_state.restore();
+    }
+  } put_back{*this, game_.registry().save_process_state()};
   if (copy_state_) copy_state_->restore();
   f();
-  copy_state_ = game_.registry().save_process_state();
-  game_state.restore();
 }
 
 bool ReplayViewer::can_watch_again() const { return !showing() && recorder_.plays_so_far() > 0; }
@@ -153,12 +158,12 @@ void ReplayViewer::advance(float seconds) {
 void ReplayViewer::skip() { end(); }
 
 void ReplayViewer::end() {
-  if (!copy_ && !run_) return;
-  on_copy([&] {
-    run_.reset();
-    banner_.reset();
-    copy_.reset();
-  });
+  if (copy_ || run_)
+    on_copy([&] {
+      run_.reset();
+      banner_.reset();
+      copy_.reset();
+    });
   copy_state_.reset();
   copy_dir_.reset();
   visit_.reset();

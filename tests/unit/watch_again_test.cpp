@@ -13,6 +13,7 @@
 #include <optional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/replay.h"
 #include "app/replay_check.h"
@@ -222,6 +223,27 @@ TEST_F(WatchAgain, ShowsTheLastPlayFromTheCloseViewAndChangesNothing) {
 }  // namespace
 
 namespace {
+
+TEST(WatchAgainFails, PlainlyWhenNoCopyCanBeMadeAndChangesNothing) {
+  app::TempDir dir;
+  auto game = engine_over(dir.path());
+  app::ReplayRecorder recorder(*game, [](const app::Replay&) {});
+  app::ReplayViewer viewer(*game, recorder, [](const std::filesystem::path&) -> std::unique_ptr<Engine> {
+    throw std::runtime_error("the data directory is held by another copy");
+  });
+  ASSERT_EQ(app::boot(*game), "");
+  game->load_scene_now("stage1_n");
+  for (int i = 0; i < 30; ++i) game->run_frame(1.0f / 60);
+  press(*game, "PayButton", true);
+  press(*game, "PayButton", false);
+  game->run_frame(1.0f / 60);
+  const Progress before(*game);
+  viewer.watch_again();
+  EXPECT_FALSE(viewer.showing());
+  EXPECT_NE(viewer.trouble().find("held by another copy"), std::string::npos) << viewer.trouble();
+  EXPECT_EQ(Progress(*game), before);
+  EXPECT_TRUE(viewer.can_watch_again());  // it may be tried again
+}
 
 // The folder a saved picture goes to, and its name: made of the time alone.
 TEST(PicturesFolder, TheDesktopsPicturesFolderElseHomePicturesElseTheDataDirectory) {
