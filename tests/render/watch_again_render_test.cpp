@@ -21,6 +21,7 @@
 #include "app/replay_viewer.h"
 #include "app/runtime.h"
 #include "app/window_host.h"
+#include "backends/ad_network.h"
 #include "offscreen_play.h"
 #include "engine/replay_host.h"
 #include "content/register.h"
@@ -46,10 +47,10 @@ void press(Engine& engine, const char* name) {
 
 // A visit entered from the lobby, one play made, its miss panel up.
 struct Visit {
-  explicit Visit(Vec2 screen) {
+  explicit Visit(Vec2 screen, app::PictureSetup pictures = {}) {
     game = engine_over(dir.path());
     recorder = std::make_unique<app::ReplayRecorder>(*game, [](const app::Replay&) {});
-    viewer = std::make_unique<app::ReplayViewer>(*game, *recorder, engine_over);
+    viewer = std::make_unique<app::ReplayViewer>(*game, *recorder, engine_over, std::move(pictures));
     game->set_screen_size(screen);
     EXPECT_EQ(app::boot(*game), "");
     frames(120);  // the lobby's banner comes up
@@ -96,6 +97,16 @@ void expect_inside(Engine& engine, const char* name) {
     EXPECT_LE(e.box.y1, canvas.y) << name;
   }
   EXPECT_TRUE(found) << name << " is not laid out";
+}
+
+// Shown whole above the banner's strip.
+void expect_clear_of_banner(Engine& engine, const char* name) {
+  expect_inside(engine, name);
+  const CanvasView view = canvas_view(engine);
+  const auto strip = engine.ads().banner_strip();
+  ASSERT_TRUE(strip);
+  for (const UiElement& e : layout_ui(engine, view.size))
+    if (e.object->name() == name) EXPECT_GE(e.box.y0 * view.scale, static_cast<float>(strip->size.height)) << name;
 }
 
 void look(Engine& engine, Vec2 size, const std::string& name) {
@@ -173,29 +184,48 @@ TEST(WatchAgainInTheWindow, TheGameWaitsWhileTheCopyIsDrawnInItsPlace) {
 }
 
 TEST(PanelPicture, IsWrittenByTheGamesOwnCommandOrSaysWhyNot) {
-  Visit visit({360, 640});
+  app::TempDir folder;
+  Visit visit({720, 1280}, {folder.path(), PURUMOCHI_EXE, {"--resources", app::default_resources().string()}});
   ASSERT_NO_FATAL_FAILURE(visit.play());
   const std::optional<app::Replay> played = visit.recorder->visit_so_far();
   ASSERT_TRUE(played);
-  app::TempDir folder;
-  const fs::path file = app::picture_path(folder.path(), visit.game->local_time());
-  app::PictureJob job(*played, file, PURUMOCHI_EXE, {"--resources", visit.game->resources().string()});
-  EXPECT_EQ(job.note().headline, "画像を保存しています…");
-  for (int i = 0; i < 6000 && job.running(); ++i) {
-    job.poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(visit.game->find("MissReplaySave"));
+  press(*visit.game, "MissReplaySave");
+  visit.frames(1);
+  const auto note = [&](const char* name) {
+    const GameObject* o = visit.game->find(name);
+    return o ? o->get<Text>()->text : std::string("(hidden)");
+  };
+  EXPECT_EQ(note("MissReplayNote"), "画像を保存しています…");
+  for (int i = 0; i < 6000 && note("MissReplayNote") == "画像を保存しています…"; ++i) {
+    visit.viewer->poll();
+    visit.frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_FALSE(job.running());
-  EXPECT_EQ(job.note().headline, "画像を保存しました") << job.note().detail;
-  EXPECT_EQ(job.note().detail, file.string());
+  EXPECT_EQ(note("MissReplayNote"), "画像を保存しました");
+  const fs::path file = note("MissReplayPath");
+  EXPECT_EQ(file.parent_path(), folder.path());
+  EXPECT_TRUE(file.filename().string().starts_with("purumochi-"));
   std::ifstream in(file, std::ios::binary);
   std::string head(12, '\0');
   in.read(head.data(), 12);
   EXPECT_EQ(head.substr(8, 4), "WEBP");
+  look(*visit.game, {720, 1280}, "panel-saved-720x1280");
+  // The win panel's card is taller: its row and notes still clear the banner.
+  visit.game->find_all("MissPanel").front()->set_active(false);
+  visit.game->find_all("WinPanel").front()->set_active(true);
+  visit.frames(2);
+  look(*visit.game, {720, 1280}, "win-saved-720x1280");
+  for (const char* name : {"WinReplayWatch", "WinReplayNote", "WinReplayPath"}) expect_clear_of_banner(*visit.game, name);
+  // And on a landscape screen.
+  visit.game->set_screen_size({1280, 720});
+  visit.frames(2);
+  look(*visit.game, {1280, 720}, "win-saved-1280x720");
+  for (const char* name : {"WinReplayWatch", "WinReplayNote", "WinReplayPath"}) expect_clear_of_banner(*visit.game, name);
 
   // A folder that is not there: said plainly, nothing left behind.
   const fs::path nowhere = folder.path() / "gone" / "play.webp";
-  app::PictureJob failed(*played, nowhere, PURUMOCHI_EXE, {"--resources", visit.game->resources().string()});
+  app::PictureJob failed(*played, nowhere, PURUMOCHI_EXE, {"--resources", app::default_resources().string()});
   for (int i = 0; i < 6000 && failed.running(); ++i) {
     failed.poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
