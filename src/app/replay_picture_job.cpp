@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSaving = "画像を保存しています…";
-constexpr const char* kSaved = "画像を保存しました";
+[[maybe_unused]] constexpr const char* kSaved = "画像を保存しました";
 constexpr const char* kNotSaved = "画像を保存できませんでした";
 
 // XDG_PICTURES_DIR from user-dirs.dirs: "$HOME/Pictures" or an absolute path.
