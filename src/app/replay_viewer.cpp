@@ -104,7 +104,7 @@ bool ReplayViewer::prepare() {
   bool ran_out = false;
   on_copy([&] {
     while (run_->play() < play_ && std::chrono::steady_clock::now() < until)
-      for (int i = 0; i < 30 && run_->play() < play_; ++i)
+      for (int i = 0; i < 10 && run_->play() < play_; ++i)
         if (!run_->frame()) {
           ran_out = true;
           return;
