@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/catch_watch.h"
 #include "app/runtime.h"
 #include "data/catalogue.h"
 #include "data/coins.h"
@@ -31,10 +32,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kLongestPlay = 60;  // seconds from paying to the start panel's return
-constexpr float kTravel = 1.8f;      // the claw moves over x and z from 1.8 (home) down to -1.8
+constexpr float kTravel = kClawTravel;
 constexpr float kClawSpeed = 1;      // units a second, steered or falling
 constexpr float kOpenAndFall = 7;    // seconds from the drop to the grab, about
-constexpr float kReachBelowHub = 1.3f;  // how far below the claw's hub a catch may hang
 
 // The cabinet's inside, and the chute's shaft below the floor (see machine_cabinet.part).
 bool in_cabinet(const Vec3& p) {
@@ -134,7 +134,7 @@ class Player {
           totals_.worst_frame_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       simulated_ += kFrame;
       check_bodies();
-      if (watching_) watch_catch();
+      if (watching_) catch_.frame(engine_, claw_);
       for (auto& e : engine_.take_errors()) {
         ++totals_.errors;
         out_ << "autoplay: " << e << "\n";
@@ -143,12 +143,7 @@ class Player {
   }
 
   // Loose bodies: dynamic, shown, not part of the claw.
-  bool loose(const GameObject& o) const {
-    if (o.removal_requested() || !o.shown()) return false;
-    const auto* rb = o.get<RigidBody>();
-    if (!rb || rb->kinematic || o.get<HingeJoint>()) return false;
-    return !(claw_ && o.parent() && &claw_->object() == o.parent());
-  }
+  bool loose(const GameObject& o) const { return loose_body(o, claw_); }
 
   void check_bodies() {
     for (GameObject* o : engine_.objects()) {
@@ -172,44 +167,6 @@ class Player {
   }
 
   // --- the catch: bodies carried up in the claw's arms
-
-  void watch_catch() {
-    const Animator* rig = claw_ ? claw_->uwa2.get() : nullptr;
-    GameObject* claw = claw_ ? claw_->uwa.get() : nullptr;
-    if (!rig || !claw) return;
-    const std::string& state = rig->state();
-    const bool carrying = state == "Lift" || state == "Rigged";
-    if (state == "Release" && !home_seen_) {
-      home_seen_ = true;
-      for (auto& [serial, height] : held_) carried_home_.insert(serial);
-      held_.clear();
-    }
-    if (!carrying) return;
-    const Vec3 c = claw->position();
-    std::set<std::uint64_t> now;
-    for (GameObject* o : engine_.objects()) {
-      if (!loose(*o)) continue;
-      const Vec3 p = o->position();
-      const float dx = p.x - c.x, dz = p.z - c.z;
-      // Within the arms' reach under the hub: a capsule the long prongs hold
-      // by their tips hangs almost a metre below it.
-      if (dx * dx + dz * dz < 0.4f * 0.4f && p.y < c.y && p.y > c.y - kReachBelowHub && p.y > 0.9f) {
-        held_[o->serial()] = p.y;
-        now.insert(o->serial());
-      }
-    }
-    for (auto it = held_.begin(); it != held_.end();) {
-      if (now.count(it->first)) {
-        ++it;
-        continue;
-      }
-      // Let go as the claw stops at home, just before it opens, it was
-      // carried home; anywhere else, over the chute's rim too, it slipped.
-      if (std::abs(c.x - kTravel) < 0.05f && std::abs(c.z - kTravel) < 0.05f) carried_home_.insert(it->first);
-      else slips_this_play_.push_back(it->second);
-      it = held_.erase(it);
-    }
-  }
 
   // --- choosing where to aim
 
@@ -340,10 +297,7 @@ class Player {
     const std::string aimed_at = target ? target->name() : "-";  // the body may be gone by the end
     const auto before = bodies();
     const double coins_before = data::Coins::balance(engine_);
-    held_.clear();
-    carried_home_.clear();
-    slips_this_play_.clear();
-    home_seen_ = false;
+    catch_.clear();
 
     click(named("PayButton"));
     frames(1);
@@ -404,21 +358,13 @@ class Player {
     if (!reached.empty()) ++totals_.delivered;
     if (prize) ++totals_.prize_plays;
 
-    std::string catch_text = "none";
-    if (!carried_home_.empty()) {
-      int in_chute = 0;
-      for (std::uint64_t serial : carried_home_) in_chute += after.count(serial) ? 0 : 1;
-      const int outside = static_cast<int>(carried_home_.size()) - in_chute;
-      totals_.carried_home += static_cast<int>(carried_home_.size());
-      totals_.carried_in_chute += in_chute;
-      totals_.released_outside += outside;
-      catch_text = "home, " + std::to_string(in_chute) + " in the chute" +
-                   (outside ? ", " + std::to_string(outside) + " outside" : "");
+    const std::set<std::uint64_t>& carried_home = catch_.carried_home();
+    const std::string catch_text = catch_.text([&](std::uint64_t serial) { return after.count(serial) == 0; });
+    for (std::uint64_t serial : carried_home) {
+      ++totals_.carried_home;
+      ++(after.count(serial) ? totals_.released_outside : totals_.carried_in_chute);
     }
-    for (float h : slips_this_play_) {
-      totals_.slips.push_back(h);
-      catch_text = (catch_text == "none" ? "" : catch_text + "; ") + "slipped at " + format_number(std::round(h * 100) / 100);
-    }
+    for (float h : catch_.slips()) totals_.slips.push_back(h);
 
     std::string panel = "none";
     if (shown("WinPanel")) {
@@ -455,11 +401,8 @@ class Player {
   std::set<std::pair<char, std::uint64_t>> flagged_;
   double simulated_ = 0;
   bool watching_ = false;
-  bool home_seen_ = false;
   bool applauded_ = false;
-  std::map<std::uint64_t, float> held_;  // serial -> height when last seen in the arms
-  std::set<std::uint64_t> carried_home_;
-  std::vector<float> slips_this_play_;
+  CatchWatch catch_;
 };
 
 std::string percent(int n, int of) {

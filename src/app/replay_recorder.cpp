@@ -8,6 +8,8 @@
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "engine/engine.h"
+#include "engine/game_object.h"
+#include "machine/watch_again.h"
 
 namespace pm::app {
 
@@ -33,6 +35,14 @@ void ReplayRecorder::finish() {
   visit.plays.push_back({frames_, bodies_hash(engine_)});
   visit.end = frames_;
   sink_(visit);
+}
+
+std::optional<Replay> ReplayRecorder::visit_so_far() const {
+  if (!visit_ || !paid_) return std::nullopt;
+  Replay visit = *visit_;
+  visit.plays.push_back({frames_, bodies_hash(engine_)});
+  visit.end = frames_;
+  return visit;
 }
 
 void ReplayRecorder::scene_replacing(const std::string& name) {
@@ -61,6 +71,9 @@ void ReplayRecorder::frame_starting(float dt) {
 
 void ReplayRecorder::control(const GameObject& control, ControlEvent event) {
   if (!visit_) return;
+  // The リプレイ row only shows the play again: the visit does not hold it,
+  // and a re-simulation (with no one to show it) has it hidden.
+  if (const GameObject* row = control.parent(); row && row->get<machine::WatchAgain>()) return;
   const std::uint64_t state = bodies_hash(engine_);
   if (event == ControlEvent::down && control.name() == kPayControl) {
     if (paid_) visit_->plays.push_back({frames_, state});

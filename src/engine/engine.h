@@ -72,6 +72,7 @@ class ReviewFlow;
 class Engine;
 struct EngineSetup;
 class EngineTap;
+class ReplayHost;
 
 // A rectangle of the screen in pixels, origin at the bottom left.
 struct ScreenRect {
@@ -230,6 +231,9 @@ class Engine {
   // What steers the simulation is shown to `tap` (nullptr: to none); see engine_tap.h.
   void set_tap(EngineTap* tap);
   EngineTap* tap() const { return tap_; }
+  // Who shows a play again for the panels (nullptr: nobody, the button hides).
+  void set_replay_host(ReplayHost* host) { replay_host_ = host; }
+  ReplayHost* replay_host() const { return replay_host_; }
   Random& random() { return random_; }             // the game's own draws
   Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
   Log& log() { return log_; }
@@ -333,6 +337,7 @@ class Engine {
   Random random_;
   Random cosmetic_;
   EngineTap* tap_ = nullptr;
+  ReplayHost* replay_host_ = nullptr;
   Log log_;
   std::unique_ptr<AudioMixer> audio_;  // before the objects: their sources stop voices as they go
   std::function<double()> unscaled_clock_;

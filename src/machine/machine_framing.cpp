@@ -208,7 +208,7 @@ void MachineFraming::update(float dt) {
   if (catch_) halo->set_local_position(catch_->position());
   if (halo->active_self() != (catch_ != nullptr)) halo->set_active(catch_ != nullptr);
   // At a steady pace, eased at both ends below.
-  closeness_ = catch_ ? std::min(1.f, closeness_ + pace) : std::max(0.f, closeness_ - pace);
+  closeness_ = catch_ || hold_close ? std::min(1.f, closeness_ + pace) : std::max(0.f, closeness_ - pace);
   // Smoothstep, so the close view starts and ends gently.
   const float k = closeness_ * closeness_ * (3 - 2 * closeness_);
   Vec3 look = aim;

@@ -54,6 +54,8 @@ class MachineFraming : public Component {
   float close_pitch = 32;  // degrees down in the close view: under the claw's housing, at the catch
   float ease = 1.5f;     // the close view comes and goes in 1/ease seconds
   Ref<GameObject> halo;  // shown on a carried prize, hidden otherwise
+  // A play shown again keeps the close view all through.
+  bool hold_close = false;
 
   // Where the framing left things last frame, for tests and figures.
   float fitted_distance() const { return fitted_; }
