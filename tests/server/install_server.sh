@@ -18,7 +18,9 @@ if "$prefix/bin/purumochi-server" --bogus 2>"$work/err"; then fail "--bogus acce
 grep -q -- '--bogus' "$work/err" || fail "--bogus not named: $(cat "$work/err")"
 
 # The verifier sits beside the server, and neither needs a display or sound.
-[ -x "$prefix/bin/purumochi-verify" ] || fail "no purumochi-verify beside the server"
+"$prefix/bin/purumochi-verify" --version | grep -q '^purumochi-verify [0-9]' || fail "no purumochi-verify beside the server"
+verdict=$(printf 'purumochi-replay 1\n' | "$prefix/bin/purumochi-verify" || true)
+grep -q '^refused not a replay: ' <<<"$verdict" || fail "purumochi-verify on a damaged replay said: $verdict"
 for program in purumochi-server purumochi-verify; do
   needed=$(readelf -d "$prefix/bin/$program" | grep NEEDED || true)
   display='\[lib(SDL2|GL|GLX|OpenGL|EGL|X11|xcb|wayland-client|asound|pulse)[.-]'
