@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -117,6 +118,13 @@ VerifyOutcome ProcessVerifier::verify(const std::string& replay) {
   // a full pipe; a child that is neither done nor over its CPU limit in four
   // times that long (it sleeps, or the machine is swamped) is killed.
   const auto deadline = std::chrono::steady_clock::now() + 4 * cpu_ + std::chrono::seconds(2);
+  // A child that stops reading early must not end this process by SIGPIPE
+  // (the server ignores it; a program that embeds this need not).
+  sigset_t pipe_signal, before;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  bool broken_pipe = false;
   std::size_t written = 0;
   std::string verdict;
   bool killed = false;
@@ -134,7 +142,10 @@ VerifyOutcome ProcessVerifier::verify(const std::string& replay) {
     if (in_write.fd >= 0 && fds[1].revents) {
       const ssize_t n = ::write(in_write.fd, replay.data() + written, replay.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 && errno != EAGAIN && errno != EINTR) in_write.reset();  // it stopped reading
+      if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        broken_pipe = broken_pipe || errno == EPIPE;
+        in_write.reset();  // it stopped reading
+      }
       if (written == replay.size()) in_write.reset();
     }
     if (fds[0].revents) {
@@ -144,6 +155,12 @@ VerifyOutcome ProcessVerifier::verify(const std::string& replay) {
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) out_read.reset();
     }
   }
+  if (broken_pipe) {
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   int status = 0;
   rusage use{};
   while (::wait4(pid, &status, 0, &use) < 0 && errno == EINTR) {

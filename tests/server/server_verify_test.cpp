@@ -316,11 +316,14 @@ TEST(ProcessVerifierTest, ABadVerifierIsRefusedAndTheChildSeesNothingOfTheServer
                        "$(ls -l /proc/$$/fd | grep -c socket) sockets\""),
        VerifyOutcome::Kind::refused, "19 bytes, 0 secrets, 0 sockets"},
       {"cannot be started", (dir.path() / "missing").string(), VerifyOutcome::Kind::unavailable, "cannot run"},
+      // Gone before the replay is written: the write fails, and this process lives on.
+      {"leaves without reading", program("leave", "echo refused early"), VerifyOutcome::Kind::refused, "early"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ProcessVerifier verifier(c.program, std::chrono::seconds(1));
-    const VerifyOutcome o = verifier.verify("purumochi-replay 1\n");
+    const std::string replay = std::string(c.what).starts_with("leaves") ? std::string(1 << 20, 'r') : "purumochi-replay 1\n";
+    const VerifyOutcome o = verifier.verify(replay);
     EXPECT_EQ(o.kind, c.kind);
     EXPECT_NE(o.reason.find(c.says), std::string::npos) << o.reason;
   }
