@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "server/board_place.h"
 #include "server/database.h"
@@ -137,7 +138,11 @@ VerifyOutcome ProcessVerifier::verify(const std::string& replay) {
       break;
     }
     const int ready = ::poll(fds, in_write.fd >= 0 ? 2 : 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno != EINTR) break;
+    if (ready < 0 && errno != EINTR) {
+      ::kill(pid, SIGKILL);  // it cannot be watched any more
+      killed = true;
+      break;
+    }
     if (ready <= 0) continue;
     if (in_write.fd >= 0 && fds[1].revents) {
       const ssize_t n = ::write(in_write.fd, replay.data() + written, replay.size() - written);
@@ -161,9 +166,18 @@ VerifyOutcome ProcessVerifier::verify(const std::string& replay) {
     }
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  // Its output closed, it should be gone; one that lingers has until the deadline.
   int status = 0;
   rusage use{};
-  while (::wait4(pid, &status, 0, &use) < 0 && errno == EINTR) {
+  for (;;) {
+    const pid_t done = ::wait4(pid, &status, killed ? 0 : WNOHANG, &use);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (done == 0 && std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+    } else if (done == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
   VerifyOutcome o = from_verdict(verdict, status, use, cpu_);
   if (killed) o.reason = "it was not verified within " + std::to_string((4 * cpu_ + std::chrono::seconds(2)).count()) + " s";

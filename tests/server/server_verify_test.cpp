@@ -316,6 +316,9 @@ TEST(ProcessVerifierTest, ABadVerifierIsRefusedAndTheChildSeesNothingOfTheServer
                        "$(ls -l /proc/$$/fd | grep -c socket) sockets\""),
        VerifyOutcome::Kind::refused, "19 bytes, 0 secrets, 0 sockets"},
       {"cannot be started", (dir.path() / "missing").string(), VerifyOutcome::Kind::unavailable, "cannot run"},
+      // Its verdict given, it lingers: killed at the deadline (4 x 1 s + 2 s), not waited for.
+      {"lingers after its verdict", program("linger", "cat >/dev/null; echo 'verified 1 1'; exec >&- sleep 60"),
+       VerifyOutcome::Kind::refused, "not verified within 6 s"},
       // Gone before the replay is written: the write fails, and this process lives on.
       {"leaves without reading", program("leave", "echo refused early"), VerifyOutcome::Kind::refused, "early"},
   };
