@@ -12,12 +12,26 @@
 #include "app/runtime.h"
 #include "app/win_check.h"
 
+namespace {
+constexpr const char* kUsage = "usage: purumochi-verify [--resources DIR] < REPLAY\n";
+}
+
 int main(int argc, char** argv) {
   std::filesystem::path resources = pm::app::default_resources();
-  if (argc == 3 && std::string(argv[1]) == "--resources") {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && (first == "--help" || first == "-h")) {
+    std::cout << kUsage << "Re-simulates one replay of a visit from standard input and prints its verdict:\n"
+              << "  verified PLAYS WINS\n  refused WHY\n";
+    return 0;
+  }
+  if (argc == 2 && first == "--version") {
+    std::cout << "purumochi-verify " PURUMOCHI_VERSION "\n";
+    return 0;
+  }
+  if (argc == 3 && first == "--resources") {
     resources = argv[2];
   } else if (argc != 1) {
-    std::cerr << "usage: purumochi-verify [--resources DIR] < REPLAY\n";
+    std::cerr << kUsage;
     return 2;
   }
   std::string text;

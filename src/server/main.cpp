@@ -30,6 +30,7 @@ std::string beside_this_program(const std::string& name) {
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? name : (self.parent_path() / name).string();
 }
+
 extern "C" void on_signal(int) { g_stop = 1; }
 
 }  // namespace
@@ -54,13 +55,14 @@ int main(int argc, char** argv) {
   // Like every setting, a verifier that cannot run stops the start before
   // the database is touched.
   const std::string verifier = config.verifier.empty() ? beside_this_program("purumochi-verify") : config.verifier;
-  if (config.verify_workers > 0 && !config.migrate_only && ::access(verifier.c_str(), X_OK) != 0) {
+  const bool verifying = config.verify_workers > 0 && !config.checked_boards.empty() && !config.migrate_only;
+  if (verifying && ::access(verifier.c_str(), X_OK) != 0) {
     std::cerr << "purumochi-server: cannot run the replay verifier " << verifier << ": " << std::strerror(errno)
               << " (give --verifier FILE, or --verify-workers 0 to leave verifying to other processes)\n";
     return 1;
   }
 
-  if (config.verify_workers >= config.db_pool) {
+  if (verifying && config.verify_workers >= config.db_pool) {
     std::cerr << "purumochi-server: --verify-workers " << config.verify_workers << " would hold every one of the "
               << config.db_pool << " database connections (--db-pool) while verifying; leave some for requests\n";
     return 2;
@@ -101,15 +103,15 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     std::signal(SIGPIPE, SIG_IGN);
-    std::optional<VerifyWorkers> verifying;
-    if (config.verify_workers > 0 && !config.checked_boards.empty()) {
+    std::optional<VerifyWorkers> workers;
+    if (verifying) {
       QueueSettings queue;
       queue.cpu_per_minute = std::chrono::seconds(config.verify_cpu_per_minute);
       queue.worker_name = "pid " + std::to_string(::getpid());
       queue.log = [](const std::string& line) { std::cerr << "purumochi-server: " << line << std::endl; };
-      verifying.emplace(db, std::make_shared<ProcessVerifier>(verifier, std::chrono::seconds(config.verify_cpu_per_replay),
-                                                                config.verifier_resources),
-                        queue, config.verify_workers);
+      auto program = std::make_shared<ProcessVerifier>(verifier, std::chrono::seconds(config.verify_cpu_per_replay),
+                                                       config.verifier_resources);
+      workers.emplace(db, std::move(program), queue, config.verify_workers);
       std::cerr << "purumochi-server: verifying replays with " << verifier << " (" << config.verify_workers
                 << " at once)" << std::endl;
     } else if (!config.checked_boards.empty()) {
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
       }
     }
     front->stop();
-    verifying.reset();
+    workers.reset();
     std::cerr << "purumochi-server: stopped" << std::endl;
   } catch (const std::exception& e) {
     std::cerr << "purumochi-server: " << e.what() << std::endl;

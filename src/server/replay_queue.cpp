@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "server/board_place.h"
 #include "server/database.h"
@@ -117,6 +119,13 @@ VerifyOutcome ProcessVerifier::verify(const std::string& replay) {
   // a full pipe; a child that is neither done nor over its CPU limit in four
   // times that long (it sleeps, or the machine is swamped) is killed.
   const auto deadline = std::chrono::steady_clock::now() + 4 * cpu_ + std::chrono::seconds(2);
+  // A child that stops reading early must not end this process by SIGPIPE
+  // (the server ignores it; a program that embeds this need not).
+  sigset_t pipe_signal, before;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  bool broken_pipe = false;
   std::size_t written = 0;
   std::string verdict;
   bool killed = false;
@@ -129,12 +138,19 @@ VerifyOutcome ProcessVerifier::verify(const std::string& replay) {
       break;
     }
     const int ready = ::poll(fds, in_write.fd >= 0 ? 2 : 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno != EINTR) break;
+    if (ready < 0 && errno != EINTR) {
+      ::kill(pid, SIGKILL);  // it cannot be watched any more
+      killed = true;
+      break;
+    }
     if (ready <= 0) continue;
     if (in_write.fd >= 0 && fds[1].revents) {
       const ssize_t n = ::write(in_write.fd, replay.data() + written, replay.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 && errno != EAGAIN && errno != EINTR) in_write.reset();  // it stopped reading
+      if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        broken_pipe = broken_pipe || errno == EPIPE;
+        in_write.reset();  // it stopped reading
+      }
       if (written == replay.size()) in_write.reset();
     }
     if (fds[0].revents) {
@@ -144,9 +160,24 @@ VerifyOutcome ProcessVerifier::verify(const std::string& replay) {
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) out_read.reset();
     }
   }
+  if (broken_pipe) {
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  // Its output closed, it should be gone; one that lingers has until the deadline.
   int status = 0;
   rusage use{};
-  while (::wait4(pid, &status, 0, &use) < 0 && errno == EINTR) {
+  for (;;) {
+    const pid_t done = ::wait4(pid, &status, killed ? 0 : WNOHANG, &use);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (done == 0 && std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+    } else if (done == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
   VerifyOutcome o = from_verdict(verdict, status, use, cpu_);
   if (killed) o.reason = "it was not verified within " + std::to_string((4 * cpu_ + std::chrono::seconds(2)).count()) + " s";

@@ -18,9 +18,17 @@ if "$prefix/bin/purumochi-server" --bogus 2>"$work/err"; then fail "--bogus acce
 grep -q -- '--bogus' "$work/err" || fail "--bogus not named: $(cat "$work/err")"
 
 # The verifier sits beside the server, and neither needs a display or sound.
-[ -x "$prefix/bin/purumochi-verify" ] || fail "no purumochi-verify beside the server"
+"$prefix/bin/purumochi-verify" --version | grep -q '^purumochi-verify [0-9]' || fail "no purumochi-verify beside the server"
+verdict=$(printf 'purumochi-replay 1\n' | "$prefix/bin/purumochi-verify" || true)
+grep -q '^refused not a replay: ' <<<"$verdict" || fail "purumochi-verify on a damaged replay said: $verdict"
 for program in purumochi-server purumochi-verify; do
-  needed=$(readelf -d "$prefix/bin/$program" | grep NEEDED || true)
+  bin=$prefix/bin/$program
+  calls=$(nm -D --undefined-only "$bin" | awk '{print $NF}' | grep -E '^(SDL_|TTF_|snd_|gl[A-Z]|egl[A-Z]|X[A-Z][a-z]|xcb_|wl_|pa_)' || true)
+  [ -z "$calls" ] || fail "$program calls a display or sound library: $(head -3 <<<"$calls" | tr '\n' ' ')"
+  # A sanitizer build links every library on its link line, used or not
+  # (no --as-needed): there only what is called counts.
+  needed=$(readelf -d "$bin" | grep NEEDED || true)
+  grep -q 'libasan' <<<"$needed" && continue
   display='\[lib(SDL2|GL|GLX|OpenGL|EGL|X11|xcb|wayland-client|asound|pulse)[.-]'
   if grep -Eq "$display" <<<"$needed"; then
     fail "$program needs a display or sound library: $(grep -E "$display" <<<"$needed" | tr -s ' ')"

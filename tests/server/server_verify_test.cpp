@@ -1,7 +1,11 @@
 // A board the server checks: the replays of a player's wins go with their
 // score submits, wait in the queue, and only those the verifier re-simulates
 // to the end raise the player's place; any number of processes share the queue.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -171,36 +175,74 @@ class CountingVerifier final : public Verifier {
   std::atomic<int> distinct_{0}, twice_{0};
 };
 
-TEST_F(ServerVerifyTest, TwoProcessesShareTheQueueWithNoneVerifiedTwiceOrLost) {
+// A purumochi-server program run as a process of its own, until the object goes.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::vector<std::string>& args) {
+    std::vector<std::string> all{PURUMOCHI_SERVER};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    EXPECT_EQ(::posix_spawn(&pid_, argv[0], &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+  }
+  ~ServerProcess() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+ private:
+  pid_t pid_ = 0;
+};
+
+TEST_F(ServerVerifyTest, TwoServerProcessesShareTheQueueWithNoneVerifiedTwiceOrLost) {
   // PURUMOCHI_SHARED_REPLAYS=1000 for the long run.
   const char* env = std::getenv("PURUMOCHI_SHARED_REPLAYS");
   const int total = env ? std::max(1, std::atoi(env)) : 50;
-  TestServer a(database_->conninfo(), checked()), b(database_->conninfo(), checked());
-  Client on_a(a.port()), on_b(b.port());
+  // A stand-in verifier that writes down every replay it is given, once a line.
+  app::TempDir dir;
+  const auto seen = dir.path() / "seen";
+  const auto script = dir.path() / "verify";
+  std::ofstream(script) << "#!/bin/sh\ntail -n 1 >> '" << seen.string() << "'\necho verified 1 1\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+
+  TestServer front(database_->conninfo(), checked());
+  Client c(front.port());
   // Players enough that none has more than 64 waiting.
   const int players = std::max(10, total / 20);
   std::vector<std::string> tokens;
-  for (int p = 0; p < players; ++p) tokens.push_back(player(on_a, "P" + std::to_string(p)));
-  auto verifier = std::make_shared<CountingVerifier>();
-  QueueSettings sa, sb;
-  sa.cpu_per_minute = sb.cpu_per_minute = std::chrono::hours(1);
-  sa.worker_name = "a";
-  sb.worker_name = "b";
+  for (int p = 0; p < players; ++p) tokens.push_back(player(c, "P" + std::to_string(p)));
   {
-    // The two processes verify while the queue fills, through both.
-    VerifyWorkers one(a.db(), verifier, sa, 3), two(b.db(), verifier, sb, 3);
+    // Two programs verify (on ports of their own) while the queue fills.
+    const std::vector<std::string> args{"--database", database_->conninfo(), "--port", "0", "--verify-workers", "3",
+                                        "--verifier", script.string(), "--hash-workers", "1", "--db-pool", "6",
+                                        "--access-log", "/dev/null"};
+    ServerProcess one(args), two(args);
     for (int i = 0; i < total; ++i) {
-      Client& on = i % 2 ? on_b : on_a;
       const std::string replay = "purumochi-replay 1\n# " + std::to_string(i) + "\n";
-      ASSERT_EQ(on.post("/v1/boards/0/scores", {{"score", 1000}, {"replays", {replay}}}, tokens[i % players]).status, 200);
+      ASSERT_EQ(c.post("/v1/boards/0/scores", {{"score", 1000}, {"replays", {replay}}}, tokens[i % players]).status, 200);
     }
+    auto db = front.db().lease();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (one.verified() + two.verified() < total && std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (db->exec("SELECT count(*) FROM replay_queue WHERE state = 'queued'").integer(0, 0) > 0 &&
+           std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_EQ(verifier->distinct(), total);
-  EXPECT_EQ(verifier->twice(), 0);
-  auto db = a.db().lease();
+  std::ifstream in(seen);
+  std::multiset<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  EXPECT_EQ(lines.size(), static_cast<std::size_t>(total));  // none verified twice
+  for (int i = 0; i < total; ++i) EXPECT_EQ(lines.count("# " + std::to_string(i)), 1u) << i;  // none lost
+  auto db = front.db().lease();
   EXPECT_EQ(db->exec("SELECT count(*) FROM replay_queue WHERE state = 'verified'").integer(0, 0), total);
   EXPECT_EQ(db->exec("SELECT count(DISTINCT done_by) FROM replay_queue").integer(0, 0), 2);
   EXPECT_EQ(db->exec("SELECT sum(verified_wins) FROM checked_totals").integer(0, 0), total);
@@ -274,11 +316,17 @@ TEST(ProcessVerifierTest, ABadVerifierIsRefusedAndTheChildSeesNothingOfTheServer
                        "$(ls -l /proc/$$/fd | grep -c socket) sockets\""),
        VerifyOutcome::Kind::refused, "19 bytes, 0 secrets, 0 sockets"},
       {"cannot be started", (dir.path() / "missing").string(), VerifyOutcome::Kind::unavailable, "cannot run"},
+      // Its verdict given, it lingers: killed at the deadline (4 x 1 s + 2 s), not waited for.
+      {"lingers after its verdict", program("linger", "cat >/dev/null; echo 'verified 1 1'; exec >&- sleep 60"),
+       VerifyOutcome::Kind::refused, "not verified within 6 s"},
+      // Gone before the replay is written: the write fails, and this process lives on.
+      {"leaves without reading", program("leave", "echo refused early"), VerifyOutcome::Kind::refused, "early"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ProcessVerifier verifier(c.program, std::chrono::seconds(1));
-    const VerifyOutcome o = verifier.verify("purumochi-replay 1\n");
+    const std::string replay = std::string(c.what).starts_with("leaves") ? std::string(1 << 20, 'r') : "purumochi-replay 1\n";
+    const VerifyOutcome o = verifier.verify(replay);
     EXPECT_EQ(o.kind, c.kind);
     EXPECT_NE(o.reason.find(c.says), std::string::npos) << o.reason;
   }
