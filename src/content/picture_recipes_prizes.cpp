@@ -1,6 +1,7 @@
 // The prize cards: a pastel card per stage, the prize's motif, and its rank
 // badge. Every motif is painted for a 256 px card, centred near (135, 145),
-// clear of the badge at the top left.
+// clear of the badge at the top left. Each prize also has its art without the
+// badge, `NAME.plain`, for a place that shows the rank itself (the win card).
 #include <array>
 #include <cmath>
 
@@ -25,7 +26,7 @@ constexpr StageLook kStageLooks[] = {
     {rgb(0xcfe6ff), rgb(0x6fa2e6)},  // 5 sky
 };
 
-void prize_card(Painter& p, int stage, char rank, void (*motif)(Painter&)) {
+void prize_card(Painter& p, int stage, char rank, void (*motif)(Painter&), bool badge) {
   // The five cards are the same for every prize of a stage: painted once.
   static const std::array<Picture, kStageCount> kCards = [] {
     std::array<Picture, kStageCount> cards;
@@ -37,6 +38,14 @@ void prize_card(Painter& p, int stage, char rank, void (*motif)(Painter&)) {
     return cards;
   }();
   p.draw(kCards[static_cast<std::size_t>(stage - 1)], {0, 0});
+  if (!badge) {
+    // Nothing at the top left to keep clear of: the motif centred.
+    p.save();
+    p.translate({-7, -10});
+    motif(p);
+    p.restore();
+    return;
+  }
   motif(p);
   rank_badge(p, rank);
 }
@@ -615,10 +624,18 @@ void never_won(Painter& p) {
   p.text("？", {128, 132}, 168, {kWhite, rgb(0x9898aa), 8});
 }
 
-#define PRIZE(name, stage, rank, motif) \
-  Recipe { name, 256, 256, [](Painter& p) { prize_card(p, stage, rank, motif); } }
-#define CONSOLE(name, kind, colour) \
-  Recipe { name, 256, 256, [](Painter& p) { prize_card(p, 3, 'S', [](Painter& q) { kind(q, colour); }); } }
+// Each prize twice: with its badge, and plain.
+#define PRIZE(name, stage, rank, motif)                                                     \
+  Recipe{name, 256, 256, [](Painter& p) { prize_card(p, stage, rank, motif, true); }},      \
+      Recipe {                                                                              \
+    name ".plain", 256, 256, [](Painter& p) { prize_card(p, stage, rank, motif, false); }   \
+  }
+#define CONSOLE_MOTIF(kind, colour) [](Painter& q) { kind(q, colour); }
+#define CONSOLE(name, kind, colour)                                                                      \
+  Recipe{name, 256, 256, [](Painter& p) { prize_card(p, 3, 'S', CONSOLE_MOTIF(kind, colour), true); }}, \
+      Recipe {                                                                                           \
+    name ".plain", 256, 256, [](Painter& p) { prize_card(p, 3, 'S', CONSOLE_MOTIF(kind, colour), false); } \
+  }
 
 const Recipe kPrizes[] = {
     PRIZE("e1", 1, 'E', slime),
@@ -656,6 +673,7 @@ const Recipe kPrizes[] = {
 
 #undef PRIZE
 #undef CONSOLE
+#undef CONSOLE_MOTIF
 
 }  // namespace
 

@@ -240,6 +240,12 @@ struct Renderer::Impl {
     gl::DrawArrays(GL_TRIANGLES, 0, quad.count);
   }
 
+  std::string shown_picture(const Image& image) const {
+    if (image.variant.empty()) return image.picture;
+    std::string variant = image.picture + "." + image.variant;
+    return pictures.has(variant) ? variant : image.picture;
+  }
+
   const Texture& picture_texture(const std::string& name) {
     auto it = picture_textures.find(name);
     if (it == picture_textures.end()) {
@@ -369,7 +375,7 @@ struct Renderer::Impl {
         Quad q;
         q.box = e.box;
         q.fill = look(image->color, kDisabledPalette.picture);
-        q.texture = &picture_texture(image->picture);
+        q.texture = &picture_texture(shown_picture(*image));
         draw_quad(q);
       }
       if (const Toggle* toggle = o.get<Toggle>()) draw_toggle(*toggle, e.box);
