@@ -47,8 +47,11 @@ void paint_plate(Painter& p, const Plate& t) {
   p.clear(rgb(0xffffff, 0));
   p.rect({4, 4}, {kPlateWidth - 8, kPlateHeight - 8}, 28,
          {vertical(0, t.light, kPlateHeight, t.deep), rgb(0xffffff), 6});
-  p.text(t.title, {kPlateWidth / 2.0f, 76}, 46, {kWhite, kOutline, 6});
-  p.text(t.caption, {kPlateWidth / 2.0f, 146}, 32, {rgb(0xfff6d8), kOutline, 4});
+  p.text(t.title, {kPlateWidth / 2.0f, 72}, 48, {kWhite, kOutline, 7});
+  // The caption says how the machine plays: as large as its line allows,
+  // white on a dark band, so it reads through the glass.
+  p.rect({22, 116}, {kPlateWidth - 44, 60}, 30, ink(rgb(0x3a2a48, 0.55f), 0));
+  p.text(t.caption, {kPlateWidth / 2.0f, 147}, 35, {kWhite, kOutline, 5});
   sparkle(p, {36, 34}, 10, rgb(0xfff6b0));
 }
 
@@ -156,12 +159,11 @@ void rank_legend(Painter& p) {
   }
 }
 
-// A prize's rank on its own, for a sticker on the prize's box.
+// A prize's rank on its own, for a sticker on the lid of the prize's box.
 template <char Rank>
 void rank_sticker(Painter& p) {
   p.clear(rgb(0xffffff, 0));
-  p.translate({2, 2});
-  rank_badge(p, Rank);
+  rank_tile(p, Rank, 96);
 }
 
 const Recipe kCabinet[] = {
