@@ -44,7 +44,9 @@ struct Plate {
 };
 
 void paint_plate(Painter& p, const Plate& t) {
-  p.clear(rgb(0xffffff, 0));
+  // The plate is a square-cornered board: its corners take the deep colour,
+  // so no white shows round the rounded card up close.
+  p.rect({0, 0}, {kPlateWidth, kPlateHeight}, 0, flat(t.deep));
   p.rect({4, 4}, {kPlateWidth - 8, kPlateHeight - 8}, 28,
          {vertical(0, t.light, kPlateHeight, t.deep), rgb(0xffffff), 6});
   p.text(t.title, {kPlateWidth / 2.0f, 72}, 48, {kWhite, kOutline, 7});
