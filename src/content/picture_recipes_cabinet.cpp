@@ -139,9 +139,10 @@ void glass_sheen(Painter& p) {
   p.save();
   p.translate({128, 128});
   p.rotate(-28);
-  p.rect({-70, -200}, {26, 400}, 0, flat(rgb(0xffffff, 0.22f)));
-  p.rect({-30, -200}, {9, 400}, 0, flat(rgb(0xffffff, 0.16f)));
-  p.rect({60, -200}, {14, 400}, 0, flat(rgb(0xffffff, 0.10f)));
+  // Faint: the streaks say "glass" without washing out the pile behind it.
+  p.rect({-70, -200}, {26, 400}, 0, flat(rgb(0xffffff, 0.13f)));
+  p.rect({-30, -200}, {9, 400}, 0, flat(rgb(0xffffff, 0.09f)));
+  p.rect({60, -200}, {14, 400}, 0, flat(rgb(0xffffff, 0.06f)));
   p.restore();
 }
 

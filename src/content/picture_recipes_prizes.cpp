@@ -39,9 +39,12 @@ void prize_card(Painter& p, int stage, char rank, void (*motif)(Painter&), bool 
   }();
   p.draw(kCards[static_cast<std::size_t>(stage - 1)], {0, 0});
   if (!badge) {
-    // Nothing at the top left to keep clear of: the motif centred.
+    // Centred, a little smaller: the place that shows it puts the rank on a
+    // badge of its own at a corner.
     p.save();
-    p.translate({-7, -10});
+    p.translate({128, 128});
+    p.scale(0.88f);
+    p.translate({-135, -145});
     motif(p);
     p.restore();
     return;
