@@ -46,18 +46,6 @@ void main() {
 }
 )";
 
-GLuint colour_texture(GLsizei w, GLsizei h) {
-  GLuint id = 0;
-  gl::GenTextures(1, &id);
-  gl::BindTexture(GL_TEXTURE_2D, id);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return id;
-}
-
 }  // namespace
 
 SceneTarget::~SceneTarget() {
@@ -89,8 +77,8 @@ bool SceneTarget::begin(Vec2 pixels) {
     drop();
     width_ = w;
     height_ = h;
-    colour_ = colour_texture(w, h);
-    smoothed_ = colour_texture(w, h);
+    colour_ = gl::rgba_texture(w, h, nullptr, GL_NEAREST);
+    smoothed_ = gl::rgba_texture(w, h, nullptr, GL_NEAREST);
     gl::GenFramebuffers(1, &smoothed_framebuffer_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, smoothed_framebuffer_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothed_, 0);
