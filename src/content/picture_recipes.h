@@ -66,6 +66,8 @@ void sparkle(Painter& p, Vec2 centre, float size, Color colour);
 void card(Painter& p, float size, Color base, Color edge);
 // The rank letter ('E' .. 'S') in a round badge at a 256 px card's top left.
 void rank_badge(Painter& p, char rank);
+// The rank letter filling a square tile of `size`, for a sticker read small.
+void rank_tile(Painter& p, char rank, float size);
 
 // Motifs that the machine pictures show inside their cabinets; each is
 // painted for a 256 px card, centred near (135, 145).

@@ -53,11 +53,16 @@ struct Plate {
 };
 
 void paint_plate(Painter& p, const Plate& t) {
-  p.clear(rgb(0xffffff, 0));
+  // The plate is a square-cornered board: its corners take the deep colour,
+  // so no white shows round the rounded card up close.
+  p.rect({0, 0}, {kPlateWidth, kPlateHeight}, 0, flat(t.deep));
   p.rect({4, 4}, {kPlateWidth - 8, kPlateHeight - 8}, 28,
          {vertical(0, t.light, kPlateHeight, t.deep), rgb(0xffffff), 6});
-  p.text(t.title, {kPlateWidth / 2.0f, 76}, 46, {kWhite, kOutline, 6});
-  p.text(t.caption, {kPlateWidth / 2.0f, 146}, 32, {rgb(0xfff6d8), kOutline, 4});
+  p.text(t.title, {kPlateWidth / 2.0f, 72}, 48, {kWhite, kOutline, 7});
+  // The caption says how the machine plays: as large as its line allows,
+  // white on a dark band, so it reads through the glass.
+  p.rect({22, 116}, {kPlateWidth - 44, 60}, 30, ink(rgb(0x3a2a48, 0.55f), 0));
+  p.text(t.caption, {kPlateWidth / 2.0f, 147}, 35, {kWhite, kOutline, 5});
   sparkle(p, {36, 34}, 10, rgb(0xfff6b0));
 }
 
@@ -154,9 +159,10 @@ void glass_sheen(Painter& p) {
   p.save();
   p.translate({128, 128});
   p.rotate(-28);
-  p.rect({-70, -200}, {26, 400}, 0, flat(rgb(0xffffff, 0.22f)));
-  p.rect({-30, -200}, {9, 400}, 0, flat(rgb(0xffffff, 0.16f)));
-  p.rect({60, -200}, {14, 400}, 0, flat(rgb(0xffffff, 0.10f)));
+  // Faint: the streaks say "glass" without washing out the pile behind it.
+  p.rect({-70, -200}, {26, 400}, 0, flat(rgb(0xffffff, 0.13f)));
+  p.rect({-30, -200}, {9, 400}, 0, flat(rgb(0xffffff, 0.09f)));
+  p.rect({60, -200}, {14, 400}, 0, flat(rgb(0xffffff, 0.06f)));
   p.restore();
 }
 
@@ -176,12 +182,11 @@ void rank_legend(Painter& p) {
   }
 }
 
-// A prize's rank on its own, for a sticker on the prize's box.
+// A prize's rank on its own, for a sticker on the lid of the prize's box.
 template <char Rank>
 void rank_sticker(Painter& p) {
   p.clear(rgb(0xffffff, 0));
-  p.translate({2, 2});
-  rank_badge(p, Rank);
+  rank_tile(p, Rank, 96);
 }
 
 const Recipe kShared[] = {

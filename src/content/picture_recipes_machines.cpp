@@ -88,7 +88,9 @@ void paint_cabinet(Painter& p, const Cabinet& c) {
 // ---- What each machine holds ----
 
 // A heap of small capsules further back, so the glass reads as a machine
-// filled well up, with the prizes of the front rows on top of it.
+// filled well up, with the prizes of the front rows on top of it. The
+// capsules take the colours of the machine's own pile, as the player finds
+// it inside.
 void back_heap(Painter& p, std::span<const Color> tops, float top_y) {
   for (int row = 0; row < 2; ++row) {
     const float y = top_y + 18 * static_cast<float>(row);
@@ -103,19 +105,19 @@ void back_heap(Painter& p, std::span<const Color> tops, float top_y) {
 }
 
 void mixed_capsules(Painter& p) {
-  const Color heap[] = {rgb(0xffa85a), rgb(0x7cc4f2), rgb(0xff6f9c), rgb(0x8fe08a), rgb(0xb08ee8), rgb(0xffd84a)};
+  const Color pink = rgb(0xff4d7d), blue = rgb(0x3b8cff), yellow = rgb(0xffc61a), green = rgb(0x2fc466);
+  const Color heap[] = {pink, blue, yellow, green};
   back_heap(p, heap, 150);
   const struct { Vec2 at; Color top; float angle; } kCapsules[] = {
-      {{56, 210}, rgb(0xff6f9c), -20}, {{88, 206}, rgb(0x7cc4f2), 30},  {{122, 210}, rgb(0xffd84a), -40},
-      {{156, 206}, rgb(0x8fe08a), 10}, {{190, 210}, rgb(0xb08ee8), -15}, {{72, 184}, rgb(0xffa85a), 50},
-      {{108, 182}, rgb(0x5fd8c8), -10}, {{142, 180}, rgb(0xff6f9c), 25}, {{176, 184}, rgb(0x7cc4f2), -35},
-      {{204, 186}, rgb(0xffd84a), 15},
+      {{56, 210}, pink, -20},  {{88, 206}, blue, 30},   {{122, 210}, yellow, -40}, {{156, 206}, green, 10},
+      {{190, 210}, pink, -15}, {{72, 184}, yellow, 50}, {{108, 182}, green, -10},  {{142, 180}, blue, 25},
+      {{176, 184}, pink, -35}, {{204, 186}, yellow, 15},
   };
   for (const auto& c : kCapsules) capsule(p, c.at, 15, c.top, c.angle);
 }
 
 void rare_capsules(Painter& p) {
-  const Color heap[] = {rgb(0xf5b82a), rgb(0xffd86a), rgb(0xff8ac0), rgb(0xf5b82a)};
+  const Color heap[] = {rgb(0xffb81a), rgb(0x9a5cff), rgb(0xb4c0d8), rgb(0xffb81a)};
   back_heap(p, heap, 150);
   const struct { Vec2 at; float angle; bool rainbow; } kCapsules[] = {
       {{58, 208}, -20, false}, {{94, 206}, 30, false},  {{130, 210}, -40, true}, {{166, 206}, 10, false},
@@ -123,8 +125,8 @@ void rare_capsules(Painter& p) {
       {{186, 180}, -35, true},
   };
   for (const auto& c : kCapsules)
-    capsule(p, c.at, 16, c.rainbow ? rgb(0xff8ac0) : rgb(0xf5b82a), c.angle,
-            c.rainbow ? rgb(0x9ee6ff) : rgb(0xfff2b0));
+    capsule(p, c.at, 16, c.rainbow ? rgb(0x9a5cff) : rgb(0xffb81a), c.angle,
+            c.rainbow ? rgb(0xd8dee8) : rgb(0xfff2b0));
   sparkle(p, {70, 150}, 11, rgb(0xfff6b0));
   sparkle(p, {176, 146}, 14, rgb(0xffffff));
   sparkle(p, {134, 128}, 8, rgb(0xfff6b0));
@@ -132,7 +134,7 @@ void rare_capsules(Painter& p) {
 }
 
 void consoles(Painter& p) {
-  const Color heap[] = {rgb(0xff9a9a), rgb(0xffd86a), rgb(0x9ad0ff)};
+  const Color heap[] = {rgb(0xff9cc6), rgb(0xc6b2ee), rgb(0xff9cc6)};
   back_heap(p, heap, 176);
   // Two handhelds and a home console, shrunk from their prize motifs.
   auto shrunk = [&](Vec2 at, float k, float angle, void (*motif)(Painter&, int), int colour) {
@@ -168,7 +170,7 @@ void kitchen(Painter& p) {
 }
 
 void gaming_gear(Painter& p) {
-  const Color heap[] = {rgb(0x7c8cff), rgb(0xb08ee8), rgb(0x5fd8c8)};
+  const Color heap[] = {rgb(0xff3d3d), rgb(0xff7a18), rgb(0xf4f0f0)};
   back_heap(p, heap, 176);
   auto shrunk = [&](Vec2 at, float k, float angle, int which) {
     p.save();

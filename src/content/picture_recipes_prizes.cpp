@@ -1,6 +1,7 @@
 // The prize cards: a pastel card per machine, the prize's motif, and its rank
 // badge. Every motif is painted for a 256 px card, centred near (135, 145),
-// clear of the badge at the top left.
+// clear of the badge at the top left. Each prize also has its art without the
+// badge, `NAME.plain`, for a place that shows the rank itself (the win card).
 #include <array>
 #include <cmath>
 #include <vector>
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int kCard = 256;
 
-void prize_card(Painter& p, int stage, char rank, void (*motif)(Painter&)) {
+void prize_card(Painter& p, int stage, char rank, void (*motif)(Painter&), bool badge) {
   // The cards are the same for every prize of a machine, in its card colours: painted once.
   static const std::vector<Picture> kCards = [] {
     std::vector<Picture> cards;
@@ -26,6 +27,17 @@ void prize_card(Painter& p, int stage, char rank, void (*motif)(Painter&)) {
     return cards;
   }();
   if (stage >= 1 && stage <= static_cast<int>(kCards.size())) p.draw(kCards[static_cast<std::size_t>(stage - 1)], {0, 0});
+  if (!badge) {
+    // Centred, a little smaller: the place that shows it puts the rank on a
+    // badge of its own at a corner.
+    p.save();
+    p.translate({128, 128});
+    p.scale(0.88f);
+    p.translate({-135, -145});
+    motif(p);
+    p.restore();
+    return;
+  }
   motif(p);
   rank_badge(p, rank);
 }
@@ -604,10 +616,18 @@ void never_won(Painter& p) {
   p.text("？", {128, 132}, 168, {kWhite, rgb(0x9898aa), 8});
 }
 
-#define PRIZE(name, stage, rank, motif) \
-  Recipe { name, 256, 256, [](Painter& p) { prize_card(p, stage, rank, motif); } }
-#define CONSOLE(name, kind, colour) \
-  Recipe { name, 256, 256, [](Painter& p) { prize_card(p, 3, 'S', [](Painter& q) { kind(q, colour); }); } }
+// Each prize twice: with its badge, and plain.
+#define PRIZE(name, stage, rank, motif)                                                     \
+  Recipe{name, 256, 256, [](Painter& p) { prize_card(p, stage, rank, motif, true); }},      \
+      Recipe {                                                                              \
+    name ".plain", 256, 256, [](Painter& p) { prize_card(p, stage, rank, motif, false); }   \
+  }
+#define CONSOLE_MOTIF(kind, colour) [](Painter& q) { kind(q, colour); }
+#define CONSOLE(name, kind, colour)                                                                      \
+  Recipe{name, 256, 256, [](Painter& p) { prize_card(p, 3, 'S', CONSOLE_MOTIF(kind, colour), true); }}, \
+      Recipe {                                                                                           \
+    name ".plain", 256, 256, [](Painter& p) { prize_card(p, 3, 'S', CONSOLE_MOTIF(kind, colour), false); } \
+  }
 
 const Recipe kPrizes[] = {
     PRIZE("e1", 1, 'E', slime),
@@ -645,6 +665,7 @@ const Recipe kPrizes[] = {
 
 #undef PRIZE
 #undef CONSOLE
+#undef CONSOLE_MOTIF
 
 }  // namespace
 

@@ -73,18 +73,43 @@ void card(Painter& p, float size, Color base, Color edge) {
   p.circle({size * 0.53f, size * 0.56f}, size * 0.36f, flat(rgb(0xffffff, 0.35f)));
 }
 
-void rank_badge(Painter& p, char rank) {
-  struct Look {
-    char rank;
-    Color top, bottom;
-  };
-  static constexpr Look kLooks[] = {
+namespace {
+
+// Each rank's colours, light to deep, shared by its badge and its sticker.
+struct RankLook {
+  char rank;
+  Color top, bottom;
+};
+
+RankLook rank_look(char rank) {
+  static constexpr RankLook kLooks[] = {
       {'E', rgb(0xc7d6e0), rgb(0x8ea6b8)}, {'D', rgb(0x9ee6c8), rgb(0x43b48c)}, {'C', rgb(0xa6cdfa), rgb(0x4f8ee8)},
       {'B', rgb(0xd3bdf6), rgb(0x9470dc)}, {'A', rgb(0xffb0c8), rgb(0xec5684)}, {'S', rgb(0xfff09a), rgb(0xf4a01c)},
   };
-  Look look = kLooks[0];
-  for (const Look& l : kLooks)
-    if (l.rank == rank) look = l;
+  for (const RankLook& l : kLooks)
+    if (l.rank == rank) return l;
+  return kLooks[0];
+}
+
+}  // namespace
+
+void rank_tile(Painter& p, char rank, float size) {
+  // Seen from above a few dozen pixels across: the deep colour edge to edge,
+  // a white rim, and the letter as tall as the tile allows, dark-outlined.
+  // A lid facing the machine's lights comes out about 1.5 times as bright as
+  // it is painted: the colour is painted darker so it shows deep, not pastel.
+  const RankLook look = rank_look(rank);
+  const Color deep = rank == 'E' ? rgb(0x5f7a92) : look.bottom;
+  const float k = rank == 'S' ? 0.8f : 0.62f;  // gold darkened turns brown
+  const Color painted{deep.r * k, deep.g * k, deep.b * k, 1};
+  p.rect({0, 0}, {size, size}, size * 0.18f, {vertical(0, lighter(painted, 0.15f), size, painted), kWhite, size * 0.07f});
+  if (rank == 'S') sparkle(p, {size * 0.8f, size * 0.2f}, size * 0.12f, kWhite);
+  const char letter[] = {rank, 0};
+  p.text(letter, {size / 2, size / 2}, size * 0.78f, {kWhite, kOutline, size * 0.08f});
+}
+
+void rank_badge(Painter& p, char rank) {
+  const RankLook look = rank_look(rank);
   const Vec2 c{46, 46};
   if (rank == 'S') {
     // The top rank shines: a star-rimmed badge and two twinkles.

@@ -12,18 +12,20 @@ void WideLayout::describe(TypeBuilder<WideLayout>& t) {
       .field("anchor_max", &WideLayout::anchor_max)
       .field("pivot", &WideLayout::pivot)
       .field("size", &WideLayout::size)
-      .field("position", &WideLayout::position);
+      .field("position", &WideLayout::position)
+      .field("scale", &WideLayout::scale);
 }
 
 std::string WideLayout::check_scene(const BuiltScene&) const {
   if (!object().get<Rect>()) return "'" + object().name() + "' has no Rect to place";
   if (!(aspect > 0)) return "aspect must be above 0";
+  if (!(scale > 0)) return "scale must be above 0";
   return "";
 }
 
 void WideLayout::start() {
   const Rect& r = *object().get<Rect>();
-  authored_ = {r.anchor_min, r.anchor_max, r.pivot, r.size, object().local_position()};
+  authored_ = {r.anchor_min, r.anchor_max, r.pivot, r.size, object().local_position(), object().local_scale()};
   update(0);
 }
 
@@ -34,6 +36,7 @@ void WideLayout::apply(const Placing& p) {
   r.pivot = p.pivot;
   r.size = p.size;
   object().set_local_position(p.position);
+  object().set_local_scale(p.scale);
 }
 
 void WideLayout::update(float) {
@@ -41,7 +44,8 @@ void WideLayout::update(float) {
   const bool wide = canvas.y > 0 && canvas.x >= aspect * canvas.y;
   if (wide == wide_) return;
   wide_ = wide;
-  apply(wide ? Placing{anchor_min, anchor_max, pivot, size, position} : authored_);
+  const Vec3 wide_scale{authored_.scale.x * scale, authored_.scale.y * scale, authored_.scale.z};
+  apply(wide ? Placing{anchor_min, anchor_max, pivot, size, position, wide_scale} : authored_);
 }
 
 }  // namespace pm::machine

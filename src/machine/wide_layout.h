@@ -29,13 +29,14 @@ class WideLayout : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 size{100, 100};
   Vec3 position;
+  float scale = 1;  // the element and what it holds, larger on a wide canvas
 
   bool wide() const { return wide_; }
 
  private:
   struct Placing {
     Vec2 anchor_min, anchor_max, pivot, size;
-    Vec3 position;
+    Vec3 position, scale;
   };
   void apply(const Placing& p);
 

@@ -70,4 +70,17 @@ bool Program::build(const char* vertex_body, const char* fragment_body,
   return true;
 }
 
+GLuint rgba_texture(GLsizei w, GLsizei h, const void* pixels, GLint filter) {
+  GLuint id = 0;
+  GenTextures(1, &id);
+  BindTexture(GL_TEXTURE_2D, id);
+  PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
 }  // namespace pm::gl

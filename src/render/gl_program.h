@@ -30,4 +30,8 @@ class Program {
   std::map<std::string, GLint, std::less<>> uniforms_;
 };
 
+// A new RGBA8 texture of w x h, clamped at its edges, from `pixels` (rows of
+// bytes, any alignment) or left undefined when null.
+GLuint rgba_texture(GLsizei w, GLsizei h, const void* pixels, GLint filter);
+
 }  // namespace pm::gl

@@ -193,14 +193,7 @@ struct Renderer::Impl {
     Texture t;
     t.width = w;
     t.height = h;
-    gl::GenTextures(1, &t.id);
-    gl::BindTexture(GL_TEXTURE_2D, t.id);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.id = gl::rgba_texture(w, h, rgba, GL_LINEAR);
     return t;
   }
 
@@ -238,6 +231,12 @@ struct Renderer::Impl {
     }
     gl::BindTexture(GL_TEXTURE_2D, q.texture ? q.texture->id : white.id);
     gl::DrawArrays(GL_TRIANGLES, 0, quad.count);
+  }
+
+  std::string shown_picture(const Image& image) const {
+    if (image.variant.empty()) return image.picture;
+    std::string variant = image.picture + "." + image.variant;
+    return pictures.has(variant) ? variant : image.picture;
   }
 
   const Texture& picture_texture(const std::string& name) {
@@ -369,7 +368,7 @@ struct Renderer::Impl {
         Quad q;
         q.box = e.box;
         q.fill = look(image->color, kDisabledPalette.picture);
-        q.texture = &picture_texture(image->picture);
+        q.texture = &picture_texture(shown_picture(*image));
         draw_quad(q);
       }
       if (const Toggle* toggle = o.get<Toggle>()) draw_toggle(*toggle, e.box);

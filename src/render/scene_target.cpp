@@ -46,18 +46,6 @@ void main() {
 }
 )";
 
-GLuint colour_texture(GLsizei w, GLsizei h) {
-  GLuint id = 0;
-  gl::GenTextures(1, &id);
-  gl::BindTexture(GL_TEXTURE_2D, id);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return id;
-}
-
 }  // namespace
 
 SceneTarget::~SceneTarget() {
@@ -72,6 +60,7 @@ void SceneTarget::drop() {
   if (smoothed_) gl::DeleteTextures(1, &smoothed_);
   if (depth_) gl::DeleteRenderbuffers(1, &depth_);
   framebuffer_ = smoothed_framebuffer_ = colour_ = smoothed_ = depth_ = 0;
+  smoothed_kept_ = false;
   width_ = height_ = 0;
 }
 
@@ -89,8 +78,8 @@ bool SceneTarget::begin(Vec2 pixels) {
     drop();
     width_ = w;
     height_ = h;
-    colour_ = colour_texture(w, h);
-    smoothed_ = colour_texture(w, h);
+    colour_ = gl::rgba_texture(w, h, nullptr, GL_NEAREST);
+    smoothed_ = gl::rgba_texture(w, h, nullptr, GL_NEAREST);
     gl::GenFramebuffers(1, &smoothed_framebuffer_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, smoothed_framebuffer_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothed_, 0);
@@ -111,8 +100,19 @@ void SceneTarget::smooth(const MeshPass::Bounds& area) {
   gl::DrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+// The whole covered area smoothed into the bound framebuffer, the rest
+// cleared to the background: outside what the meshes cover the scene is its
+// background, and a clear is all that needs.
+void SceneTarget::smooth_whole(const MeshPass& meshes) {
+  const Color background = meshes.background();
+  gl::ClearColor(background.r, background.g, background.b, 1);
+  gl::Clear(GL_COLOR_BUFFER_BIT);
+  gl::Enable(GL_SCISSOR_TEST);
+  if (!meshes.covered().empty()) smooth(meshes.covered());
+  gl::Disable(GL_SCISSOR_TEST);
+}
+
 void SceneTarget::finish(GLuint framebuffer, const MeshPass& meshes) {
-  gl::BindFramebuffer(GL_FRAMEBUFFER, smoothed_framebuffer_);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_BLEND);
   gl::Disable(GL_CULL_FACE);
@@ -122,21 +122,25 @@ void SceneTarget::finish(GLuint framebuffer, const MeshPass& meshes) {
   gl::BindTexture(GL_TEXTURE_2D, colour_);
   gl::Uniform1i(u_scene_, 0);
   if (meshes.redrew_whole()) {
-    // Outside what the meshes cover the scene is its background: a clear is
-    // all that needs.
-    const Color background = meshes.background();
-    gl::ClearColor(background.r, background.g, background.b, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT);
-    gl::Enable(GL_SCISSOR_TEST);
-    if (!meshes.covered().empty()) smooth(meshes.covered());
+    // Every pixel is smoothed anyway: straight to the screen, no copy. The
+    // kept texture is brought up to date once parts are redrawn again.
+    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    smooth_whole(meshes);
+    smoothed_kept_ = false;
+    return;
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, smoothed_framebuffer_);
+  if (!smoothed_kept_) {
+    smooth_whole(meshes);
+    smoothed_kept_ = true;
   } else {
     // A smoothed pixel reads its neighbours: a pixel next to a redrawn one
     // may change too.
     gl::Enable(GL_SCISSOR_TEST);
     for (const MeshPass::Bounds& a : meshes.redrawn_areas())
       smooth({std::max(0, a.x0 - 1), std::max(0, a.y0 - 1), std::min(width_, a.x1 + 1), std::min(height_, a.y1 + 1)});
+    gl::Disable(GL_SCISSOR_TEST);
   }
-  gl::Disable(GL_SCISSOR_TEST);
   // A copy of alike pixels: the rasteriser moves memory, it runs no shader.
   gl::BindFramebuffer(GL_READ_FRAMEBUFFER, smoothed_framebuffer_);
   gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);

@@ -12,7 +12,8 @@
 // The smoothed scene is kept in a texture of its own between frames: a frame
 // that redrew only part of the scene (the claw on its way) smooths only those
 // pixels again, and a copy of the texture (a blit) brings the whole scene to
-// the screen. On a
+// the screen. A frame drawn whole (the view moving) is smoothed straight to
+// the screen; the texture catches up on the next frame drawn in part. On a
 // software rasteriser the smoothing of every pixel cost about half of a
 // frame's floor; the copy costs a fraction of it.
 #pragma once
@@ -48,10 +49,12 @@ class SceneTarget {
  private:
   void drop();
   void smooth(const MeshPass::Bounds& area);
+  void smooth_whole(const MeshPass& meshes);
   gl::Program program_;
   GLint u_scene_ = -1;
   GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0, vao_ = 0;
   GLuint smoothed_framebuffer_ = 0, smoothed_ = 0;  // the smoothed scene, kept
+  bool smoothed_kept_ = false;  // `smoothed_` holds the scene as last drawn
   GLsizei width_ = 0, height_ = 0;
 };
 

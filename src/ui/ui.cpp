@@ -48,7 +48,9 @@ void Text::describe(TypeBuilder<Text>& t) {
       .field("ellipsis", &Text::ellipsis);
 }
 
-void Image::describe(TypeBuilder<Image>& t) { t.field("picture", &Image::picture).field("color", &Image::color); }
+void Image::describe(TypeBuilder<Image>& t) {
+  t.field("picture", &Image::picture).field("color", &Image::color).field("variant", &Image::variant);
+}
 
 void Panel::describe(TypeBuilder<Panel>& t) {
   t.field("color", &Panel::color)

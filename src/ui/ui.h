@@ -60,6 +60,9 @@ struct Image : Component {
 
   std::string picture;
   Color color{1, 1, 1, 1};
+  // Shows the picture's variant `PICTURE.VARIANT` where one is painted (a
+  // prize's art without its rank badge), the picture itself otherwise.
+  std::string variant;
 };
 
 // A filled background; showing and hiding happens on its object.

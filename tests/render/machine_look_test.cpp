@@ -258,7 +258,7 @@ TEST_F(MachineLookTest, FrontViewFramesThePileBetweenTheControls) {
 }
 
 // Two machines built alike take the same change; one is drawn before and
-// after it (so the second frame is drawn again only where the change lies),
+// after it (so the later frames are drawn again only where the changes lie),
 // the other only after it, whole. Both pictures must be the same.
 TEST_F(MachineLookTest, AFramePartlyDrawnAgainComesOutAsAWholeOne) {
   const long frame = static_cast<long>(kPixels.x * kPixels.y);
@@ -302,6 +302,13 @@ TEST_F(MachineLookTest, AFramePartlyDrawnAgainComesOutAsAWholeOne) {
       GameObject* claw = e->find("Claw");
       claw->set_position(claw->position() + Vec3{-0.4f, 0, 0});
       for (int i = 0; i < 60; ++i) e->run_frame(1.0f / 60);
+    }
+    renderer_->render(*drawn_twice);
+    // One frame drawn in part before the change, as while a player steers,
+    // so the change is drawn over a scene kept from frames drawn in part.
+    for (Engine* e : {drawn_twice.get(), drawn_once.get()}) {
+      GameObject* claw = e->find("Claw");
+      claw->set_position(claw->position() + Vec3{0, 0, 0.05f});
     }
     renderer_->render(*drawn_twice);
     c.apply(*drawn_twice);

@@ -131,6 +131,27 @@ TEST_F(RenderTest, DisabledControlsShareOneOpaquePalette) {
   }
 }
 
+// A picture's variant shows where one is painted (a prize without its
+// badge); an unknown variant falls back to the picture itself, never to the
+// missing-picture checker.
+TEST_F(RenderTest, AnImageShowsItsPicturesVariantWhereThereIsOne) {
+  auto engine = test_scene_engine();
+  auto* image = static_cast<Image*>(engine->add_component(*engine->find("ShownPanel"), "Image"));
+  auto drawn = [&](const std::string& picture, const std::string& variant) {
+    image->picture = picture;
+    image->variant = variant;
+    engine->run_frame(1.0f / 60);
+    std::vector<int> channels;
+    for (const Rgb& c : inside(renderer_->render(*engine), {40, 1020, 160, 1140})) channels.insert(channels.end(), {c.r, c.g, c.b});
+    return channels;
+  };
+  const std::vector<int> badged = drawn("s1", ""), plain = drawn("s1.plain", "");
+  EXPECT_NE(badged, plain);
+  EXPECT_EQ(drawn("s1", "plain"), plain);
+  EXPECT_EQ(drawn("s1", "no_such_variant"), badged);
+  EXPECT_EQ(log_.count("not known"), 0);
+}
+
 // The renderer keeps a scene that would come out the same; any change to
 // what the scene is made of must still be drawn.
 TEST_F(RenderTest, AnUnchangedSceneComesOutTheSameAndAChangedOneIsDrawnAgain) {

@@ -152,7 +152,8 @@ wait 0.6
 expect text col.page 1/5
 expect text col.stage ステージ1
 expect text col.ko3 4
-expect pos PageStrip 0,6.2,0
+# (Its window stands 26 below the middle: the strip rests at 6.2 within it.)
+expect pos PageStrip 0,-19.8,0
 # Turning pages moved no coins.
 expect field ikerude.money 49
 

@@ -7,6 +7,8 @@ frame 2
 touch @del S
 frame
 expect shown WinPanel true
+# The fanfare starts in the frame the card pops in.
+expect plays WinSound 1
 expect text WinRankLetter S
 expect field WinFlourish.badge WinRankBadge
 expect field Confetti.amount 40
@@ -38,6 +40,8 @@ click PayButton
 frame
 touch @del hazure
 frame
+expect shown MissPanel true
+expect plays MissSound 1
 click ResultClose
 call gui.modo
 frame 2
