@@ -65,7 +65,9 @@ TEST(MachinePile, EachCapsuleMachineKeepsItsPileAcrossTheFloorAndUpTheSlopes) {
     // Bottom-layer centres stand 0.19 up, none sunk into the floor; on the
     // fuller machines some lie on others (0.3 and more up).
     EXPECT_GT(lo.y, 0.17f);
-    if (c.layered) EXPECT_GT(above, c.capsules / 8);
+    if (c.layered) {
+      EXPECT_GT(above, c.capsules / 8);
+    }
   }
 }
 
