@@ -175,7 +175,12 @@ class Check final : public EngineTap {
     if (e.kind == ReplayEvent::Kind::down && e.name == kPayControl) {
       if (play_ > 0) end_play(state);
       if (departed()) return;
-      if (play_ == 0) play_ = 1;
+      if (play_ == 0) {
+        play_ = 1;
+        // The machine stocks and tags its prizes in its first frames: the
+        // first play's bodies are the ones there as it is paid for.
+        note_bodies();
+      }
     }
     GameObject* control = control_named(e.name);
     if (!control) return depart("no shown control " + e.name + " to use");
@@ -209,10 +214,14 @@ class Check final : public EngineTap {
     begin_play_watch();
   }
 
-  void begin_play_watch() {
+  void note_bodies() {
     bodies_.clear();
     for (GameObject* o : engine_.objects())
       if (o->get<RigidBody>() && !o->removal_requested()) bodies_[o->serial()] = o->name() + "(" + o->tag() + ")";
+  }
+
+  void begin_play_watch() {
+    note_bodies();
     panel_.clear();
     coins_before_ = data::Coins::balance(engine_);
     play_from_ = frames_;

@@ -13,10 +13,10 @@
 
 namespace pm::test {
 
-// Stage 2, fair rig, seed 1: six plays of which the fourth wins one prize.
-inline constexpr int kWinningPlay = 4;
+// Stage 1, fair rig, seed 1: six plays of which the fifth wins one prize.
+inline constexpr int kWinningPlay = 5;
 
-inline app::Replay recorded_visit(int stage = 2, int plays = 6, app::RigMode rig = app::RigMode::fair) {
+inline app::Replay recorded_visit(int stage = 1, int plays = 6, app::RigMode rig = app::RigMode::fair) {
   app::TempDir dir;
   app::RuntimeOptions options;
   options.data_dir = dir.path();
