@@ -8,7 +8,7 @@
 #include "audio/audio_mixer.h"
 #include "backends/accounts.h"
 #include "backends/ad_network.h"
-#include "device/device.h"
+#include "platform/device.h"
 #include "device/notifications.h"
 #include "device/web.h"
 #include "engine/text_format.h"

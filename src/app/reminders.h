@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "device/desktop_notifier.h"
+#include "platform/notifier.h"
 #include "device/notifications.h"
 #include "engine/date_time.h"
 

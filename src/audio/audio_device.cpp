@@ -1,24 +1,16 @@
 #include "audio/audio_device.h"
 
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <alsa/asoundlib.h>
-#endif
 
 #include <cstring>
 
 #include "audio/audio_mixer.h"
 #include "engine/log.h"
+#include "platform/platform.h"
 
 namespace pm {
 
 namespace {
-#ifndef __EMSCRIPTEN__
-// ALSA prints its own complaints (no card, unknown PCM) to stderr; the one
-// line below already says the game runs silent.
-void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
-#endif
-
 std::string reason(const char* why) { return why && *why ? why : "unknown reason"; }
 void report_silent(Log& log, const char* why) { log.write("no audio device (" + reason(why) + "): running silent"); }
 
@@ -26,9 +18,7 @@ constexpr std::uint64_t kRetryMs = 3000;
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open(AudioMixer& mixer, Log& log) {
-#ifndef __EMSCRIPTEN__
-  snd_lib_error_set_handler(quiet_alsa);
-#endif
+  quiet_sound_system();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     report_silent(log, SDL_GetError());
     return nullptr;

@@ -22,6 +22,7 @@
 
 #include "storage/account_store.h"
 #include "engine/utf8.h"
+#include "platform/platform.h"
 
 namespace pm {
 
@@ -246,15 +247,15 @@ class LocalAccounts final : public AccountBackend {
   }
 
   void submit(std::unique_ptr<Job> job) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A page without threads does the work here (the password hash holds
-    // this frame up); the completion still arrives by a later poll.
-    Outcome done = perform(*job);
-    std::lock_guard lock(mutex_);
-    finished_through_ = done.id;
-    finished_.push_back(std::move(done));
-    return;
-#endif
+    if (!platform_traits().worker_threads) {
+      // A page without threads does the work here (the password hash holds
+      // this frame up); the completion still arrives by a later poll.
+      Outcome done = perform(*job);
+      std::lock_guard lock(mutex_);
+      finished_through_ = done.id;
+      finished_.push_back(std::move(done));
+      return;
+    }
     // Started by the first request: a game that never uses accounts runs no
     // extra thread.
     if (!worker_.joinable()) {

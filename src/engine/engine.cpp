@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "audio/audio_mixer.h"
-#include "device/device.h"
+#include "platform/device.h"
 #include "device/notifications.h"
 #include "device/web.h"
 #include "engine/datafile.h"

@@ -37,7 +37,7 @@ class Device {
     WebLimits limits;
     limits.connect_timeout_ms = 2000;
     limits.total_timeout_ms = 5000;
-    setup.web = make_curl_transport(limits);
+    setup.web = make_web_transport(limits);
     app::add_backends(setup);
     engine_ = std::make_unique<Engine>(app::game_registry(), std::move(setup));
   }

@@ -1,4 +1,4 @@
-#include "device/device.h"
+#include "platform/device.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -2,8 +2,8 @@
 // text ever passes through a shell. Their output goes to /dev/null (it would
 // only clutter the game's terminal) and each child is waited for on a small
 // detached thread, so none is left behind as a zombie.
-#include "device/device.h"
-#include "device/link_text.h"
+#include "platform/device.h"
+#include "platform/link_text.h"
 
 #include <fcntl.h>
 #include <ifaddrs.h>

@@ -1,6 +1,8 @@
 // The desktop's notification service (the freedesktop.org notification
 // service on the session bus, through libnotify). Used by the game while it
-// runs and by `purumochi notifications --deliver-due` while it is closed.
+// runs and by `purumochi notifications --deliver-due` while it is closed. A
+// page has none (platform_traits().desktop_notifications is false): there
+// both calls say so and show nothing.
 #pragma once
 
 #include <filesystem>

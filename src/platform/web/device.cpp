@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "device/device.h"
-#include "device/link_text.h"
+#include "platform/device.h"
+#include "platform/link_text.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "device/desktop_notifier.h"
+#include "platform/notifier.h"
 
 #include <libnotify/notify.h>
 
