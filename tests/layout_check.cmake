@@ -8,23 +8,24 @@
 # include. The table points one way (every folder named on a row comes on an
 # earlier row); a new include across folders fails until its edge is added
 # here, where the order shows whether it points down.
-cmake_policy(SET CMP0007 NEW)  # "platform|" splits into a name and an empty list
+cmake_policy(SET CMP0007 NEW)  # "base|" splits into a name and an empty list
 set(layers
-  "platform|"
-  "storage|"
-  "engine|platform storage"
-  "physics|engine"
-  "audio|platform engine"
-  "device|platform engine"
-  "backends|platform engine storage device"
-  "ui|engine audio physics backends"
-  "render|platform engine physics ui backends"
-  "content|audio render"
-  "data|engine storage"
-  "machine|engine storage data physics audio render ui"
-  "lobby|platform engine storage data device audio backends ui"
-  "services|platform engine storage data audio backends ui"
-  "app|platform storage engine physics audio device backends ui render content data machine lobby services"
+  "base|"
+  "platform|base"
+  "storage|base"
+  "engine|base platform storage"
+  "physics|base engine"
+  "audio|base platform engine"
+  "device|base platform engine"
+  "backends|base platform engine storage device"
+  "ui|base engine audio physics backends"
+  "render|base platform engine physics ui backends"
+  "content|base audio render"
+  "data|base engine storage"
+  "machine|base engine storage data physics audio render ui"
+  "lobby|base platform engine storage data device audio backends ui"
+  "services|base platform engine storage data audio backends ui"
+  "app|base platform storage engine physics audio device backends ui render content data machine lobby services"
   "server|")
 # The edges that still point up, each with why. One that is no longer there
 # fails too, so that this list only shrinks.
@@ -55,7 +56,7 @@ set(rules
   "glib|platform"
   "alsa/|platform"
   "emscripten|platform")
-set(engine_folders platform engine storage physics render audio ui device backends)
+set(engine_folders base platform engine storage physics render audio ui device backends)
 set(game_folders content data machine lobby services app)
 file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
 set(failures "")

@@ -17,7 +17,6 @@
 #include "device/file_lock.h"
 #include "device/notifications.h"
 #include "ui/engine_types.h"
-#include "ui/ui.h"
 #include "services/register.h"
 #include "audio/audio_mixer.h"
 #include "platform/device.h"

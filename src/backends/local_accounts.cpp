@@ -223,14 +223,17 @@ class LocalAccounts final : public AccountBackend {
     if (!sodium_ready()) {
       reason = "the password library (libsodium) could not start";
     } else {
-      store_ = AccountStore::open(setup_.file, reason);
-      if (store_) {
+      auto opened = AccountStore::try_open(setup_.file);
+      if (opened) {
+        store_ = std::move(*opened);
         try {
           if (auto user = store_->session_user()) current_ = AccountUser{std::to_string(user->id), user->name};
-        } catch (const AccountStoreError& e) {
+        } catch (const StoreError& e) {
           reason = e.what();
           store_.reset();
         }
+      } else {
+        reason = opened.reason();
       }
     }
     if (!store_) write_log("accounts: " + reason + "; account requests will fail until it is fixed");

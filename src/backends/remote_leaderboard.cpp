@@ -9,7 +9,6 @@
 // the panel shows the score that was just sent.
 #include <cmath>
 #include <deque>
-#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace pm {
 
 enum class Reachability { not_reachable, carrier, lan };
@@ -19,9 +21,9 @@ std::span<const std::string_view> enum_names(Reachability);
 Reachability probe_reachability();
 
 // Starts `argv[0]` (looked up in PATH) with `argv`, without a shell and
-// without waiting for it; the child is reaped in the background. False, with
-// `error`, when the program cannot be started.
-bool spawn_detached(const std::vector<std::string>& argv, std::string& error);
+// without waiting for it; the child is reaped in the background. Refused
+// when the program cannot be started.
+Result<> spawn_detached(const std::vector<std::string>& argv);
 
 // True when `program` is an executable file on PATH.
 bool program_on_path(std::string_view program);
@@ -29,6 +31,6 @@ bool program_on_path(std::string_view program);
 // Hands `link` to the desktop's opener (`xdg-open LINK`). Links that start
 // with '-' or hold control characters are refused, so the opener can never
 // take one for an option.
-bool open_link_on_desktop(const std::string& link, std::string& error);
+Result<> open_link_on_desktop(const std::string& link);
 
 }  // namespace pm

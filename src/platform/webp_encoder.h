@@ -9,20 +9,22 @@
 #include <memory>
 #include <string>
 
+#include "base/result.h"
+
 namespace pm {
 
 class WebpEncoder {
  public:
-  // nullptr with `error` when no encoder can be made for frames of this size.
-  static std::unique_ptr<WebpEncoder> start(int width, int height, std::string& error);
+  // Refused when no encoder can be made for frames of this size.
+  static Result<std::unique_ptr<WebpEncoder>> start(int width, int height);
   ~WebpEncoder();
   WebpEncoder(const WebpEncoder&) = delete;
   WebpEncoder& operator=(const WebpEncoder&) = delete;
 
   // Adds a frame of width * height * 4 bytes, shown from `time_ms` on.
-  bool add(const std::uint8_t* rgba, int time_ms, std::string& error);
-  // Ends the last frame at `end_ms` and writes the file; the bytes written, or 0 with `error`.
-  std::size_t write(const std::filesystem::path& path, int end_ms, std::string& error);
+  Result<> add(const std::uint8_t* rgba, int time_ms);
+  // Ends the last frame at `end_ms` and writes the file; the bytes written.
+  Result<std::size_t> write(const std::filesystem::path& path, int end_ms);
 
   struct State;
 
