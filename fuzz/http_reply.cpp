@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "device/web.h"
+#include "platform/scripted_web.h"
 #include "engine/date_time.h"
 #include "fuzz_support.h"
 #include "loopback.h"

@@ -19,7 +19,7 @@ set(layers
   "device|base platform engine"
   "backends|base platform engine storage device"
   "ui|base engine audio physics backends"
-  "render|base platform engine physics ui backends"
+  "render|base platform engine physics audio ui backends"
   "content|base audio render"
   "data|base engine storage"
   "machine|base engine storage data physics audio render ui"
@@ -31,9 +31,7 @@ set(layers
 # fails too, so that this list only shrinks.
 set(upward
   "engine>physics|the engine owns the physics world and steps it in its frame"
-  "engine>audio|the engine owns the mixer, which it pauses with the app and clears at a new launch"
-  "engine>device|the engine holds the data directory's lock and the notification schedule, and starts with the scripted web transport"
-  "ui>render|the list of built-in component types (ui/engine_types.cpp) names the renderer's")
+  "engine>audio|the engine owns the mixer, which it pauses with the app and clears at a new launch")
 set(rules
   "SDL|render audio"
   "GL/|render"

@@ -15,7 +15,7 @@
 #include "app/reminders.h"
 #include "app/session.h"
 #include "app/window_host.h"
-#include "device/file_lock.h"
+#include "platform/file_lock.h"
 #include "engine/engine.h"
 #include "render/window.h"
 #include "storage/settings_store.h"

@@ -9,8 +9,8 @@
 #include "backends/accounts.h"
 #include "backends/ad_network.h"
 #include "platform/device.h"
-#include "device/notifications.h"
-#include "device/web.h"
+#include "engine/notifications.h"
+#include "platform/scripted_web.h"
 #include "engine/text_format.h"
 
 namespace pm::app {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "content/register.h"
-#include "device/file_lock.h"
+#include "platform/file_lock.h"
 #include "engine/log.h"
 #include "render/picture_library.h"
 #include "render/png_file.h"

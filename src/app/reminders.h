@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/notifier.h"
-#include "device/notifications.h"
+#include "engine/notifications.h"
 #include "engine/date_time.h"
 
 namespace pm::app {

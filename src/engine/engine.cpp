@@ -7,8 +7,8 @@
 
 #include "audio/audio_mixer.h"
 #include "platform/device.h"
-#include "device/notifications.h"
-#include "device/web.h"
+#include "engine/notifications.h"
+#include "platform/scripted_web.h"
 #include "engine/datafile.h"
 #include "engine/owned.h"
 #include "engine/routine.h"

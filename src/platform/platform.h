@@ -2,7 +2,8 @@
 // Each has its own folder beside this file (desktop/, web/); the build takes
 // the one it is for, and the rest of the game asks here instead of testing
 // which it is. The platform's services have their own headers in this folder:
-// device.h (reachability, helper programs, links), web_transport.h,
+// device.h (reachability, helper programs, links), web_transport.h (and
+// scripted_web.h, the headless transport every platform has), file_lock.h,
 // notifier.h, font_file.h, webp_encoder.h; web/ adds the page's own.
 #pragma once
 

@@ -13,7 +13,7 @@
 #include "engine/engine.h"
 #include "lobby/date2.h"
 #include "device/http_server.h"
-#include "device/web.h"
+#include "platform/scripted_web.h"
 #include "storage/settings_store.h"
 
 namespace pm {

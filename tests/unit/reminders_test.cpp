@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/runtime.h"
-#include "device/file_lock.h"
+#include "platform/file_lock.h"
 #include "engine/log.h"
 
 namespace pm {

@@ -1,4 +1,4 @@
-#include "device/web.h"
+#include "platform/scripted_web.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

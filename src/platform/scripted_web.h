@@ -1,6 +1,7 @@
-// Web requests (platform/web_transport.h) and the scripted transport that
-// the driver and the tests use: every request is answered with a set reply
-// or error two polls after it was made, on every platform.
+// The headless web transport, on every platform: what the driver and the
+// tests use, and what an engine starts with when its host gives it none.
+// Every request is answered with a set reply or error two polls after it was
+// made; no network is touched.
 #pragma once
 
 #include <cstddef>
