@@ -69,17 +69,16 @@ int deliver_due_reminders(const DueDelivery& d, std::ostream& out, std::ostream&
   const auto& all = schedule.all();
   if (std::none_of(all.begin(), all.end(), [&](const Notification& n) { return !n.shown && n.fire_at <= d.now; }))
     return 0;
-  if (!d.service_available(error)) {
-    err << "purumochi notifications: reminders not shown: " << error << "\n";
+  if (auto available = d.service_available(); !available) {
+    err << "purumochi notifications: reminders not shown: " << available.reason() << "\n";
     return 1;
   }
   int failed = 0;
   schedule.deliver_due(d.now, [&](const Notification& n) {
-    std::string why;
-    if (d.show(n, why)) {
+    if (auto shown = d.show(n)) {
       out << "shown: " << n.title << ": " << n.text << " (#" << n.number << ", due " << n.fire_at.text() << ")\n";
     } else {
-      err << "purumochi notifications: '" << n.text << "' not shown: " << why << "\n";
+      err << "purumochi notifications: '" << n.text << "' not shown: " << shown.reason() << "\n";
       ++failed;
     }
   });

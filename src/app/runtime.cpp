@@ -113,7 +113,9 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
     // A page has no desktop to show reminders on.
     if (platform_traits().desktop_notifications)
       setup.show_notification = [icons = icon_cache_dir()](const Notification& n, std::string& error) {
-        return show_on_desktop(desktop_notice(n, icons), error);
+        auto shown = show_on_desktop(desktop_notice(n, icons));
+        if (!shown) error = shown.reason();
+        return shown.ok();
       };
     setup.local_clock = local_now;
     setup.reachability = probe_reachability;

@@ -24,15 +24,14 @@ std::unique_ptr<AudioDevice> AudioDevice::open(AudioMixer& mixer, Log& log) {
     return nullptr;
   }
   std::unique_ptr<AudioDevice> device(new AudioDevice(mixer, log));
-  std::string why;
-  if (!device->open_default(why)) {
-    report_silent(log, why.c_str());
+  if (auto opened = device->open_default(); !opened) {
+    report_silent(log, opened.reason().c_str());
     device.reset();
   }
   return device;
 }
 
-bool AudioDevice::open_default(std::string& why) {
+Result<> AudioDevice::open_default() {
   SDL_AudioSpec want{};
   want.freq = mixer_.rate();
   want.format = AUDIO_F32SYS;
@@ -44,10 +43,7 @@ bool AudioDevice::open_default(std::string& why) {
   // The rate may change (SDL's own conversion between rates is poor in the
   // versions we build on); format and channels may not, SDL converts those.
   SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (id == 0) {
-    why = reason(SDL_GetError());
-    return false;
-  }
+  if (id == 0) return Refusal{reason(SDL_GetError())};
   device_ = id;
   rate_ = have.freq;
   // The callback has not run yet: the clips can be remade without a gap.
@@ -55,7 +51,7 @@ bool AudioDevice::open_default(std::string& why) {
   const char* driver = SDL_GetCurrentAudioDriver();
   driver_ = driver ? driver : "";
   SDL_PauseAudioDevice(id, 0);
-  return true;
+  return {};
 }
 
 bool AudioDevice::keep_alive() {
@@ -69,12 +65,12 @@ bool AudioDevice::keep_alive() {
   } else if (now < retry_at_ms_) {
     return false;
   }
-  std::string why;
-  if (open_default(why)) {
+  auto opened = open_default();
+  if (opened) {
     log_.write("audio device: " + driver_ + " at " + std::to_string(rate_) + " Hz");
     return true;
   }
-  if (retry_at_ms_ == 0) report_silent(log_, why.c_str());
+  if (retry_at_ms_ == 0) report_silent(log_, opened.reason().c_str());
   retry_at_ms_ = now + kRetryMs;
   return false;
 }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/result.h"
+
 namespace pm {
 
 struct DesktopNotice {
@@ -18,10 +20,10 @@ struct DesktopNotice {
   std::string desktop_entry;         // the desktop file's id without ".desktop", for the desktop to match
 };
 
-// Whether a notification service answers on the session bus; `error` says why not.
-bool desktop_notifier_available(std::string& error);
+// Whether a notification service answers on the session bus; refused with why not.
+Result<> desktop_notifier_available();
 
-// Shows one notice. False with `error` when there is no service or it refused.
-bool show_on_desktop(const DesktopNotice& notice, std::string& error);
+// Shows one notice. Refused when there is no service or it refused.
+Result<> show_on_desktop(const DesktopNotice& notice);
 
 }  // namespace pm

@@ -54,14 +54,14 @@ class RemindersTest : public ::testing::Test {
     app::DueDelivery d;
     d.data_dir = dir_.path();
     d.now = now;
-    d.service_available = [this](std::string& error) {
-      if (!service_) error = "no service";
-      return service_;
+    d.service_available = [this]() -> Result<> {
+      if (!service_) return Refusal{"no service"};
+      return {};
     };
-    d.show = [this](const Notification& n, std::string&) {
+    d.show = [this](const Notification& n) -> Result<> {
       shown_.push_back(n.number);
       notices_.push_back(app::desktop_notice(n, icons_.path()));
-      return true;
+      return {};
     };
     out_.str("");
     err_.str("");

@@ -3,17 +3,10 @@
 namespace pm {
 
 namespace {
-constexpr const char* kNone = "a web page shows no desktop notifications";
+const Refusal kNone{"a web page shows no desktop notifications"};
 }
 
-bool desktop_notifier_available(std::string& error) {
-  error = kNone;
-  return false;
-}
-
-bool show_on_desktop(const DesktopNotice&, std::string& error) {
-  error = kNone;
-  return false;
-}
+Result<> desktop_notifier_available() { return kNone; }
+Result<> show_on_desktop(const DesktopNotice&) { return kNone; }
 
 }  // namespace pm
