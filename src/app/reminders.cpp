@@ -49,13 +49,12 @@ int deliver_due_reminders(const DueDelivery& d, std::ostream& out, std::ostream&
   std::error_code ec;
   if (!fs::exists(file, ec)) return 0;  // never scheduled: nothing to do, nothing made
 
-  std::string error;
-  auto lock = FileLock::try_exclusive(d.data_dir / kGameLockFile, error);
+  auto lock = FileLock::try_exclusive(d.data_dir / kGameLockFile);
   if (!lock) {
-    if (!error.empty()) {
-      err << "purumochi notifications: " << error << "\n";
-      return 1;
-    }
+    err << "purumochi notifications: " << lock.reason() << "\n";
+    return 1;
+  }
+  if (!*lock) {
     out << "the game is running and shows its own reminders\n";
     return 0;
   }

@@ -89,14 +89,12 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
     // One copy of the game per data directory: two would each keep their own
     // progress and the last to save would wipe out the other's. The system
     // lets go of the lock when its holder ends, however it ends.
-    std::string lock_error;
-    auto lock = FileLock::try_exclusive(options.data_dir / kRunningLockFile, lock_error);
-    if (!lock) {
-      if (!lock_error.empty()) throw std::runtime_error("cannot lock the data directory: " + lock_error);
+    auto lock = FileLock::try_exclusive(options.data_dir / kRunningLockFile);
+    if (!lock) throw std::runtime_error("cannot lock the data directory: " + lock.reason());
+    if (!*lock)
       throw std::runtime_error("another copy of purumochi is running on the data directory " +
                                options.data_dir.string() + "; end it first, or give this one --data-dir");
-    }
-    setup.data_dir_lock.emplace(std::move(*lock));
+    setup.data_dir_lock.emplace(std::move(**lock));
   }
   setup.resources = options.resources;
   setup.seed = options.seed;

@@ -10,13 +10,13 @@
 namespace pm {
 
 namespace {
-int open_lock_file(const std::filesystem::path& file, std::string& error) {
+int open_lock_file(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) error = file.string() + ": " + std::strerror(errno);
-  return fd;
+  return ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 }
+
+Refusal failure(const std::filesystem::path& file) { return {file.string() + ": " + std::strerror(errno)}; }
 
 int lock(int fd, int how) {
   int r;
@@ -26,27 +26,28 @@ int lock(int fd, int how) {
 }
 }  // namespace
 
-std::optional<FileLock> FileLock::shared(const std::filesystem::path& file, std::string& error) {
-  const int fd = open_lock_file(file, error);
-  if (fd < 0) return std::nullopt;
+Result<FileLock> FileLock::shared(const std::filesystem::path& file) {
+  const int fd = open_lock_file(file);
+  if (fd < 0) return failure(file);
   if (lock(fd, LOCK_SH) != 0) {
-    error = file.string() + ": " + std::strerror(errno);
+    Refusal refused = failure(file);
     ::close(fd);
-    return std::nullopt;
+    return refused;
   }
   return FileLock(fd);
 }
 
-std::optional<FileLock> FileLock::try_exclusive(const std::filesystem::path& file, std::string& error) {
-  error.clear();
-  const int fd = open_lock_file(file, error);
-  if (fd < 0) return std::nullopt;
+Result<std::optional<FileLock>> FileLock::try_exclusive(const std::filesystem::path& file) {
+  const int fd = open_lock_file(file);
+  if (fd < 0) return failure(file);
   if (lock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) error = file.string() + ": " + std::strerror(errno);
+    const bool held = errno == EWOULDBLOCK;
+    Refusal refused = failure(file);
     ::close(fd);
-    return std::nullopt;
+    if (held) return std::optional<FileLock>();
+    return refused;
   }
-  return FileLock(fd);
+  return std::optional<FileLock>(FileLock(fd));
 }
 
 FileLock::~FileLock() {

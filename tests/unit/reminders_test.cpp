@@ -110,9 +110,8 @@ TEST_F(RemindersTest, DueOnesAreShownOnceInFireOrderWithTheirPictures) {
 
 TEST_F(RemindersTest, TheRunningGameDeliversAndTheTimerStandsAside) {
   {
-    std::string error;
-    auto game_lock = FileLock::shared(dir_.path() / app::kGameLockFile, error);
-    ASSERT_TRUE(game_lock) << error;
+    auto game_lock = FileLock::shared(dir_.path() / app::kGameLockFile);
+    ASSERT_TRUE(game_lock) << game_lock.reason();
     Log log;
     Notifications game(file_, &log);
     EXPECT_EQ(deliver_at(at(25, 8, 0)), 0);
