@@ -39,7 +39,7 @@
 #include "render/offscreen.h"
 #include "render/render_floor.h"
 #include "render/render_model.h"
-#include "ui/engine_types.h"
+#include "render/engine_types.h"
 #include "ui/ui.h"
 #include "content/register.h"
 

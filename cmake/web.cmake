@@ -44,18 +44,6 @@ set_target_properties(PkgConfig::STB PROPERTIES
   IMPORTED_LOCATION "${PURUMOCHI_WEB_PREFIX}/lib/libstb.a"
   INTERFACE_INCLUDE_DIRECTORIES "${PURUMOCHI_WEB_PREFIX}/include/stb")
 
-# The browser does these jobs itself: fetch() instead of libcurl, the font
-# packaged with the page instead of looked up through fontconfig, its own
-# sound output (no ALSA to quieten) and no desktop notifications.
-add_library(CURL::libcurl INTERFACE IMPORTED)
-add_library(Fontconfig::Fontconfig INTERFACE IMPORTED)
-add_library(ALSA::ALSA INTERFACE IMPORTED)
-add_library(PkgConfig::LIBNOTIFY INTERFACE IMPORTED)
-add_library(PkgConfig::WEBP INTERFACE IMPORTED)
-# Desktop files that the files ending in _web.cpp replace, or that a page has
-# no use for.
-set(PURUMOCHI_DESKTOP_ONLY "/(web_curl|font_file|device|desktop_notifier|webp_file)\\.cpp$")
-
 # The faces the page carries: the ones the desktop's fontconfig lookup picks
 # (fonts-mplus, and IPA Gothic for what M PLUS lacks), so that texts break
 # and fit as they do there.

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "device/web.h"
+#include "platform/scripted_web.h"
 #include "engine/date_time.h"
 #include "fuzz_support.h"
 #include "loopback.h"
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     l.total_timeout_ms = 5000;
     return l;
   }();
-  static std::unique_ptr<WebTransport> web = make_curl_transport(limits);
+  static std::unique_ptr<WebTransport> web = make_web_transport(limits);
   server.set_reply(std::string(fuzz::as_text(data, size)));
   auto request = web->get("http://127.0.0.1:" + std::to_string(server.port()) + "/test.php");
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -2,7 +2,7 @@
 // leaderboard): any bytes are loaded or refused and set aside, and a file that
 // was loaded is written again and loads back.
 #include "backends/leaderboard_store.h"
-#include "device/notifications.h"
+#include "engine/notifications.h"
 #include "engine/log.h"
 #include "fuzz_support.h"
 

@@ -8,52 +8,53 @@
 # include. The table points one way (every folder named on a row comes on an
 # earlier row); a new include across folders fails until its edge is added
 # here, where the order shows whether it points down.
-cmake_policy(SET CMP0007 NEW)  # "storage|" splits into a name and an empty list
+cmake_policy(SET CMP0007 NEW)  # "base|" splits into a name and an empty list
 set(layers
-  "storage|"
-  "engine|storage"
-  "physics|engine"
-  "audio|engine"
-  "device|engine"
-  "backends|engine storage device"
-  "ui|engine audio physics backends"
-  "render|engine physics ui backends"
-  "data|engine storage"
-  "content|audio render data"
-  "machine|engine storage data physics audio render ui"
-  "lobby|engine storage data device audio backends ui"
-  "services|engine storage data audio backends ui"
-  "app|storage engine physics audio device backends ui render content data machine lobby services"
+  "base|"
+  "platform|base"
+  "storage|base"
+  "engine|base platform storage"
+  "physics|base engine"
+  "audio|base platform engine"
+  "device|base platform engine"
+  "backends|base platform engine storage device"
+  "ui|base engine audio physics backends"
+  "render|base platform engine physics audio ui backends"
+  "data|base engine storage"
+  "content|base audio render data"
+  "machine|base engine storage data physics audio render ui"
+  "lobby|base platform engine storage data device audio backends ui"
+  "services|base platform engine storage data audio backends ui"
+  "app|base platform storage engine physics audio device backends ui render content data machine lobby services"
   "server|")
 # The edges that still point up, each with why. One that is no longer there
 # fails too, so that this list only shrinks.
 set(upward
   "engine>physics|the engine owns the physics world and steps it in its frame"
-  "engine>audio|the engine owns the mixer, which it pauses with the app and clears at a new launch"
-  "engine>device|the engine holds the data directory's lock, the web transport, the notification schedule and the link opener"
-  "ui>render|the list of built-in component types (ui/engine_types.cpp) names the renderer's")
+  "engine>audio|the engine owns the mixer, which it pauses with the app and clears at a new launch")
 set(rules
   "SDL|render audio"
   "GL/|render"
   "btBullet|physics"
   "Bullet|physics"
   "sqlite3\\.h|storage"
-  "curl/|device"
+  "curl/|platform"
   "sodium|backends server"
   "libpq|server"
   "postgresql/|server"
   "httplib|server"
   "openssl/|server"
   "ft2build|render"
-  "fontconfig/|render"
+  "fontconfig/|platform"
   "stb_|render"
-  "webp/|render"
+  "webp/|platform"
   "CLI/|app server"
   "unicode/|render server"
-  "libnotify/|device"
-  "glib|device"
-  "alsa/|audio")
-set(engine_folders engine storage physics render audio ui device backends)
+  "libnotify/|platform"
+  "glib|platform"
+  "alsa/|platform"
+  "emscripten|platform")
+set(engine_folders base platform engine storage physics render audio ui device backends)
 set(game_folders content data machine lobby services app)
 file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
 set(failures "")

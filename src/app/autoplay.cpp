@@ -14,7 +14,6 @@
 #include "app/runtime.h"
 #include "data/catalogue.h"
 #include "data/coins.h"
-#include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/engine_tap.h"
 #include "engine/random.h"

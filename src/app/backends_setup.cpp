@@ -8,7 +8,7 @@
 #include "backends/leaderboard.h"
 #include "backends/remote_backends.h"
 #include "backends/review_flow.h"
-#include "device/device.h"
+#include "platform/device.h"
 #include "engine/text_format.h"
 #include "ui/ranking_panel.h"
 #include "ui/review_dialog.h"

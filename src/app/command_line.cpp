@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <memory>
 #include <string>
 
 namespace pm::app {

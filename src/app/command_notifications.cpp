@@ -24,9 +24,7 @@ int run(const Reminders& r, std::ostream& out, std::ostream& err) {
   delivery.data_dir = dir;
   delivery.now = local_now();
   delivery.service_available = desktop_notifier_available;
-  delivery.show = [icons = icon_cache_dir()](const Notification& n, std::string& error) {
-    return show_on_desktop(desktop_notice(n, icons), error);
-  };
+  delivery.show = [icons = icon_cache_dir()](const Notification& n) { return show_on_desktop(desktop_notice(n, icons)); };
   return deliver_due_reminders(delivery, out, err);
 }
 }  // namespace

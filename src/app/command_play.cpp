@@ -16,7 +16,7 @@
 #include "app/replay_picture_job.h"
 #include "app/session.h"
 #include "app/window_host.h"
-#include "device/file_lock.h"
+#include "platform/file_lock.h"
 #include "engine/engine.h"
 #include "render/window.h"
 #include "storage/settings_store.h"
@@ -53,9 +53,8 @@ int play(Play& p, std::ostream& out, std::ostream& err) {
     RuntimeOptions runtime = p.engine.runtime;
     runtime.data_dir = data_dir_or_default(p.engine);
     // Held while the game runs: the reminder timer then leaves delivery to it.
-    std::string lock_error;
-    auto lock = FileLock::shared(runtime.data_dir / kGameLockFile, lock_error);
-    if (!lock) throw std::runtime_error("cannot lock the data directory: " + lock_error);
+    auto lock = FileLock::shared(runtime.data_dir / kGameLockFile);
+    if (!lock) throw std::runtime_error("cannot lock the data directory: " + lock.reason());
     runtime.real_device = true;
     runtime.seed = launch_seed();
     // The player's languages, as gettext reads them, unless --lang chose.

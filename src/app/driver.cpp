@@ -4,7 +4,6 @@
 #include <cmath>
 #include <charconv>
 #include <cstdlib>
-#include <sstream>
 #include <variant>
 
 #include "app/layout_probe.h"

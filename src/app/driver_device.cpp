@@ -8,9 +8,9 @@
 #include "audio/audio_mixer.h"
 #include "backends/accounts.h"
 #include "backends/ad_network.h"
-#include "device/device.h"
-#include "device/notifications.h"
-#include "device/web.h"
+#include "platform/device.h"
+#include "engine/notifications.h"
+#include "platform/scripted_web.h"
 #include "engine/text_format.h"
 
 namespace pm::app {

@@ -4,7 +4,9 @@
 // animation frames. A page opened with ?driver starts no game; its script
 // runs scenario scripts through purumochi.drive() instead, exactly as
 // `purumochi drive` does on the desktop.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -13,8 +15,8 @@
 #include "app/driver.h"
 #include "app/runtime.h"
 #include "app/window_host.h"
-#include "device/browser.h"
-#include "storage/browser_persist.h"
+#include "platform/web/page.h"
+#include "platform/web/persist.h"
 
 namespace {
 
@@ -34,6 +36,15 @@ pm::app::RuntimeOptions page_options(bool verbose) {
   options.config_file = kConfigFile;
   options.echo_log = verbose;
   return options;
+}
+
+// The part of a canvas of `pixels` that the page's safe-area insets leave
+// uncovered, origin bottom left.
+pm::ScreenRect safe_area(pm::Vec2 pixels) {
+  const pm::browser::SafeInsets inset = pm::browser::safe_insets();
+  const float left = std::clamp(inset.left, 0.0f, pixels.x), right = std::clamp(inset.right, 0.0f, pixels.x - left);
+  const float bottom = std::clamp(inset.bottom, 0.0f, pixels.y), top = std::clamp(inset.top, 0.0f, pixels.y - bottom);
+  return {std::round(left), std::round(bottom), std::round(pixels.x - left - right), std::round(pixels.y - top - bottom)};
 }
 
 bool frame() {
@@ -63,7 +74,7 @@ int start_game(bool verbose, std::chrono::steady_clock::time_point launched) {
   g_engine = pm::app::make_engine(options);
   pm::app::PlayOptions play;
   play.launched = launched;
-  play.safe_area = pm::browser::safe_area;
+  play.safe_area = safe_area;
   std::string why;
   int status = 0;
   g_play = pm::app::WindowPlay::start(*g_engine, play, std::cerr, why, status);

@@ -1,7 +1,7 @@
 #include "app/notifications_command.h"
 
 #include "engine/log.h"
-#include "device/notifications.h"
+#include "engine/notifications.h"
 
 namespace pm::app {
 

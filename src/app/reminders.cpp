@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "content/register.h"
-#include "device/file_lock.h"
+#include "platform/file_lock.h"
 #include "engine/log.h"
 #include "render/picture_library.h"
 #include "render/png_file.h"
@@ -49,13 +49,12 @@ int deliver_due_reminders(const DueDelivery& d, std::ostream& out, std::ostream&
   std::error_code ec;
   if (!fs::exists(file, ec)) return 0;  // never scheduled: nothing to do, nothing made
 
-  std::string error;
-  auto lock = FileLock::try_exclusive(d.data_dir / kGameLockFile, error);
+  auto lock = FileLock::try_exclusive(d.data_dir / kGameLockFile);
   if (!lock) {
-    if (!error.empty()) {
-      err << "purumochi notifications: " << error << "\n";
-      return 1;
-    }
+    err << "purumochi notifications: " << lock.reason() << "\n";
+    return 1;
+  }
+  if (!*lock) {
     out << "the game is running and shows its own reminders\n";
     return 0;
   }
@@ -69,17 +68,16 @@ int deliver_due_reminders(const DueDelivery& d, std::ostream& out, std::ostream&
   const auto& all = schedule.all();
   if (std::none_of(all.begin(), all.end(), [&](const Notification& n) { return !n.shown && n.fire_at <= d.now; }))
     return 0;
-  if (!d.service_available(error)) {
-    err << "purumochi notifications: reminders not shown: " << error << "\n";
+  if (auto available = d.service_available(); !available) {
+    err << "purumochi notifications: reminders not shown: " << available.reason() << "\n";
     return 1;
   }
   int failed = 0;
   schedule.deliver_due(d.now, [&](const Notification& n) {
-    std::string why;
-    if (d.show(n, why)) {
+    if (auto shown = d.show(n)) {
       out << "shown: " << n.title << ": " << n.text << " (#" << n.number << ", due " << n.fire_at.text() << ")\n";
     } else {
-      err << "purumochi notifications: '" << n.text << "' not shown: " << why << "\n";
+      err << "purumochi notifications: '" << n.text << "' not shown: " << shown.reason() << "\n";
       ++failed;
     }
   });

@@ -8,8 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "device/desktop_notifier.h"
-#include "device/notifications.h"
+#include "base/result.h"
+#include "platform/notifier.h"
+#include "engine/notifications.h"
 #include "engine/date_time.h"
 
 namespace pm::app {
@@ -30,10 +31,10 @@ DesktopNotice desktop_notice(const Notification& n, const std::filesystem::path&
 struct DueDelivery {
   std::filesystem::path data_dir;
   DateTime now;
-  // Whether the notification service answers; false with a reason.
-  std::function<bool(std::string& error)> service_available;
-  // Shows one reminder; false with a reason.
-  std::function<bool(const Notification&, std::string& error)> show;
+  // Whether the notification service answers; refused with a reason.
+  std::function<Result<>()> service_available;
+  // Shows one reminder; refused with a reason.
+  std::function<Result<>(const Notification&)> show;
 };
 
 // Shows every reminder in data_dir whose time has come and marks it shown,

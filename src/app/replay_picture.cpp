@@ -1,7 +1,6 @@
 #include "app/replay_picture.h"
 
 #include <chrono>
-#include <memory>
 
 #include "app/replay_check.h"
 #include "content/register.h"

@@ -1,20 +1,9 @@
 #include "app/replay_picture_job.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "app/runtime.h"
-
-#ifndef __EMSCRIPTEN__
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace pm::app {
 
@@ -23,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSaving = "画像を保存しています…";
-[[maybe_unused]] constexpr const char* kSaved = "画像を保存しました";
+constexpr const char* kSaved = "画像を保存しました";
 constexpr const char* kNotSaved = "画像を保存できませんでした";
 
 // XDG_PICTURES_DIR from user-dirs.dirs: "$HOME/Pictures" or an absolute path.
@@ -75,12 +64,6 @@ PictureJob::PictureJob(const Replay& visit, fs::path file, const fs::path& progr
                        const std::vector<std::string>& extra_args)
     : file_(std::move(file)), dir_(std::make_unique<TempDir>()) {
   note_.headline = kSaving;
-#ifdef __EMSCRIPTEN__
-  (void)visit;
-  (void)program;
-  (void)extra_args;
-  failed("no pictures are written on this page");
-#else
   const fs::path replay = dir_->path() / "play.replay", said = dir_->path() / "said.txt";
   {
     std::ofstream out(replay, std::ios::binary);
@@ -90,50 +73,29 @@ PictureJob::PictureJob(const Replay& visit, fs::path file, const fs::path& progr
       return;
     }
   }
-  const fs::path& self = program;
-  std::vector<std::string> args{self.string(), "replay", replay.string(), "--picture", file_.string()};
+  std::vector<std::string> args{program.string(), "replay", replay.string(), "--picture", file_.string()};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = -1;
-  const int e = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), ::environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (e != 0) {
-    failed(std::string("cannot start the picture writer: ") + std::strerror(e));
+  Result<WatchedProgram> started = start_watched(args, said);
+  if (!started) {
+    failed("cannot start the picture writer: " + started.reason());
     return;
   }
-  pid_ = pid;
-#endif
+  writer_ = *started;
 }
 
 PictureJob::~PictureJob() {
-#ifndef __EMSCRIPTEN__
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    std::error_code ec;
-    fs::remove(file_, ec);
-  }
-#endif
+  if (!running()) return;
+  stop_watched(writer_);
+  std::error_code ec;
+  fs::remove(file_, ec);
 }
 
 void PictureJob::poll() {
-#ifndef __EMSCRIPTEN__
-  if (pid_ <= 0) return;
-  int status = 0;
-  const pid_t done = waitpid(pid_, &status, WNOHANG);
-  if (done == 0) return;
-  pid_ = -1;
-  if (done < 0) return failed(std::string("lost the picture writer: ") + std::strerror(errno));
+  if (!running()) return;
+  const std::optional<int> status = poll_watched(writer_);
+  if (!status) return;
   std::error_code ec;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::is_regular_file(file_, ec)) {
+  if (*status == 0 && fs::is_regular_file(file_, ec)) {
     note_ = {kSaved, file_.string()};
     return;
   }
@@ -146,11 +108,10 @@ void PictureJob::poll() {
   if (last.starts_with(prefix)) last = last.substr(prefix.size());
   fs::remove(file_, ec);
   failed(last.empty() ? "the picture writer stopped" : last);
-#endif
 }
 
 void PictureJob::failed(const std::string& why) {
-  pid_ = -1;
+  writer_ = {};
   note_ = {kNotSaved, why};
 }
 

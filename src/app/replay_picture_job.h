@@ -13,6 +13,7 @@
 #include "app/replay.h"
 #include "engine/date_time.h"
 #include "engine/replay_host.h"
+#include "platform/device.h"
 
 namespace pm::app {
 
@@ -40,7 +41,7 @@ class PictureJob {
 
   // Looks whether the process has ended, without waiting.
   void poll();
-  bool running() const { return pid_ > 0; }
+  bool running() const { return writer_.id > 0; }
   // "画像を保存しています…", then where it went or why it did not.
   PictureNote note() const { return note_; }
 
@@ -49,7 +50,7 @@ class PictureJob {
 
   std::filesystem::path file_;
   std::unique_ptr<TempDir> dir_;  // the replay handed over, and what the process said
-  int pid_ = -1;
+  WatchedProgram writer_;
   PictureNote note_;
 };
 

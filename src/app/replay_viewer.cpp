@@ -9,6 +9,7 @@
 #include "app/runtime.h"
 #include "backends/ad_network.h"
 #include "machine/machine_framing.h"
+#include "platform/platform.h"
 #include "ui/ui_layout.h"
 
 namespace pm::app {
@@ -41,11 +42,7 @@ void ReplayViewer::on_copy(F&& f) {
 bool ReplayViewer::can_watch_again() const { return !showing() && recorder_.plays_so_far() > 0; }
 
 bool ReplayViewer::can_save_picture() const {
-#ifdef __EMSCRIPTEN__
-  return false;
-#else
-  return !pictures_.folder.empty() && !pictures_.program.empty();
-#endif
+  return platform_traits().starts_programs && !pictures_.folder.empty() && !pictures_.program.empty();
 }
 
 void ReplayViewer::watch_again() {

@@ -15,19 +15,17 @@
 #include "machine/register.h"
 #include "app/backends_setup.h"
 #include "app/reminders.h"
-#include "device/file_lock.h"
-#include "device/notifications.h"
-#include "ui/engine_types.h"
-#include "ui/ui.h"
+#include "platform/file_lock.h"
+#include "engine/notifications.h"
+#include "render/engine_types.h"
 #include "services/register.h"
 #include "audio/audio_mixer.h"
-#include "device/device.h"
-#include "device/web.h"
+#include "platform/device.h"
+#include "platform/notifier.h"
+#include "platform/platform.h"
+#include "platform/web_transport.h"
 #include "render/picture_painter.h"
 #include "storage/settings_store.h"
-#ifdef __EMSCRIPTEN__
-#include "device/browser.h"
-#endif
 
 namespace pm::app {
 
@@ -91,19 +89,17 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
   if (const std::string& e = data::machine_table_error(); !e.empty())
     throw std::runtime_error("the built-in machines file is unreadable: " + e);
   EngineSetup setup;
-#ifndef __EMSCRIPTEN__
-  // One copy of the game per data directory: two would each keep their own
-  // progress and the last to save would wipe out the other's. The system
-  // lets go of the lock when its holder ends, however it ends.
-  std::string lock_error;
-  auto lock = FileLock::try_exclusive(options.data_dir / kRunningLockFile, lock_error);
-  if (!lock) {
-    if (!lock_error.empty()) throw std::runtime_error("cannot lock the data directory: " + lock_error);
-    throw std::runtime_error("another copy of purumochi is running on the data directory " +
-                             options.data_dir.string() + "; end it first, or give this one --data-dir");
+  if (platform_traits().locks_data_dir) {
+    // One copy of the game per data directory: two would each keep their own
+    // progress and the last to save would wipe out the other's. The system
+    // lets go of the lock when its holder ends, however it ends.
+    auto lock = FileLock::try_exclusive(options.data_dir / kRunningLockFile);
+    if (!lock) throw std::runtime_error("cannot lock the data directory: " + lock.reason());
+    if (!*lock)
+      throw std::runtime_error("another copy of purumochi is running on the data directory " +
+                               options.data_dir.string() + "; end it first, or give this one --data-dir");
+    setup.data_dir_lock.emplace(std::move(**lock));
   }
-  setup.data_dir_lock.emplace(std::move(*lock));
-#endif
   setup.resources = options.resources;
   setup.seed = options.seed;
   setup.config = options.config_file ? Config::load(*options.config_file, true)
@@ -115,15 +111,14 @@ std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
     setup.unscaled_clock = [launched = std::chrono::steady_clock::now()] {
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
     };
-#ifdef __EMSCRIPTEN__
-    // A page: the browser's fetch, and no desktop to show reminders on.
-    setup.web = browser::make_fetch_transport();
-#else
-    setup.web = make_curl_transport();
-    setup.show_notification = [icons = icon_cache_dir()](const Notification& n, std::string& error) {
-      return show_on_desktop(desktop_notice(n, icons), error);
-    };
-#endif
+    setup.web = make_web_transport();
+    // A page has no desktop to show reminders on.
+    if (platform_traits().desktop_notifications)
+      setup.show_notification = [icons = icon_cache_dir()](const Notification& n, std::string& error) {
+        auto shown = show_on_desktop(desktop_notice(n, icons));
+        if (!shown) error = shown.reason();
+        return shown.ok();
+      };
     setup.local_clock = local_now;
     setup.reachability = probe_reachability;
     setup.open_links_on_desktop = true;

@@ -11,7 +11,6 @@
 #include "data/dosimo.h"
 #include "engine/engine.h"
 #include "engine/scene_file.h"
-#include "ui/ui.h"
 
 namespace pm::app {
 

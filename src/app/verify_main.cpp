@@ -6,7 +6,6 @@
 // CPU limit; it needs the game's scenes but no display.
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "app/runtime.h"

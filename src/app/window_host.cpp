@@ -17,6 +17,7 @@
 #include "content/app_icon.h"
 #include "content/register.h"
 #include "engine/engine.h"
+#include "platform/platform.h"
 #include "render/picture_library.h"
 #include "render/renderer.h"
 #include "services/PauseMenu.h"
@@ -195,10 +196,7 @@ void hold_for_menu(WindowPlay::State& s, bool open) {
 // panel and F11 put them. An invisible window keeps its size: it measures;
 // a page's canvas follows the page.
 void follow_display_settings(WindowPlay::State& s) {
-#ifdef __EMSCRIPTEN__
-  return;
-#endif
-  if (s.options.offscreen) return;
+  if (!platform_traits().window_follows_settings || s.options.offscreen) return;
   const SettingsStore& store = s.engine.store();
   const bool fullscreen = services::stored_fullscreen(store);
   const int scale = services::stored_window_scale(store);

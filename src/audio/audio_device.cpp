@@ -1,24 +1,16 @@
 #include "audio/audio_device.h"
 
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <alsa/asoundlib.h>
-#endif
 
 #include <cstring>
 
 #include "audio/audio_mixer.h"
 #include "engine/log.h"
+#include "platform/platform.h"
 
 namespace pm {
 
 namespace {
-#ifndef __EMSCRIPTEN__
-// ALSA prints its own complaints (no card, unknown PCM) to stderr; the one
-// line below already says the game runs silent.
-void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
-#endif
-
 std::string reason(const char* why) { return why && *why ? why : "unknown reason"; }
 void report_silent(Log& log, const char* why) { log.write("no audio device (" + reason(why) + "): running silent"); }
 
@@ -26,23 +18,20 @@ constexpr std::uint64_t kRetryMs = 3000;
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open(AudioMixer& mixer, Log& log) {
-#ifndef __EMSCRIPTEN__
-  snd_lib_error_set_handler(quiet_alsa);
-#endif
+  quiet_sound_system();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     report_silent(log, SDL_GetError());
     return nullptr;
   }
   std::unique_ptr<AudioDevice> device(new AudioDevice(mixer, log));
-  std::string why;
-  if (!device->open_default(why)) {
-    report_silent(log, why.c_str());
+  if (auto opened = device->open_default(); !opened) {
+    report_silent(log, opened.reason().c_str());
     device.reset();
   }
   return device;
 }
 
-bool AudioDevice::open_default(std::string& why) {
+Result<> AudioDevice::open_default() {
   SDL_AudioSpec want{};
   want.freq = mixer_.rate();
   want.format = AUDIO_F32SYS;
@@ -54,10 +43,7 @@ bool AudioDevice::open_default(std::string& why) {
   // The rate may change (SDL's own conversion between rates is poor in the
   // versions we build on); format and channels may not, SDL converts those.
   SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (id == 0) {
-    why = reason(SDL_GetError());
-    return false;
-  }
+  if (id == 0) return Refusal{reason(SDL_GetError())};
   device_ = id;
   rate_ = have.freq;
   // The callback has not run yet: the clips can be remade without a gap.
@@ -65,7 +51,7 @@ bool AudioDevice::open_default(std::string& why) {
   const char* driver = SDL_GetCurrentAudioDriver();
   driver_ = driver ? driver : "";
   SDL_PauseAudioDevice(id, 0);
-  return true;
+  return {};
 }
 
 bool AudioDevice::keep_alive() {
@@ -79,12 +65,12 @@ bool AudioDevice::keep_alive() {
   } else if (now < retry_at_ms_) {
     return false;
   }
-  std::string why;
-  if (open_default(why)) {
+  auto opened = open_default();
+  if (opened) {
     log_.write("audio device: " + driver_ + " at " + std::to_string(rate_) + " Hz");
     return true;
   }
-  if (retry_at_ms_ == 0) report_silent(log_, why.c_str());
+  if (retry_at_ms_ == 0) report_silent(log_, opened.reason().c_str());
   retry_at_ms_ = now + kRetryMs;
   return false;
 }

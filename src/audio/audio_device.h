@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "base/result.h"
+
 namespace pm {
 
 class AudioMixer;
@@ -44,8 +46,8 @@ class AudioDevice {
  private:
   AudioDevice(AudioMixer& mixer, Log& log) : mixer_(mixer), log_(log) {}
   static void fill(void* self, std::uint8_t* stream, int bytes);
-  // Opens the default output and starts it; false with `why` when there is none.
-  bool open_default(std::string& why);
+  // Opens the default output and starts it; refused when there is none.
+  Result<> open_default();
 
   AudioMixer& mixer_;
   Log& log_;

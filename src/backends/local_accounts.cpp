@@ -22,6 +22,7 @@
 
 #include "storage/account_store.h"
 #include "engine/utf8.h"
+#include "platform/platform.h"
 
 namespace pm {
 
@@ -222,14 +223,17 @@ class LocalAccounts final : public AccountBackend {
     if (!sodium_ready()) {
       reason = "the password library (libsodium) could not start";
     } else {
-      store_ = AccountStore::open(setup_.file, reason);
-      if (store_) {
+      auto opened = AccountStore::try_open(setup_.file);
+      if (opened) {
+        store_ = std::move(*opened);
         try {
           if (auto user = store_->session_user()) current_ = AccountUser{std::to_string(user->id), user->name};
-        } catch (const AccountStoreError& e) {
+        } catch (const StoreError& e) {
           reason = e.what();
           store_.reset();
         }
+      } else {
+        reason = opened.reason();
       }
     }
     if (!store_) write_log("accounts: " + reason + "; account requests will fail until it is fixed");
@@ -246,15 +250,15 @@ class LocalAccounts final : public AccountBackend {
   }
 
   void submit(std::unique_ptr<Job> job) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A page without threads does the work here (the password hash holds
-    // this frame up); the completion still arrives by a later poll.
-    Outcome done = perform(*job);
-    std::lock_guard lock(mutex_);
-    finished_through_ = done.id;
-    finished_.push_back(std::move(done));
-    return;
-#endif
+    if (!platform_traits().worker_threads) {
+      // A page without threads does the work here (the password hash holds
+      // this frame up); the completion still arrives by a later poll.
+      Outcome done = perform(*job);
+      std::lock_guard lock(mutex_);
+      finished_through_ = done.id;
+      finished_.push_back(std::move(done));
+      return;
+    }
     // Started by the first request: a game that never uses accounts runs no
     // extra thread.
     if (!worker_.joinable()) {

@@ -14,7 +14,6 @@
 // too large is let go (logged) rather than sent for ever.
 #include <cmath>
 #include <deque>
-#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 

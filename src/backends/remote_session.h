@@ -9,7 +9,7 @@
 
 #include "backends/accounts.h"
 #include "backends/remote_backends.h"
-#include "device/web.h"
+#include "platform/web_transport.h"
 
 namespace pm {
 

@@ -6,7 +6,6 @@
 // machine.
 #include <array>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "content/picture_recipes.h"

@@ -1,6 +1,5 @@
 // The lobby pictures of the five crane machines: one cabinet drawn five
 // ways, told apart by colour, marquee and what waits behind the glass.
-#include <cmath>
 #include <span>
 
 #include "content/picture_recipes.h"

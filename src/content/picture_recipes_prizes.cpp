@@ -2,7 +2,6 @@
 // badge. Every motif is painted for a 256 px card, centred near (135, 145),
 // clear of the badge at the top left. Each prize also has its art without the
 // badge, `NAME.plain`, for a place that shows the rank itself (the win card).
-#include <array>
 #include <cmath>
 #include <vector>
 

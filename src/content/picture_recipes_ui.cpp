@@ -1,7 +1,6 @@
 // The notification icons, the UI's buttons and marks, and the title logo.
 // The arrows and the small notification icon are plain white on
 // transparent, so an Image's colour can tint them; the rest are in colour.
-#include <cmath>
 
 #include "content/picture_recipes.h"
 

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <span>
-#include <sstream>
 #include <stdexcept>
 
 #include "audio/audio_mixer.h"
-#include "device/device.h"
-#include "device/notifications.h"
-#include "device/web.h"
+#include "platform/device.h"
+#include "engine/notifications.h"
+#include "platform/scripted_web.h"
 #include "engine/datafile.h"
 #include "engine/owned.h"
 #include "engine/routine.h"
@@ -109,8 +107,7 @@ void Engine::open_link(const std::string& link) {
   opened_links_.push_back(link);
   log_.write("open link: " + link);
   if (!open_links_on_desktop_) return;
-  std::string error;
-  if (!open_link_on_desktop(link, error)) log_.write("open link failed: " + error);
+  if (auto opened = open_link_on_desktop(link); !opened) log_.write("open link failed: " + opened.reason());
 }
 
 // ---------------------------------------------------------------- scenes

@@ -39,7 +39,7 @@
 #include <utility>
 #include <vector>
 
-#include "device/file_lock.h"
+#include "platform/file_lock.h"
 #include "engine/config.h"
 #include "engine/date_time.h"
 #include "engine/engine_service.h"

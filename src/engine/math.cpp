@@ -1,7 +1,5 @@
 #include "engine/math.h"
 
-#include <algorithm>
-
 namespace pm {
 
 namespace {

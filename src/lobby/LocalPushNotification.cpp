@@ -1,7 +1,7 @@
 #include "lobby/LocalPushNotification.h"
 
 #include "engine/engine.h"
-#include "device/notifications.h"
+#include "engine/notifications.h"
 
 namespace pm::lobby {
 

@@ -4,7 +4,6 @@
 
 #include "data/catalogue.h"
 #include "data/coins.h"
-#include "lobby/ikerude.h"
 #include "engine/engine.h"
 #include "engine/scene_refs.h"
 #include "engine/tween.h"

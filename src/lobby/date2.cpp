@@ -3,9 +3,9 @@
 #include <array>
 
 #include "data/keys.h"
-#include "device/web.h"
 #include "engine/routine.h"
 #include "lobby/LocalPushNotification.h"
+#include "platform/web_transport.h"
 #include "engine/engine.h"
 #include "engine/scene_refs.h"
 #include "engine/utf8.h"

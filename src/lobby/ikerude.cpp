@@ -1,7 +1,5 @@
 #include "lobby/ikerude.h"
 
-#include <algorithm>
-#include <climits>
 
 #include "data/catalogue.h"
 #include "data/coins.h"

@@ -1,6 +1,6 @@
 #include "lobby/net.h"
 
-#include "device/device.h"
+#include "platform/device.h"
 #include "engine/engine.h"
 #include "engine/scene_refs.h"
 

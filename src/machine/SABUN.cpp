@@ -1,7 +1,6 @@
 #include "machine/SABUN.h"
 
 #include "engine/scene_refs.h"
-#include "engine/engine.h"
 #include "ui/ui_layout.h"
 
 namespace pm::machine {

@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "engine/engine.h"
 #include "engine/scene_refs.h"
 
 namespace pm::machine {

@@ -2,7 +2,6 @@
 
 #include "data/catalogue.h"
 #include "data/coins.h"
-#include "data/keys.h"
 #include "engine/scene_refs.h"
 #include "machine/tally_entry.h"
 #include "engine/engine.h"

@@ -1,6 +1,5 @@
 #include "machine/oya.h"
 
-#include <optional>
 
 #include "data/catalogue.h"
 #include "engine/scene_refs.h"

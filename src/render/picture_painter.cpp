@@ -9,7 +9,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "render/font_file.h"
+#include "platform/font_file.h"
 #include "engine/utf8.h"
 
 namespace pm {

@@ -14,7 +14,6 @@
 #include "render/scene_target.h"
 #include "engine/mat4.h"
 #include "render/picture_library.h"
-#include "render/render_model.h"
 #include "render/text_raster.h"
 #include "ui/ui.h"
 #include "engine/utf8.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "render/font_file.h"
+#include "platform/font_file.h"
 #include "render/line_break.h"
 #include "render/picture.h"
 #include "ui/ui.h"

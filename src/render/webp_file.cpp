@@ -1,42 +1,25 @@
 #include "render/webp_file.h"
 
-#include <webp/encode.h>
-#include <webp/mux.h>
-
-#include <fstream>
+#include "platform/webp_encoder.h"
 
 namespace pm {
 
 struct AnimatedWebp::Encoder {
-  WebPAnimEncoder* encoder = nullptr;
-  WebPConfig config{};
-  ~Encoder() {
-    if (encoder) WebPAnimEncoderDelete(encoder);
-  }
+  std::unique_ptr<WebpEncoder> encoder;
 };
 
 AnimatedWebp::~AnimatedWebp() = default;
 
 std::unique_ptr<AnimatedWebp> AnimatedWebp::start(int width, int height, std::string& error) {
+  auto encoder = WebpEncoder::start(width, height);
+  if (!encoder) {
+    error = encoder.reason();
+    return nullptr;
+  }
   auto a = std::unique_ptr<AnimatedWebp>(new AnimatedWebp());
-  a->encoder_ = std::make_unique<Encoder>();
+  a->encoder_ = std::make_unique<Encoder>(Encoder{std::move(*encoder)});
   a->width_ = width;
   a->height_ = height;
-  WebPAnimEncoderOptions options;
-  if (width <= 0 || height <= 0 || width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION ||
-      !WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&a->encoder_->config)) {
-    error = "cannot make a WebP encoder for " + std::to_string(width) + "x" + std::to_string(height);
-    return nullptr;
-  }
-  options.anim_params.loop_count = 0;  // loops for ever
-  // Lossy, quick to encode: a play is a few hundred frames.
-  a->encoder_->config.quality = 55;
-  a->encoder_->config.method = 2;
-  a->encoder_->encoder = WebPAnimEncoderNew(width, height, &options);
-  if (!a->encoder_->encoder) {
-    error = "cannot make a WebP encoder";
-    return nullptr;
-  }
   return a;
 }
 
@@ -46,45 +29,19 @@ bool AnimatedWebp::add(const Picture& frame, int milliseconds, std::string& erro
     error = "a frame of another size than the picture's";
     return false;
   }
-  WebPPicture picture;
-  if (!WebPPictureInit(&picture)) {
-    error = "cannot start a WebP frame";
+  if (auto added = encoder_->encoder->add(frame.rgba.data(), time_ms_); !added) {
+    error = added.reason();
     return false;
   }
-  picture.width = width_;
-  picture.height = height_;
-  picture.use_argb = 1;
-  bool ok = WebPPictureImportRGBA(&picture, frame.rgba.data(), width_ * 4) &&
-            WebPAnimEncoderAdd(encoder_->encoder, &picture, time_ms_, &encoder_->config);
-  if (!ok) error = std::string("WebP: ") + WebPAnimEncoderGetError(encoder_->encoder);
-  WebPPictureFree(&picture);
-  if (!ok) return false;
   time_ms_ += milliseconds;
   ++frames_;
   return true;
 }
 
 std::size_t AnimatedWebp::write(const std::filesystem::path& path, std::string& error) {
-  if (!WebPAnimEncoderAdd(encoder_->encoder, nullptr, time_ms_, nullptr)) {
-    error = std::string("WebP: ") + WebPAnimEncoderGetError(encoder_->encoder);
-    return 0;
-  }
-  WebPData data;
-  WebPDataInit(&data);
-  if (!WebPAnimEncoderAssemble(encoder_->encoder, &data)) {
-    error = std::string("WebP: ") + WebPAnimEncoderGetError(encoder_->encoder);
-    return 0;
-  }
-  const std::size_t size = data.size;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.bytes), static_cast<std::streamsize>(data.size));
-  out.close();
-  WebPDataClear(&data);
-  if (!out) {
-    error = "cannot write " + path.string();
-    return 0;
-  }
-  return size;
+  auto written = encoder_->encoder->write(path, time_ms_);
+  if (!written) error = written.reason();
+  return written ? *written : 0;
 }
 
 }  // namespace pm

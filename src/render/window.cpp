@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/platform.h"
 #include "render/gl_functions.h"
 
 namespace pm {
@@ -191,14 +192,14 @@ Vec2 Window::pixel_size() const {
 // (A browser paces its page's frames itself and allows no waiting.)
 void Window::present() {
   Handles& h = *handles_;
-#ifndef __EMSCRIPTEN__
-  if (h.shown) {
-    constexpr GLuint64 kSecond = 1000000000;
-    gl::ClientWaitSync(h.shown, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
-    gl::DeleteSync(h.shown);
+  if (platform_traits().waits_for_drawn_frame) {
+    if (h.shown) {
+      constexpr GLuint64 kSecond = 1000000000;
+      gl::ClientWaitSync(h.shown, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+      gl::DeleteSync(h.shown);
+    }
+    h.shown = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   }
-  h.shown = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-#endif
   SDL_GL_SwapWindow(h.window);
 }
 

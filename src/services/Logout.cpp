@@ -1,7 +1,5 @@
 #include "services/Logout.h"
 
-#include <memory>
-
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/owned.h"

@@ -1,6 +1,7 @@
 #include "services/PauseMenu.h"
 
 #include "engine/scene_refs.h"
+#include "platform/platform.h"
 
 namespace pm::services {
 
@@ -19,9 +20,7 @@ void PauseMenu::describe(TypeBuilder<PauseMenu>& t) {
 std::string PauseMenu::check_scene(const BuiltScene&) const { return unset_scene_references(*this); }
 
 void PauseMenu::awake() {
-#ifdef __EMSCRIPTEN__
-  quit_button->set_active(false);
-#endif
+  if (!platform_traits().can_quit) quit_button->set_active(false);
 }
 
 // At most one of the menu and the settings shows; the settings take the

@@ -7,8 +7,8 @@
 //
 // The store is only storage: it never sees a password, and the lock-out rules
 // live with the backend. Every statement binds its values. A failing
-// statement throws AccountStoreError with SQLite's reason (which never holds
-// a bound value); a write that fails inside transaction() is rolled back.
+// statement throws StoreError with SQLite's reason (which never holds a bound
+// value); a write that fails inside transaction() is rolled back.
 #pragma once
 
 #include <cstdint>
@@ -16,18 +16,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
+#include "base/result.h"
+#include "storage/store_error.h"
 
 namespace pm {
 
-class AccountStoreError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace sqlite {
+class Database;
+}
 
 struct StoredUser {
   std::int64_t id = 0;
@@ -43,8 +42,8 @@ class AccountStore {
   // Opens `file` (empty: a database in memory), creating it when absent and
   // adding the tables to a new, empty database. A file that cannot be opened
   // or written, is not a database, belongs to another program or has a newer
-  // schema is left as it is: nullptr, with the reason in `reason`.
-  static std::unique_ptr<AccountStore> open(const std::filesystem::path& file, std::string& reason);
+  // schema is left as it is: refused, the reason naming the file.
+  static Result<std::unique_ptr<AccountStore>> try_open(const std::filesystem::path& file);
   ~AccountStore();
   AccountStore(const AccountStore&) = delete;
   AccountStore& operator=(const AccountStore&) = delete;
@@ -81,10 +80,9 @@ class AccountStore {
   void delete_user(std::int64_t user);
 
  private:
-  AccountStore(sqlite3* db, std::string label);
+  explicit AccountStore(std::unique_ptr<sqlite::Database> db);
 
-  sqlite3* db_ = nullptr;
-  std::string label_;  // the file as diagnostics name it
+  std::unique_ptr<sqlite::Database> db_;
 };
 
 }  // namespace pm

@@ -1,62 +1,29 @@
 #include "storage/settings_store.h"
 
-#include <sqlite3.h>
-
 #include <limits>
 #include <system_error>
 #include <utility>
 
-#include "storage/sqlite_failure.h"
+#include "storage/sqlite_db.h"
 
 namespace pm {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kKind = "settings database";
 
-std::string failure(const std::filesystem::path& file, int code, sqlite3* db) {
-  return sqlite_failure("settings file " + file.string(), "settings database", code, db);
-}
-
-// Closes the handle unless released: open() has many ways to fail.
-struct DbGuard {
-  sqlite3* db = nullptr;
-  ~DbGuard() {
-    if (db) sqlite3_close_v2(db);
-  }
-  sqlite3* release() { return std::exchange(db, nullptr); }
-};
-
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
-};
-
-int prepare(sqlite3* db, const char* sql, Statement& out) {
-  return sqlite3_prepare_v2(db, sql, -1, &out.stmt, nullptr);
-}
-
-int bind_key(sqlite3_stmt* stmt, std::string_view key) {
-  return sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
+std::string label(const std::filesystem::path& file) { return "settings file " + file.string(); }
 
 // Rows of a type this store does not write (or integers beyond 32 bits)
 // came from elsewhere; they read as absent rather than as a wrong value.
-std::optional<StoredValue> read_value(sqlite3_stmt* stmt, int col) {
-  switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-      const int size = sqlite3_column_bytes(stmt, col);
-      return StoredValue{std::string(text ? text : "", static_cast<std::size_t>(size))};
-    }
-    case SQLITE_INTEGER: {
-      const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
-      if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-      return StoredValue{static_cast<std::int32_t>(v)};
-    }
-    default: return std::nullopt;
-  }
+std::optional<StoredValue> read_value(const sqlite::Statement& row, int col) {
+  if (row.is_text(col)) return StoredValue{row.text(col)};
+  if (!row.is_integer(col)) return std::nullopt;
+  const std::int64_t v = row.integer(col);
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return StoredValue{static_cast<std::int32_t>(v)};
 }
 
 // A new store is made whole beside its place and renamed into it, so a
@@ -67,40 +34,38 @@ void create_store(const std::filesystem::path& file) {
   fresh += ".new";
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(fresh.string() + suffix, ec);
-  {
-    DbGuard guard;
-    int rc = sqlite3_open_v2(fresh.c_str(), &guard.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_extended_result_codes(guard.db, 1);
-      rc = sqlite3_exec(guard.db,
-                        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-                        "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, value)",
-                        nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-      const std::string why = failure(file, rc, guard.db);
-      sqlite3_close_v2(guard.release());
-      std::filesystem::remove(fresh, ec);
-      throw StoreError(why);
-    }
+  try {
+    sqlite::Database db(label(file), kKind);
+    db.open(fresh.string(), true, kBusyTimeoutMs);
+    db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+            "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, value)");
+  } catch (const StoreError&) {
+    std::filesystem::remove(fresh, ec);
+    throw;
   }
   std::filesystem::rename(fresh, file, ec);
   if (ec) {
     std::filesystem::remove(fresh, ec);
-    throw StoreError("settings file " + file.string() + " cannot be created (" + ec.message() + ")");
+    throw StoreError(label(file) + " cannot be created (" + ec.message() + ")");
   }
 }
 
 }  // namespace
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& file) {
+  auto store = try_open(file);
+  if (!store) throw StoreError(store.reason());
+  return std::move(*store);
+}
+
+Result<std::unique_ptr<SettingsStore>> SettingsStore::try_open(const std::filesystem::path& file) try {
   const auto dir = file.parent_path();
   if (!dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec)
-      throw StoreError("settings file " + file.string() + " cannot be created: folder " + dir.string() +
-                       " could not be made (" + ec.message() + ")");
+      return Refusal{label(file) + " cannot be created: folder " + dir.string() + " could not be made (" +
+                     ec.message() + ")"};
   }
 
   std::error_code ec;
@@ -109,82 +74,63 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     create_store(file);
   } else if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, ec) == 0 && !ec) {
     // SQLite would take it for a new database and write over it, silently.
-    throw StoreError("settings file " + file.string() +
-                     " is empty (0 bytes): its contents were lost (a copy cut short, or a full disk). It is "
-                     "left as it is; restore it from a backup, or move it aside to start afresh");
+    return Refusal{label(file) +
+                   " is empty (0 bytes): its contents were lost (a copy cut short, or a full disk). It is "
+                   "left as it is; restore it from a backup, or move it aside to start afresh"};
   }
 
-  DbGuard guard;
-  int rc = sqlite3_open_v2(file.c_str(), &guard.db, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) throw StoreError(failure(file, rc, guard.db));
-  sqlite3_extended_result_codes(guard.db, 1);
-  sqlite3_busy_timeout(guard.db, kBusyTimeoutMs);
-  // SQLite quietly falls back to read-only when the file cannot be written.
-  if (sqlite3_db_readonly(guard.db, "main") == 1) throw StoreError(failure(file, SQLITE_READONLY, nullptr));
-
-  auto exec = [&](const char* sql) {
-    const int code = sqlite3_exec(guard.db, sql, nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) throw StoreError(failure(file, code, guard.db));
-  };
+  std::unique_ptr<SettingsStore> store(new SettingsStore(file));
+  store->db_ = std::make_unique<sqlite::Database>(label(file), kKind);
+  sqlite::Database& db = *store->db_;
+  db.open(file.string(), false, kBusyTimeoutMs);
 
   bool has_table = false;
   // Read the schema before anything writes: this is where a foreign file is
   // told apart, and switching to WAL would rewrite its header.
   {
-    Statement schema;
-    rc = prepare(guard.db,
-                 "SELECT count(*), count(CASE WHEN type = 'table' AND name = 'store' THEN 1 END) "
-                 "FROM sqlite_master",
-                 schema);
-    if (rc == SQLITE_OK) rc = sqlite3_step(schema.stmt);
-    if (rc != SQLITE_ROW) throw StoreError(failure(file, rc, guard.db));
-    const bool foreign = sqlite3_column_int(schema.stmt, 0) > 0 && sqlite3_column_int(schema.stmt, 1) == 0;
-    if (foreign)
-      throw StoreError("settings file " + file.string() + " is a database of another program (it has no store table)");
-    has_table = sqlite3_column_int(schema.stmt, 1) > 0;
+    sqlite::Statement schema(db,
+                             "SELECT count(*), count(CASE WHEN type = 'table' AND name = 'store' THEN 1 END) "
+                             "FROM sqlite_master");
+    const bool row = schema.step();  // count(*) always answers
+    const std::int64_t objects = row ? schema.integer(0) : 0, tables = row ? schema.integer(1) : 0;
+    if (objects > 0 && tables == 0)
+      return Refusal{label(file) + " is a database of another program (it has no store table)"};
+    has_table = tables > 0;
   }
   // A store table without the columns this store reads is refused here, still
   // before anything writes.
-  if (has_table) {
-    Statement columns;
-    rc = prepare(guard.db, "SELECT key, value FROM store LIMIT 0", columns);
-    if (rc != SQLITE_OK) throw StoreError(failure(file, rc, guard.db));
-  }
+  if (has_table) sqlite::Statement columns(db, "SELECT key, value FROM store LIMIT 0");
 
   // journal_mode answers with a row; exec discards it.
-  exec("PRAGMA journal_mode=WAL");
-  exec("PRAGMA synchronous=FULL");
-  exec("CREATE TABLE IF NOT EXISTS store(key TEXT PRIMARY KEY NOT NULL, value)");
+  db.exec("PRAGMA journal_mode=WAL");
+  db.exec("PRAGMA synchronous=FULL");
+  db.exec("CREATE TABLE IF NOT EXISTS store(key TEXT PRIMARY KEY NOT NULL, value)");
 
-  std::unique_ptr<SettingsStore> store(new SettingsStore(file, nullptr));
-  {
-    Statement rows;
-    // A table made without a unique key may hold a key more than once; the
-    // newest row is the last save. (A table without rowids has unique keys.)
-    rc = prepare(guard.db, "SELECT key, value FROM store ORDER BY rowid", rows);
-    if (rc != SQLITE_OK) rc = prepare(guard.db, "SELECT key, value FROM store", rows);
-    if (rc != SQLITE_OK) throw StoreError(failure(file, rc, guard.db));
-    while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
-      if (sqlite3_column_type(rows.stmt, 0) != SQLITE_TEXT) continue;
-      auto value = read_value(rows.stmt, 1);
-      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0));
-      std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.stmt, 0)));
-      if (value)
-        store->committed_.insert_or_assign(std::move(name), std::move(*value));
-      else
-        store->committed_.erase(name);
-    }
-    if (rc != SQLITE_DONE) throw StoreError(failure(file, rc, guard.db));
+  // A table made without a unique key may hold a key more than once; the
+  // newest row is the last save. (A table without rowids has unique keys.)
+  std::optional<sqlite::Statement> rows;
+  try {
+    rows.emplace(db, "SELECT key, value FROM store ORDER BY rowid");
+  } catch (const StoreError&) {
+    rows.emplace(db, "SELECT key, value FROM store");
   }
-  store->db_ = guard.release();
+  while (rows->step()) {
+    if (!rows->is_text(0)) continue;
+    auto value = read_value(*rows, 1);
+    std::string name = rows->text(0);
+    if (value)
+      store->committed_.insert_or_assign(std::move(name), std::move(*value));
+    else
+      store->committed_.erase(name);
+  }
   return store;
+} catch (const StoreError& e) {
+  return Refusal{e.what()};
 }
 
-SettingsStore::SettingsStore(std::filesystem::path path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+SettingsStore::SettingsStore(std::filesystem::path path) : path_(std::move(path)) {}
 
-SettingsStore::~SettingsStore() {
-  if (db_) sqlite3_close_v2(db_);
-}
+SettingsStore::~SettingsStore() = default;
 
 const StoredValue* SettingsStore::current(std::string_view key) const {
   if (auto s = staged_.find(key); s != staged_.end()) return s->second ? &*s->second : nullptr;
@@ -226,45 +172,29 @@ void SettingsStore::remove(std::string_view key) { stage(key, std::nullopt); }
 
 bool SettingsStore::save(std::string* error) {
   if (staged_.empty()) return true;
-
-  auto fail = [&](int code) {
-    std::string msg = failure(path_, code, db_);
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (error) *error = "could not save: " + msg;
-    return false;
-  };
-
-  // Every row of the key goes before the new one is added: a table made
-  // without a unique key would otherwise keep the old rows beside it.
-  Statement insert, erase;
-  int rc = prepare(db_, "INSERT INTO store(key, value) VALUES(?1, ?2)", insert);
-  if (rc == SQLITE_OK) rc = prepare(db_, "DELETE FROM store WHERE key = ?1", erase);
-  if (rc != SQLITE_OK) return fail(rc);
-
-  rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
-
-  for (const auto& [key, value] : staged_) {
-    sqlite3_reset(erase.stmt);
-    rc = bind_key(erase.stmt, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(erase.stmt);
-    if (rc != SQLITE_DONE) return fail(rc == SQLITE_OK ? SQLITE_ERROR : rc);
-    if (!value) continue;
-    sqlite3_stmt* stmt = insert.stmt;
-    sqlite3_reset(stmt);
-    rc = bind_key(stmt, key);
-    if (rc == SQLITE_OK) {
+  try {
+    // Every row of the key goes before the new one is added: a table made
+    // without a unique key would otherwise keep the old rows beside it.
+    sqlite::Statement insert(*db_, "INSERT INTO store(key, value) VALUES(?1, ?2)");
+    sqlite::Statement erase(*db_, "DELETE FROM store WHERE key = ?1");
+    sqlite::Transaction transaction(*db_);
+    for (const auto& [key, value] : staged_) {
+      erase.reset();
+      erase.bind(1, key).run();
+      if (!value) continue;
+      insert.reset();
+      insert.bind(1, key);
       if (const auto* text = std::get_if<std::string>(&*value))
-        rc = sqlite3_bind_text64(stmt, 2, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        insert.bind(2, std::string_view(*text));
       else
-        rc = sqlite3_bind_int(stmt, 2, std::get<std::int32_t>(*value));
+        insert.bind(2, std::int64_t{std::get<std::int32_t>(*value)});
+      insert.run();
     }
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) return fail(rc == SQLITE_OK ? SQLITE_ERROR : rc);
+    transaction.commit();
+  } catch (const StoreError& e) {
+    if (error) *error = std::string("could not save: ") + e.what();
+    return false;
   }
-
-  rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
 
   for (auto& [key, value] : staged_) {
     if (value)

@@ -13,27 +13,30 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 
-struct sqlite3;
+#include "base/result.h"
+#include "storage/store_error.h"
 
 namespace pm {
 
-// The file could not be opened as a store (not a database, locked, unreadable).
-// The message names the file. The file is left as it was.
-class StoreError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace sqlite {
+class Database;
+}
 
 using StoredValue = std::variant<std::string, std::int32_t>;
 
 class SettingsStore {
  public:
-  // Opens the store in `file`, creating the file (and its directory) when absent.
+  // Opens the store in `file`, creating the file (and its directory) when
+  // absent. A file that cannot be opened or written, is not a database,
+  // belongs to another program or is empty is left as it is: refused, the
+  // reason naming the file.
+  static Result<std::unique_ptr<SettingsStore>> try_open(const std::filesystem::path& file);
+  // The same for a host that cannot start without its store: the refusal
+  // is thrown as StoreError.
   static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -58,12 +61,12 @@ class SettingsStore {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  SettingsStore(std::filesystem::path path, sqlite3* db);
+  explicit SettingsStore(std::filesystem::path path);
   const StoredValue* current(std::string_view key) const;
   void stage(std::string_view key, std::optional<StoredValue> value);
 
   std::filesystem::path path_;
-  sqlite3* db_ = nullptr;
+  std::unique_ptr<sqlite::Database> db_;
   std::map<std::string, StoredValue, std::less<>> committed_;
   // A staged entry without a value is a staged removal.
   std::map<std::string, std::optional<StoredValue>, std::less<>> staged_;

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "audio/audio_mixer.h"
-#include "engine/animator.h"
 #include "audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/engine_tap.h"

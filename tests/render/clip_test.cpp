@@ -7,7 +7,7 @@
 #include "app/backends_setup.h"
 #include "engine/engine.h"
 #include "render/offscreen.h"
-#include "ui/engine_types.h"
+#include "render/engine_types.h"
 #include "ui/ui.h"
 #include "ui/ui_layout.h"
 

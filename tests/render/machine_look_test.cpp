@@ -19,7 +19,7 @@
 #include "physics/physics.h"
 #include "render/offscreen.h"
 #include "render/render_model.h"
-#include "ui/engine_types.h"
+#include "render/engine_types.h"
 #include "ui/ui_layout.h"
 #include "content/register.h"
 #include "offscreen_suite.h"

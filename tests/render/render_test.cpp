@@ -15,7 +15,7 @@
 #include "engine/engine.h"
 #include "render/offscreen.h"
 #include "render/render_model.h"
-#include "ui/engine_types.h"
+#include "render/engine_types.h"
 #include "ui/ui.h"
 #include "ui/ui_layout.h"
 #include "content/register.h"

@@ -9,7 +9,7 @@
 #include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "backends/remote_backends.h"
-#include "device/web.h"
+#include "platform/scripted_web.h"
 #include "engine/engine.h"
 #include "app/win_replay.h"
 #include "lobby/date2.h"
@@ -40,7 +40,7 @@ class Device {
     WebLimits limits;
     limits.connect_timeout_ms = 2000;
     limits.total_timeout_ms = 5000;
-    setup.web = make_curl_transport(limits);
+    setup.web = make_web_transport(limits);
     app::add_backends(setup);
     engine_ = std::make_unique<Engine>(app::game_registry(), std::move(setup));
   }

@@ -4,7 +4,7 @@
 
 #include "app/backends_setup.h"
 #include "app/runtime.h"
-#include "device/web.h"
+#include "platform/scripted_web.h"
 #include "engine/engine.h"
 #include "engine/utf8.h"
 #include "storage/settings_store.h"

@@ -13,7 +13,7 @@
 #include "engine/engine.h"
 #include "lobby/date2.h"
 #include "device/http_server.h"
-#include "device/web.h"
+#include "platform/scripted_web.h"
 #include "storage/settings_store.h"
 
 namespace pm {
@@ -33,7 +33,7 @@ TEST(DailyCheckWait, FramesRunWhileTheEndpointNeverAnswers) {
   setup.config.set("date_url", silent.url("/test.php"));
   WebLimits limits;
   limits.total_timeout_ms = 3000;
-  setup.web = make_curl_transport(limits);
+  setup.web = make_web_transport(limits);
   app::add_backends(setup);
   Engine engine(app::game_registry(), std::move(setup));
   ASSERT_EQ(app::boot(engine), "");

@@ -1,4 +1,4 @@
-#include "device/device.h"
+#include "platform/device.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -38,8 +38,10 @@ int children() {
 }
 
 TEST(Device, SpawnStartsProgramsAndReapsThem) {
-  std::string error;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(pm::spawn_detached({"true"}, error)) << error;
+  for (int i = 0; i < 3; ++i) {
+    auto started = pm::spawn_detached({"true"});
+    EXPECT_TRUE(started) << started.reason();
+  }
   // An exited child nobody waits for stays listed as a zombie.
   int left = children();
   for (int i = 0; i < 500 && left > 0; ++i) {
@@ -48,13 +50,13 @@ TEST(Device, SpawnStartsProgramsAndReapsThem) {
   }
   EXPECT_EQ(left, 0);
 
-  error.clear();
-  EXPECT_FALSE(pm::spawn_detached({"purumochi-no-such-program"}, error));
-  EXPECT_NE(error.find("purumochi-no-such-program"), std::string::npos) << error;
-  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
-  error.clear();
-  EXPECT_FALSE(pm::spawn_detached({}, error));
-  EXPECT_FALSE(error.empty());
+  auto missing = pm::spawn_detached({"purumochi-no-such-program"});
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.reason().find("purumochi-no-such-program"), std::string::npos) << missing.reason();
+  EXPECT_NE(missing.reason().find("No such file"), std::string::npos) << missing.reason();
+  auto nothing = pm::spawn_detached({});
+  EXPECT_FALSE(nothing);
+  EXPECT_FALSE(nothing.reason().empty());
 }
 
 TEST(Device, SpawnPassesEachArgumentLiterally) {
@@ -63,10 +65,9 @@ TEST(Device, SpawnPassesEachArgumentLiterally) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     SCOPED_TRACE(args[i]);
     const fs::path out = dir.path() / ("arg" + std::to_string(i));
-    std::string error;
-    ASSERT_TRUE(pm::spawn_detached(
-        {"sh", "-c", R"(printf %s "$1" > "$2.part" && mv "$2.part" "$2")", "sh", args[i], out.string()}, error))
-        << error;
+    auto started =
+        pm::spawn_detached({"sh", "-c", R"(printf %s "$1" > "$2.part" && mv "$2.part" "$2")", "sh", args[i], out.string()});
+    ASSERT_TRUE(started) << started.reason();
     EXPECT_EQ(pm_test::wait_for_file(out), args[i]);
   }
 }
@@ -94,18 +95,19 @@ TEST(Device, OpenLinkRefusesWhatCouldBeReadAsMore) {
   const std::vector<std::string> refused = {"-x", "", "a\nb", "a b", std::string("a\0b", 3), "a\x7f", "\tx"};
   for (const std::string& link : refused) {
     SCOPED_TRACE(link);
-    std::string error;
-    EXPECT_FALSE(pm::open_link_on_desktop(link, error));
-    EXPECT_FALSE(error.empty());
+    auto opened = pm::open_link_on_desktop(link);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(opened.reason().empty());
   }
 
-  std::string error;
-  ASSERT_TRUE(pm::open_link_on_desktop("https://example.invalid/a?b=1&c=$(x);d", error)) << error;
+  auto opened = pm::open_link_on_desktop("https://example.invalid/a?b=1&c=$(x);d");
+  ASSERT_TRUE(opened) << opened.reason();
   EXPECT_EQ(pm_test::wait_for_file(out), "https://example.invalid/a?b=1&c=$(x);d\n");
 
   fs::remove(dir.path() / "xdg-open");
-  EXPECT_FALSE(pm::open_link_on_desktop("https://example.invalid/", error));
-  EXPECT_EQ(error, "no desktop link opener (xdg-open)");
+  auto no_opener = pm::open_link_on_desktop("https://example.invalid/");
+  EXPECT_FALSE(no_opener);
+  EXPECT_EQ(no_opener.reason(), "no desktop link opener (xdg-open)");
 }
 
 TEST(Device, ReachabilityIsOneOfItsNames) {

@@ -9,7 +9,7 @@
 #include "app/notifications_command.h"
 #include "app/runtime.h"
 #include "engine/log.h"
-#include "device/notifications.h"
+#include "engine/notifications.h"
 
 namespace pm {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/backends_setup.h"
 #include "app/runtime.h"
-#include "device/web.h"
+#include "platform/scripted_web.h"
 #include "engine/engine.h"
 #include "storage/settings_store.h"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/runtime.h"
-#include "device/file_lock.h"
+#include "platform/file_lock.h"
 #include "engine/log.h"
 
 namespace pm {
@@ -54,14 +54,14 @@ class RemindersTest : public ::testing::Test {
     app::DueDelivery d;
     d.data_dir = dir_.path();
     d.now = now;
-    d.service_available = [this](std::string& error) {
-      if (!service_) error = "no service";
-      return service_;
+    d.service_available = [this]() -> Result<> {
+      if (!service_) return Refusal{"no service"};
+      return {};
     };
-    d.show = [this](const Notification& n, std::string&) {
+    d.show = [this](const Notification& n) -> Result<> {
       shown_.push_back(n.number);
       notices_.push_back(app::desktop_notice(n, icons_.path()));
-      return true;
+      return {};
     };
     out_.str("");
     err_.str("");
@@ -110,9 +110,8 @@ TEST_F(RemindersTest, DueOnesAreShownOnceInFireOrderWithTheirPictures) {
 
 TEST_F(RemindersTest, TheRunningGameDeliversAndTheTimerStandsAside) {
   {
-    std::string error;
-    auto game_lock = FileLock::shared(dir_.path() / app::kGameLockFile, error);
-    ASSERT_TRUE(game_lock) << error;
+    auto game_lock = FileLock::shared(dir_.path() / app::kGameLockFile);
+    ASSERT_TRUE(game_lock) << game_lock.reason();
     Log log;
     Notifications game(file_, &log);
     EXPECT_EQ(deliver_at(at(25, 8, 0)), 0);

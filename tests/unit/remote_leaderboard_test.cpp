@@ -10,7 +10,7 @@
 
 #include "app/runtime.h"
 #include "backends/remote_backends.h"
-#include "device/web.h"
+#include "platform/scripted_web.h"
 #include "storage/settings_store.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "backends/leaderboard.h"
 #include "backends/review_flow.h"
-#include "device/device.h"
+#include "platform/device.h"
 #include "test_engine.h"
 #include "ui/ranking_panel.h"
 #include "ui/review_dialog.h"

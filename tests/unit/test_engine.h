@@ -12,7 +12,7 @@
 #include "audio/audio_mixer.h"
 #include "engine/engine.h"
 #include "storage/settings_store.h"
-#include "ui/engine_types.h"
+#include "render/engine_types.h"
 #include "ui/ui.h"
 #include "content/register.h"
 

@@ -1,4 +1,4 @@
-#include "device/web.h"
+#include "platform/scripted_web.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST(CurlWebHeaders, AReplyHeaderTooLargeIsCalledThat) {
   many_lines += "Content-Length: 2\r\n\r\nok";
   for (const std::string& reply : {one_giant_line, many_lines}) {
     OneReply server(reply);
-    auto web = pm::make_curl_transport();
+    auto web = pm::make_web_transport();
     auto request = web->get(server.url());
     pump(*web, *request);
     ASSERT_TRUE(request->done());
@@ -147,7 +147,7 @@ class CurlWeb : public ::testing::Test {
 };
 
 TEST_F(CurlWeb, BodiesStatusesAndTheSizeCap) {
-  auto web = pm::make_curl_transport();
+  auto web = pm::make_web_transport();
   auto ok = fetch(*web, server.url("/date"));
   EXPECT_EQ(ok->error(), "");
   EXPECT_EQ(ok->body(), "2026-12-23 19:00:00");
@@ -167,7 +167,7 @@ TEST_F(CurlWeb, BodiesStatusesAndTheSizeCap) {
 }
 
 TEST_F(CurlWeb, OtherSchemesFailAtTheNextPollWithoutNetwork) {
-  auto web = pm::make_curl_transport();
+  auto web = pm::make_web_transport();
   for (const std::string url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "FILE:///etc/hostname", "127.0.0.1/x"}) {
     auto request = web->get(url);
     EXPECT_FALSE(request->done());
@@ -183,7 +183,7 @@ TEST_F(CurlWeb, AnEndpointThatNeverAnswersTimesOutWithoutHoldingOthers) {
   pm::WebLimits limits;
   limits.connect_timeout_ms = 400;
   limits.total_timeout_ms = 400;
-  auto web = pm::make_curl_transport(limits);
+  auto web = pm::make_web_transport(limits);
   auto stuck = web->get(silent.url());
   auto quick = web->get(server.url("/date"));
   for (int i = 0; i < 5; ++i) web->poll();
@@ -199,7 +199,7 @@ TEST_F(CurlWeb, AnEndpointThatNeverAnswersTimesOutWithoutHoldingOthers) {
 
 TEST(CurlWebShutdown, DestroyingAbortsARequestInFlight) {
   SilentListener silent;
-  auto web = pm::make_curl_transport();  // the full 15 s timeout
+  auto web = pm::make_web_transport();  // the full 15 s timeout
   auto request = web->get(silent.url());
   web->poll();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the transfer start

@@ -4,10 +4,7 @@
 // animation frames and the game must hear that it went to the background.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cmath>
-
-#include "device/browser.h"
+#include "platform/web/page.h"
 
 namespace pm::browser {
 
@@ -53,12 +50,10 @@ void run_frames(std::function<bool()> frame) {
 
 bool frames_running() { return static_cast<bool>(g_frame); }
 
-ScreenRect safe_area(Vec2 pixels) {
+SafeInsets safe_insets() {
   float inset[4] = {};  // top, right, bottom, left
   pm_safe_insets(inset);
-  const float left = std::clamp(inset[3], 0.0f, pixels.x), right = std::clamp(inset[1], 0.0f, pixels.x - left);
-  const float bottom = std::clamp(inset[2], 0.0f, pixels.y), top = std::clamp(inset[0], 0.0f, pixels.y - bottom);
-  return {std::round(left), std::round(bottom), std::round(pixels.x - left - right), std::round(pixels.y - top - bottom)};
+  return {inset[0], inset[1], inset[2], inset[3]};
 }
 
 }  // namespace pm::browser

@@ -4,7 +4,7 @@
 // cut to the characters the game draws and a player may type
 // (web/subset_fonts.py). The rest of IPA Gothic is fonts/extra.ttf beside the
 // page, which the page fetches into /fonts the first time a text needs it.
-#include "render/font_file.h"
+#include "platform/font_file.h"
 
 #include <emscripten.h>
 

@@ -1,10 +1,14 @@
 // The desktop's notification service (the freedesktop.org notification
 // service on the session bus, through libnotify). Used by the game while it
-// runs and by `purumochi notifications --deliver-due` while it is closed.
+// runs and by `purumochi notifications --deliver-due` while it is closed. A
+// page has none (platform_traits().desktop_notifications is false): there
+// both calls say so and show nothing.
 #pragma once
 
 #include <filesystem>
 #include <string>
+
+#include "base/result.h"
 
 namespace pm {
 
@@ -16,10 +20,10 @@ struct DesktopNotice {
   std::string desktop_entry;         // the desktop file's id without ".desktop", for the desktop to match
 };
 
-// Whether a notification service answers on the session bus; `error` says why not.
-bool desktop_notifier_available(std::string& error);
+// Whether a notification service answers on the session bus; refused with why not.
+Result<> desktop_notifier_available();
 
-// Shows one notice. False with `error` when there is no service or it refused.
-bool show_on_desktop(const DesktopNotice& notice, std::string& error);
+// Shows one notice. Refused when there is no service or it refused.
+Result<> show_on_desktop(const DesktopNotice& notice);
 
 }  // namespace pm

@@ -7,7 +7,7 @@
 //
 // WebRequest objects stay on the main thread: the worker knows requests only
 // by number, and poll() hands each result to its request.
-#include "device/web.h"
+#include "platform/web_transport.h"
 
 #include <curl/curl.h>
 
@@ -278,7 +278,7 @@ class CurlTransport : public WebTransport {
 
 }  // namespace
 
-std::unique_ptr<WebTransport> make_curl_transport(WebLimits limits) {
+std::unique_ptr<WebTransport> make_web_transport(WebLimits limits) {
   return std::make_unique<CurlTransport>(limits);
 }
 

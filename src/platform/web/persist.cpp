@@ -1,4 +1,4 @@
-#include "storage/browser_persist.h"
+#include "platform/web/persist.h"
 
 #include <emscripten.h>
 

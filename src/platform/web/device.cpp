@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "device/device.h"
-#include "device/link_text.h"
+#include "platform/device.h"
+#include "platform/link_text.h"
 
 namespace pm {
 
@@ -22,20 +22,24 @@ std::span<const std::string_view> enum_names(Reachability) { return kReachabilit
 // A browser tells only whether it is online, not over which network.
 Reachability probe_reachability() { return pm_browser_online() ? Reachability::lan : Reachability::not_reachable; }
 
-bool spawn_detached(const std::vector<std::string>& argv, std::string& error) {
-  error = "a web page starts no programs" + (argv.empty() ? std::string() : " (" + argv[0] + ")");
-  return false;
+Result<> spawn_detached(const std::vector<std::string>& argv) {
+  return Refusal{"a web page starts no programs" + (argv.empty() ? std::string() : " (" + argv[0] + ")")};
 }
+
+Result<WatchedProgram> start_watched(const std::vector<std::string>& argv, const std::filesystem::path&) {
+  return Refusal{"a web page starts no programs" + (argv.empty() ? std::string() : " (" + argv[0] + ")")};
+}
+
+std::optional<int> poll_watched(WatchedProgram&) { return -1; }
+
+void stop_watched(WatchedProgram&) {}
 
 bool program_on_path(std::string_view) { return false; }
 
-bool open_link_on_desktop(const std::string& link, std::string& error) {
-  if (const char* fault = link_fault(link)) {
-    error = fault;
-    return false;
-  }
+Result<> open_link_on_desktop(const std::string& link) {
+  if (const char* fault = link_fault(link)) return Refusal{fault};
   pm_browser_open(link.c_str());
-  return true;
+  return {};
 }
 
 }  // namespace pm

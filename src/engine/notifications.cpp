@@ -1,4 +1,4 @@
-#include "device/notifications.h"
+#include "engine/notifications.h"
 
 #include <algorithm>
 #include <climits>

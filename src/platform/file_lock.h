@@ -5,18 +5,19 @@
 
 #include <filesystem>
 #include <optional>
-#include <string>
+
+#include "base/result.h"
 
 namespace pm {
 
 class FileLock {
  public:
-  // Waits for a shared lock on `file` (made when missing). Nullopt with
-  // `error` when the file cannot be opened.
-  static std::optional<FileLock> shared(const std::filesystem::path& file, std::string& error);
-  // The exclusive lock if nobody holds the lock now; nullopt when someone
-  // does (`error` empty) or the file cannot be opened (`error` says why).
-  static std::optional<FileLock> try_exclusive(const std::filesystem::path& file, std::string& error);
+  // Waits for a shared lock on `file` (made when missing). Refused when the
+  // file cannot be opened or locked.
+  static Result<FileLock> shared(const std::filesystem::path& file);
+  // The exclusive lock if nobody holds the lock now, nullopt when someone
+  // does; refused when the file cannot be opened.
+  static Result<std::optional<FileLock>> try_exclusive(const std::filesystem::path& file);
 
   FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   FileLock& operator=(FileLock&&) = delete;

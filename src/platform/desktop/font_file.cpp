@@ -1,4 +1,4 @@
-#include "render/font_file.h"
+#include "platform/font_file.h"
 
 #include <fontconfig/fontconfig.h>
 

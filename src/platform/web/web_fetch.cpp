@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "device/browser.h"
+#include "platform/web_transport.h"
 
-namespace pm::browser {
+namespace pm {
 
 namespace {
 
@@ -97,8 +97,8 @@ class FetchTransport : public WebTransport {
 
 }  // namespace
 
-std::unique_ptr<WebTransport> make_fetch_transport(WebLimits limits) {
+std::unique_ptr<WebTransport> make_web_transport(WebLimits limits) {
   return std::make_unique<FetchTransport>(limits);
 }
 
-}  // namespace pm::browser
+}  // namespace pm

@@ -1,4 +1,4 @@
-#include "device/desktop_notifier.h"
+#include "platform/notifier.h"
 
 #include <libnotify/notify.h>
 
@@ -10,12 +10,12 @@ namespace {
 
 // libnotify keeps one connection per process; it is made on first use and
 // kept, as the library expects.
-bool ensure_init(std::string& error) {
+Result<> ensure_init() {
   static std::once_flag once;
   static bool ok = false;
   std::call_once(once, [] { ok = notify_init("purumochi"); });
-  if (!ok) error = "the notification library did not start";
-  return ok;
+  if (!ok) return Refusal{"the notification library did not start"};
+  return {};
 }
 
 std::string take_message(GError* e) {
@@ -34,22 +34,20 @@ std::string file_uri(const std::filesystem::path& file) {
 
 }  // namespace
 
-bool desktop_notifier_available(std::string& error) {
-  if (!ensure_init(error)) return false;
+Result<> desktop_notifier_available() {
+  if (auto ready = ensure_init(); !ready) return ready;
   char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-  if (!notify_get_server_info(&name, &vendor, &version, &spec)) {
-    error = "no desktop notification service answers on the session bus";
-    return false;
-  }
+  if (!notify_get_server_info(&name, &vendor, &version, &spec))
+    return Refusal{"no desktop notification service answers on the session bus"};
   g_free(name);
   g_free(vendor);
   g_free(version);
   g_free(spec);
-  return true;
+  return {};
 }
 
-bool show_on_desktop(const DesktopNotice& notice, std::string& error) {
-  if (!ensure_init(error)) return false;
+Result<> show_on_desktop(const DesktopNotice& notice) {
+  if (auto ready = ensure_init(); !ready) return ready;
   const std::string icon = file_uri(notice.small_icon);
   NotifyNotification* n =
       notify_notification_new(notice.title.c_str(), notice.text.c_str(), icon.empty() ? nullptr : icon.c_str());
@@ -59,9 +57,9 @@ bool show_on_desktop(const DesktopNotice& notice, std::string& error) {
     notify_notification_set_hint(n, "desktop-entry", g_variant_new_string(notice.desktop_entry.c_str()));
   GError* e = nullptr;
   const bool shown = notify_notification_show(n, &e);
-  if (!shown) error = "the notification service refused it: " + take_message(e);
   g_object_unref(G_OBJECT(n));
-  return shown;
+  if (!shown) return Refusal{"the notification service refused it: " + take_message(e)};
+  return {};
 }
 
 }  // namespace pm

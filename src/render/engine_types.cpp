@@ -1,6 +1,6 @@
 // Every component type the engine itself provides, registered in one place so
 // a host (the game, a test, a benchmark) gets them all with one call.
-#include "ui/engine_types.h"
+#include "render/engine_types.h"
 
 #include "audio/audio_source.h"
 #include "engine/animator.h"

@@ -8,10 +8,6 @@
 //
 // A request's state changes only in poll(), which the engine calls once a
 // frame on the main thread; readers on the main thread need no lock.
-//
-// Transports are swappable: the real one runs libcurl on a worker thread; the
-// scripted one (driver and tests) answers every request with a set reply or
-// error two polls after it was made.
 #pragma once
 
 #include <cstddef>
@@ -84,42 +80,12 @@ struct WebLimits {
 // every one fetches http and https alone (the scheme in any case).
 std::string scheme_refusal(const std::string& url);
 
-// libcurl on one worker thread: http and https only, certificate and host
-// verification on, no redirects to other schemes, the limits above. A URL
-// with any other scheme fails (at the next poll) without touching the network.
-// Destroying the transport aborts what is still running and waits for the
-// worker.
-std::unique_ptr<WebTransport> make_curl_transport(WebLimits limits = {});
-
-// Answers every request made from now on, two polls after it is made, with
-// `reply` as its body or with `error`. Until one is set, requests fail with
-// "no web reply set".
-class ScriptedWeb : public WebTransport {
- public:
-  void set_reply(std::string body);
-  void set_error(std::string error);
-  // The reply's HTTP status (200 by default); outside 2xx it is also an error.
-  void set_status(int status) { status_ = status; }
-  std::shared_ptr<WebRequest> get(const std::string& url) override;
-  std::shared_ptr<WebRequest> send(WebCall call) override;
-  void poll() override;
-  std::size_t requests_made() const { return made_; }
-  const std::vector<WebCall>& calls() const { return calls_; }
-
- private:
-  struct Pending {
-    std::shared_ptr<WebRequest> request;
-    std::string error;
-    std::string body;
-    int status;
-    int polls_left;
-  };
-  std::string error_ = "no web reply set";
-  std::string body_;
-  int status_ = 200;
-  std::vector<WebCall> calls_;
-  std::vector<Pending> pending_;
-  std::size_t made_ = 0;
-};
+// The platform's own transport, with the limits above: on the desktop
+// libcurl on one worker thread (certificate and host verification on, no
+// redirects to other schemes); in a page the browser's fetch(). Either way
+// http and https only: a URL with any other scheme fails (at the next poll)
+// without touching the network. Destroying the transport aborts what is
+// still running (and on the desktop waits for the worker).
+std::unique_ptr<WebTransport> make_web_transport(WebLimits limits = {});
 
 }  // namespace pm

@@ -1,7 +1,7 @@
 // The browser build keeps the data directory (the settings store and the
 // other files beside it) in the page's IndexedDB: the page's script mounts it
 // with emscripten's IDBFS and loads it before the game starts; this writes
-// it back. Defined only in the browser build.
+// it back. The web build's alone.
 //
 // A save is complete when the browser has written it: the page's
 // purumochi.persisted() resolves once every change made so far is in

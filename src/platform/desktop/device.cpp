@@ -2,12 +2,13 @@
 // text ever passes through a shell. Their output goes to /dev/null (it would
 // only clutter the game's terminal) and each child is waited for on a small
 // detached thread, so none is left behind as a zombie.
-#include "device/device.h"
-#include "device/link_text.h"
+#include "platform/device.h"
+#include "platform/link_text.h"
 
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -65,11 +66,8 @@ Reachability probe_reachability() {
   return found;
 }
 
-bool spawn_detached(const std::vector<std::string>& argv, std::string& error) {
-  if (argv.empty() || argv[0].empty()) {
-    error = "no program given";
-    return false;
-  }
+Result<> spawn_detached(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return Refusal{"no program given"};
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -80,17 +78,11 @@ bool spawn_detached(const std::vector<std::string>& argv, std::string& error) {
   if (rc == 0) rc = posix_spawn_file_actions_addopen(&fa.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (rc == 0) rc = posix_spawn_file_actions_addopen(&fa.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   if (rc == 0) rc = posix_spawn_file_actions_addopen(&fa.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  if (rc != 0) {
-    error = "cannot start " + argv[0] + ": " + std::strerror(rc);
-    return false;
-  }
+  if (rc != 0) return Refusal{"cannot start " + argv[0] + ": " + std::strerror(rc)};
 
   pid_t pid = 0;
   rc = ::posix_spawnp(&pid, args[0], &fa.actions, nullptr, args.data(), environ);
-  if (rc != 0) {
-    error = "cannot start " + argv[0] + ": " + std::strerror(rc);
-    return false;
-  }
+  if (rc != 0) return Refusal{"cannot start " + argv[0] + ": " + std::strerror(rc)};
 
   try {
     std::thread([pid] {
@@ -101,7 +93,49 @@ bool spawn_detached(const std::vector<std::string>& argv, std::string& error) {
   } catch (const std::system_error&) {
     // No thread to spare: the child still runs; it is reaped when the game exits.
   }
-  return true;
+  return {};
+}
+
+Result<WatchedProgram> start_watched(const std::vector<std::string>& argv, const std::filesystem::path& output) {
+  if (argv.empty() || argv[0].empty()) return Refusal{"no program given"};
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  FileActions fa;
+  int rc = fa.status;
+  if (rc == 0) rc = posix_spawn_file_actions_addopen(&fa.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (rc == 0)
+    rc = posix_spawn_file_actions_addopen(&fa.actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (rc == 0) rc = posix_spawn_file_actions_adddup2(&fa.actions, STDOUT_FILENO, STDERR_FILENO);
+  if (rc != 0) return Refusal{"cannot start " + argv[0] + ": " + std::strerror(rc)};
+
+  pid_t pid = 0;
+  rc = ::posix_spawn(&pid, args[0], &fa.actions, nullptr, args.data(), environ);
+  if (rc != 0) return Refusal{"cannot start " + argv[0] + ": " + std::strerror(rc)};
+  return WatchedProgram{static_cast<long>(pid)};
+}
+
+std::optional<int> poll_watched(WatchedProgram& program) {
+  if (program.id <= 0) return -1;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(static_cast<pid_t>(program.id), &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (done == 0) return std::nullopt;
+  program.id = -1;
+  if (done < 0 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+void stop_watched(WatchedProgram& program) {
+  if (program.id <= 0) return;
+  ::kill(static_cast<pid_t>(program.id), SIGTERM);
+  int status = 0;
+  while (::waitpid(static_cast<pid_t>(program.id), &status, 0) < 0 && errno == EINTR) {
+  }
+  program.id = -1;
 }
 
 bool program_on_path(std::string_view program) {
@@ -129,21 +163,12 @@ bool program_on_path(std::string_view program) {
   }
 }
 
-bool open_link_on_desktop(const std::string& link, std::string& error) {
-  if (const char* fault = link_fault(link)) {
-    error = fault;
-    return false;
-  }
+Result<> open_link_on_desktop(const std::string& link) {
+  if (const char* fault = link_fault(link)) return Refusal{fault};
   // The opener would take it for an option.
-  if (link.front() == '-') {
-    error = "the link starts with '-'";
-    return false;
-  }
-  if (!program_on_path("xdg-open")) {
-    error = "no desktop link opener (xdg-open)";
-    return false;
-  }
-  return spawn_detached({"xdg-open", link}, error);
+  if (link.front() == '-') return Refusal{"the link starts with '-'"};
+  if (!program_on_path("xdg-open")) return Refusal{"no desktop link opener (xdg-open)"};
+  return spawn_detached({"xdg-open", link});
 }
 
 }  // namespace pm
