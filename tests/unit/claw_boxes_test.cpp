@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/runtime.h"
 #include "engine/engine.h"
+#include "real_machine.h"
 
 namespace {
 
@@ -28,13 +28,9 @@ TEST(ClawBoxes, ABoxLandingOnAnyOtherFaceRollsBackOntoItsFoot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    app::TempDir dir;
-    app::RuntimeOptions options;
-    options.data_dir = dir.path();
-    auto engine = app::make_engine(options);
-    ASSERT_EQ(app::boot(*engine), "");
-    ASSERT_EQ(engine->load_scene_now("stage3_n"), "");
-    engine->run_frame(kFrame);
+    test::RealMachine machine;
+    ASSERT_EQ(machine.load("stage3_n"), "");
+    Engine* engine = machine.engine.get();
     // Dropped a little above the platform, clear of the other boxes.
     GameObject& box = *engine->find("SPrize5");
     box.set_position({-0.6f, 0.5f, -0.9f});
