@@ -215,7 +215,9 @@ void Engine::run_frame(float dt) {
   snapshot.assign(stepped_.begin(), stepped_.end());
 
   for (GameObject* o : snapshot) {
-    if (o->unstarted_ == 0) continue;
+    // A hidden object's components wait until it shows; most of a scene's
+    // unstarted ones are on hidden panels, so they are passed over whole.
+    if (o->unstarted_ == 0 || o->removal_requested() || !o->shown()) continue;
     each_component(*o, [&](Component& c) {
       // A start step may hide or remove its own object: the rest then wait.
       if (c.started_ || o->removal_requested() || !o->shown()) return;

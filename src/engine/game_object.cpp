@@ -106,6 +106,7 @@ Component* GameObject::add_component(std::unique_ptr<Component> c, const TypeInf
   note_structure_change();
   if (!c->started_) ++unstarted_;
   updates_ = updates_ || type.updates;
+  hears_contacts_ = hears_contacts_ || type.hears_contacts;
   components_.push_back(std::move(c));
   return components_.back().get();
 }

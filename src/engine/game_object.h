@@ -38,6 +38,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   }
   // Shown: this object and all its parents are active.
   bool shown() const;
+  bool hears_contacts() const { return hears_contacts_; }
 
   // --- hierarchy
   GameObject* parent() const { return parent_; }
@@ -129,6 +130,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   // Frame steps: components not started yet, and whether any has an update.
   std::uint32_t unstarted_ = 0;
   bool updates_ = false;
+  bool hears_contacts_ = false;  // a component of it hears contacts (never cleared)
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Vec3 local_position_;

@@ -58,6 +58,9 @@ struct TypeInfo {
   // start nor update on types that keep Component's empty ones.
   bool starts = true;
   bool updates = true;
+  // Whether it hears contacts or triggers: the physics world tracks only the
+  // pairs in touch where one side has such a component.
+  bool hears_contacts = true;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
 
@@ -134,6 +137,11 @@ class Registry {
     info->tag = &kTypeTag<C>;
     info->starts = !std::is_same_v<decltype(&C::start), void (Component::*)()>;
     info->updates = !std::is_same_v<decltype(&C::update), void (Component::*)(float)>;
+    using Heard = void (Component::*)(const Contact&);
+    info->hears_contacts = !std::is_same_v<decltype(&C::on_contact_begin), Heard> ||
+                           !std::is_same_v<decltype(&C::on_contact_end), Heard> ||
+                           !std::is_same_v<decltype(&C::on_trigger_enter), Heard> ||
+                           !std::is_same_v<decltype(&C::on_trigger_exit), Heard>;
     TypeBuilder<C> builder(*info);
     C::describe(builder);
     types_.push_back(std::move(info));

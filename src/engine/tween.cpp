@@ -16,8 +16,8 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 // Frame times are floats: a duration counts as reached within this much.
 constexpr double kTimeSlack = 1e-6;
-constexpr std::array<std::string_view, 5> kEaseNames = {"linear", "in_quad", "out_quad", "in_out_quad",
-                                                        "in_out_sine"};
+constexpr std::array<std::string_view, 6> kEaseNames = {"linear",      "in_quad",     "out_quad",
+                                                        "in_out_quad", "in_out_sine", "in_out_smooth"};
 
 Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 }  // namespace
@@ -43,6 +43,8 @@ float ease(Ease e, float t) {
       return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case Ease::in_out_sine:
       return (1 - std::cos(kPi * t)) / 2;
+    case Ease::in_out_smooth:
+      return t * t * t * (t * (6 * t - 15) + 10);
   }
   return t;
 }

@@ -34,7 +34,9 @@ class GameObject;
 class Component;
 class Engine;
 
-enum class Ease { linear, in_quad, out_quad, in_out_quad, in_out_sine };
+// in_out_smooth starts and stops with neither speed nor acceleration (a
+// quintic): whatever hangs loosely on the moved body is not jolted.
+enum class Ease { linear, in_quad, out_quad, in_out_quad, in_out_sine, in_out_smooth };
 std::span<const std::string_view> enum_names(Ease);
 // Moves start and end at rest, so whatever rides on a moved body (a claw's
 // catch) is carried, not flung.

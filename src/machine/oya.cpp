@@ -60,6 +60,8 @@ void oya::describe(TypeBuilder<oya>& t) {
       .op("douga2", &oya::douga2)
       .op("ugoku", &oya::ugoku)
       .op("modoru", &oya::modoru)
+      .op("sageru", &oya::sageru)
+      .op("ageru", &oya::ageru)
       .op("locked", &oya::locked)
       .op("locked2", &oya::locked2)
       .op("locked3", &oya::locked3)
@@ -233,6 +235,18 @@ void oya::modoru() {
     uwa2->set_bool("go9", true);
     itido = false;
   }});
+}
+
+void oya::sageru() {
+  jyouge->play();
+  engine().tweens().move(*uwa, kChuteMouth, kChuteDownSeconds, Space::local, {*this, [this] { jyouge->stop(); }},
+                         Ease::in_out_smooth);
+}
+
+void oya::ageru() {
+  jyouge->play_alt();
+  engine().tweens().move(*uwa, kClawHome, kChuteUpSeconds, Space::local, {*this, [this] { jyouge->stop(); }},
+                         Ease::in_out_smooth);
 }
 
 void oya::locked() {

@@ -44,6 +44,15 @@ class oya : public Component {
   // Home, in the local space of the claw's and the cable's parents.
   static constexpr Vec3 kClawHome{1.8f, 7.315f, 1.8f};
   static constexpr Vec3 kCableHome{1.8f, 8.866f, 1.8f};
+  // Over the chute the claw goes down into its mouth before it lets go, its
+  // fingers still clear of the barrier's top: a catch that leaves the arms
+  // with a sideways push (slipping off one finger's hook as they open) has
+  // too short a fall to carry it past the barrier.
+  static constexpr Vec3 kChuteMouth{1.8f, 2.6f, 1.8f};
+  // Down gently, not to shake a catch off a finger before the arms open;
+  // back up quicker, empty.
+  static constexpr float kChuteDownSeconds = 2.4f;
+  static constexpr float kChuteUpSeconds = 1.6f;
 
   std::string check_scene(const BuiltScene& scene) const override;
   void start() override;
@@ -68,6 +77,8 @@ class oya : public Component {
   void douga2();   // the claw falls under physics
   void ugoku();    // lifts the claw back to the drop point
   void modoru();   // brings claw and cable home
+  void sageru();   // at home: down into the chute's mouth
+  void ageru();    // from there back up home
   void locked();
   void locked2();
   void locked3();

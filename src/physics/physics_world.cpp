@@ -568,6 +568,9 @@ struct PhysicsWorld::Impl {
       auto* a = static_cast<Actor*>(m->getBody0()->getUserPointer());
       auto* b = static_cast<Actor*>(m->getBody1()->getUserPointer());
       if (!a || !b || a->reports == b->reports) continue;
+      // A pair no component on either side hears is not tracked: most of a
+      // pile's contacts are between bodies that listen for none.
+      if (!a->reports->hears_contacts() && !b->reports->hears_contacts()) continue;
       if (a->reports->removal_requested() || b->reports->removal_requested()) continue;
       bool trigger = a->kind == Kind::trigger || b->kind == Kind::trigger;
       if (trigger) {

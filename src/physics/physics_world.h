@@ -54,7 +54,7 @@ class PhysicsWorld {
   struct Stats {
     int bodies = 0;          // simulated bodies, static ones included
     int awake = 0;           // dynamic bodies not at rest
-    int touching_pairs = 0;  // pairs in contact after the last step
+    int touching_pairs = 0;  // pairs in contact after the last step that a side hears
     std::uint64_t steps = 0;
   };
   Stats stats() const;

@@ -1,14 +1,18 @@
 // The claw's arms on the authored machine, in free air: each call of the
 // animation turns them at its own pace to its own angle, and a play marked
 // to miss opens them wide at the top of the lift but holds a catch lower
-// down until the grip gives way.
+// down until the grip gives way; over the chute they open only once the claw
+// is down in its mouth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/runtime.h"
 #include "engine/engine.h"
 #include "machine/claw_arms.h"
+#include "machine/oya.h"
 #include "physics/physics.h"
 
 namespace {
@@ -91,6 +95,34 @@ TEST_F(ClawArmsTest, ARiggedGripHoldsLowDownUntilItGivesWayAndOpensWideAtTheTop)
   EXPECT_NEAR(angle(), -10 + 9, 1.5f);
   run(1);
   EXPECT_NEAR(angle(), arms_->open_angle, 2);
+}
+
+TEST_F(ClawArmsTest, AtHomeTheClawLetsGoOnlyDownInTheChutesMouthAndComesBackUp) {
+  // A whole play from home: the claw drops onto the chute's lid, lifts and
+  // comes home, where a catch slipping off a finger as the arms open must
+  // have only a short fall into the chute, not one past its barrier.
+  auto* claw = engine_->find_component<machine::oya>();
+  ASSERT_NE(claw, nullptr);
+  GameObject& hub = *claw->uwa;
+  const Animator& rig = *claw->uwa2;
+  claw->okuu();
+  float opened_at = -1, lowest = 100;
+  bool released = false, idle_again = false;
+  for (int frame = 0; frame < 60 * 40 && !idle_again; ++frame) {
+    engine_->run_frame(kFrame);
+    if (rig.state() == "Release") {
+      released = true;
+      lowest = std::min(lowest, hub.position().y);
+      if (opened_at < 0 && angle() > arms_->closed_angle + 3) opened_at = hub.position().y;
+    }
+    idle_again = released && rig.state() == "Idle";
+  }
+  ASSERT_TRUE(idle_again) << "the play never came back to Idle; now in " << rig.state();
+  EXPECT_NEAR(lowest, machine::oya::kChuteMouth.y, 0.05f);
+  EXPECT_NEAR(opened_at, machine::oya::kChuteMouth.y, 0.05f) << "the arms opened on the way down";
+  const Vec3 off = hub.position() - machine::oya::kClawHome;
+  EXPECT_LT(std::fabs(off.x) + std::fabs(off.y) + std::fabs(off.z), 1e-3f) << "not back home";
+  EXPECT_NEAR(angle(), arms_->closed_angle, 2);
 }
 
 }  // namespace

@@ -81,11 +81,12 @@ TEST(ClawPlay, ARiggedCatchFallsBackOnThePileAndNeverReachesTheChute) {
   struct Case {
     int stage;
     bool firm;  // the grip never gives way
+    int plays;  // enough that one lifts a catch
   };
-  for (const Case& c : {Case{1, true}, Case{2, true}, Case{3, true}, Case{4, true}, Case{5, true}, Case{1, false},
-                        Case{4, false}}) {
+  for (const Case& c : {Case{1, true, 9}, Case{2, true, 4}, Case{3, true, 4}, Case{4, true, 4}, Case{5, true, 4},
+                        Case{1, false, 4}, Case{4, false, 4}}) {
     SCOPED_TRACE(std::to_string(c.stage) + (c.firm ? " firm" : " slipping"));
-    Outcome rigged = play(c.stage, app::RigMode::rigged, 4, 1, app::AimMode::exact, 0, c.firm);
+    Outcome rigged = play(c.stage, app::RigMode::rigged, c.plays, 1, app::AimMode::exact, 0, c.firm);
     EXPECT_FALSE(rigged.totals.slips.empty()) << "no catch was lifted\n" << rigged.lines;
     EXPECT_EQ(rigged.totals.carried_home, 0) << rigged.lines;
     EXPECT_EQ(rigged.totals.delivered, 0) << rigged.lines;

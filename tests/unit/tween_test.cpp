@@ -43,6 +43,7 @@ TEST(Ease, EveryCurveRunsFromZeroToOneThroughItsMidpoints) {
       {Ease::out_quad, 0.4375f, 0.75f},
       {Ease::in_out_quad, 0.125f, 0.5f},
       {Ease::in_out_sine, (1 - std::cos(3.14159265f / 4)) / 2, 0.5f},
+      {Ease::in_out_smooth, 0.103515625f, 0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(format_value(c.e));
