@@ -36,11 +36,11 @@ TEST(WindowWinReplay, AVisitsWinsWaitForTheServerCutAfterTheLastWin) {
   int status = 0;
   auto play = app::WindowPlay::start(*engine, options, err, why, status);
   ASSERT_TRUE(play) << why << err.str();
-  // The visit whose fourth of six plays wins, played through the window's engine.
+  // The visit of one win before its last play, played through the window's engine.
   app::AutoplayOptions o;
-  o.stage = 2;
-  o.plays = 6;
-  o.rig = app::RigMode::fair;
+  o.stage = pm::test::kVisitStage;
+  o.plays = pm::test::kVisitPlays;
+  o.rig = pm::test::kVisitRig;
   o.quiet = true;
   app::autoplay(*engine, o, out);
   play->finish(out, err);
@@ -51,7 +51,7 @@ TEST(WindowWinReplay, AVisitsWinsWaitForTheServerCutAfterTheLastWin) {
   std::string error;
   auto replay = app::read_replay(kept["0"][0].get<std::string>(), error);
   ASSERT_TRUE(replay) << error;
-  EXPECT_EQ(replay->scene, "stage2_n");
+  EXPECT_EQ(replay->scene, "stage" + std::to_string(pm::test::kVisitStage) + "_n");
   EXPECT_EQ(replay->plays.size(), static_cast<std::size_t>(pm::test::kWinningPlay));
 }
 

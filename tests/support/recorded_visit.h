@@ -13,10 +13,13 @@
 
 namespace pm::test {
 
-// Stage 1, fair rig, seed 1: six plays of which the fifth wins one prize.
-inline constexpr int kWinningPlay = 5;
+// Stage 1, fair rig, seed 1: ten plays of which the seventh wins one prize.
+inline constexpr int kVisitStage = 1;
+inline constexpr int kVisitPlays = 10;
+inline constexpr app::RigMode kVisitRig = app::RigMode::fair;
+inline constexpr int kWinningPlay = 7;
 
-inline app::Replay recorded_visit(int stage = 1, int plays = 6, app::RigMode rig = app::RigMode::fair) {
+inline app::Replay recorded_visit(int stage = kVisitStage, int plays = kVisitPlays, app::RigMode rig = kVisitRig) {
   app::TempDir dir;
   app::RuntimeOptions options;
   options.data_dir = dir.path();

@@ -16,7 +16,7 @@ app::WinCheck check(const app::Replay& r) { return app::check_wins(app::write_re
 
 TEST(WinReplay, IsCutAfterTheLastWinAndStillChecks) {
   const app::Replay visit = test::recorded_visit();
-  ASSERT_EQ(visit.plays.size(), 6u);
+  ASSERT_EQ(visit.plays.size(), static_cast<std::size_t>(test::kVisitPlays));
   auto cut = app::cut_to_wins(visit);
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->plays.size(), static_cast<std::size_t>(test::kWinningPlay));
