@@ -6,7 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/command_options.h"
-#include "app/notifications_command.h"
+#include "app/notification_list.h"
 #include "app/reminders.h"
 
 namespace pm::app {

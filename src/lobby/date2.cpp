@@ -4,7 +4,7 @@
 
 #include "data/keys.h"
 #include "engine/routine.h"
-#include "lobby/LocalPushNotification.h"
+#include "lobby/local_push_notification.h"
 #include "platform/web_transport.h"
 #include "engine/engine.h"
 #include "engine/scene_refs.h"

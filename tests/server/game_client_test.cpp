@@ -15,8 +15,8 @@
 #include "lobby/date2.h"
 #include "server/replay_queue.h"
 #include "server_fixture.h"
-#include "services/Loginsignin.h"
-#include "services/Logout.h"
+#include "services/loginsignin.h"
+#include "services/logout.h"
 #include "storage/settings_store.h"
 
 namespace pm::server::test {

@@ -7,9 +7,9 @@
 #include "engine/engine.h"
 #include "lobby/ikerude.h"
 #include "machine/oya.h"
-#include "services/AD.h"
-#include "services/BANNER.h"
-#include "services/REWARD.h"
+#include "services/ad.h"
+#include "services/banner.h"
+#include "services/reward.h"
 
 namespace pm {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/runtime.h"
-#include "machine/Line.h"
-#include "machine/SABUN.h"
+#include "machine/line.h"
+#include "machine/sabun.h"
 #include "machine/aaaa.h"
 #include "machine/no.h"
 #include "machine/oya.h"

@@ -2,7 +2,7 @@
 // something else moved, and the frame-rate text's number format.
 #include <gtest/gtest.h>
 
-#include "services/SAFE.h"
+#include "services/safe.h"
 #include "services/sas.h"
 #include "test_engine.h"
 

@@ -28,7 +28,7 @@
 #include "engine/game_object.h"
 #include "engine/registry.h"
 #include "machine/machine_framing.h"
-#include "services/BANNER.h"
+#include "services/banner.h"
 #include "services/live_instance.h"
 #include "storage/settings_store.h"
 #include "ui/ui.h"

@@ -1,4 +1,4 @@
-#include "services/getCurrentUser.h"
+#include "services/get_current_user.h"
 
 #include "engine/engine.h"
 #include "engine/scene_refs.h"

@@ -1,4 +1,4 @@
-#include "machine/Line.h"
+#include "machine/line.h"
 
 #include "engine/scene_refs.h"
 #include "engine/engine.h"

@@ -1,4 +1,4 @@
-#include "services/Loginsignin.h"
+#include "services/loginsignin.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "lobby/LocalPushNotification.h"
+#include "lobby/local_push_notification.h"
 
 #include "engine/engine.h"
 #include "engine/notifications.h"

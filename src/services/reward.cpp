@@ -1,4 +1,4 @@
-#include "services/REWARD.h"
+#include "services/reward.h"
 
 #include "services/live_instance.h"
 

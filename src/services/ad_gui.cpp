@@ -1,4 +1,4 @@
-#include "services/AD_GUI.h"
+#include "services/ad_gui.h"
 
 #include "engine/engine.h"
 #include "engine/owned.h"

@@ -1,4 +1,4 @@
-#include "services/PauseMenu.h"
+#include "services/pause_menu.h"
 
 #include "engine/scene_refs.h"
 #include "platform/platform.h"

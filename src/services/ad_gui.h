@@ -11,8 +11,8 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/registry.h"
-#include "services/INTER.h"
-#include "services/REWARD.h"
+#include "services/inter.h"
+#include "services/reward.h"
 
 namespace pm::services {
 

@@ -1,4 +1,4 @@
-#include "services/PlayerSettings.h"
+#include "services/player_settings.h"
 
 #include <algorithm>
 #include <string>

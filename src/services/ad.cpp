@@ -1,4 +1,4 @@
-#include "services/AD.h"
+#include "services/ad.h"
 
 #include "audio/audio_mixer.h"
 #include "backends/ad_network.h"

@@ -1,4 +1,4 @@
-#include "services/BANNER.h"
+#include "services/banner.h"
 
 #include "engine/engine.h"
 #include "engine/owned.h"

@@ -1,4 +1,4 @@
-#include "services/SAFE.h"
+#include "services/safe.h"
 
 #include "engine/game_object.h"
 

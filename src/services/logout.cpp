@@ -1,4 +1,4 @@
-#include "services/Logout.h"
+#include "services/logout.h"
 
 #include "engine/engine.h"
 #include "engine/game_object.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/notifications_command.h"
+#include "app/notification_list.h"
 #include "app/runtime.h"
 #include "engine/log.h"
 #include "engine/notifications.h"

@@ -1,4 +1,4 @@
-#include "machine/EmptyGrabBeat.h"
+#include "machine/empty_grab_beat.h"
 
 #include "engine/game_object.h"
 #include "engine/scene_refs.h"

@@ -1,4 +1,4 @@
-#include "machine/SABUN.h"
+#include "machine/sabun.h"
 
 #include "engine/scene_refs.h"
 #include "ui/ui_layout.h"

@@ -1,4 +1,4 @@
-#include "services/INTER.h"
+#include "services/inter.h"
 
 #include "engine/engine.h"
 #include "engine/owned.h"

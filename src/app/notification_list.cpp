@@ -1,4 +1,4 @@
-#include "app/notifications_command.h"
+#include "app/notification_list.h"
 
 #include "engine/log.h"
 #include "engine/notifications.h"

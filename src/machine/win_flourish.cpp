@@ -1,4 +1,4 @@
-#include "machine/WinFlourish.h"
+#include "machine/win_flourish.h"
 
 #include <array>
 #include <string_view>
