@@ -13,6 +13,7 @@
 #include "app/runtime.h"
 #include "bench_util.h"
 #include "play_inputs.h"
+#include "data/catalogue.h"
 #include "data/coins.h"
 #include "engine/engine.h"
 #include "physics/bare_world.h"
@@ -29,7 +30,7 @@ std::unique_ptr<pm::Engine> machine_engine(pm::app::TempDir& dir, const char* sc
   auto engine = pm::app::make_engine(options);
   if (!pm::app::boot(*engine).empty() || !engine->load_scene_now(scene).empty()) return nullptr;
   for (int i = 0; i < 30; ++i) engine->run_frame(kFrame);
-  pm::data::Coins::set(1e6);
+  pm::data::Coins::set(*engine, 1e6);
   return engine;
 }
 
@@ -108,6 +109,6 @@ void BM_AutoplaySpeed(benchmark::State& state) {
   state.counters["times_real_time"] = wall > 0 ? simulated / wall : 0;
   state.counters["worst_frame_ms"] = worst;
 }
-BENCHMARK(BM_AutoplaySpeed)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoplaySpeed)->DenseRange(1, pm::data::stage_count())->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

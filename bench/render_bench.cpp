@@ -32,6 +32,7 @@
 #include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "bench_util.h"
+#include "data/catalogue.h"
 #include "data/coins.h"
 #include "engine/engine.h"
 #include "play_inputs.h"
@@ -144,7 +145,7 @@ void stage_frame(benchmark::State& state, bool side, Motion motion = Motion::non
     // The pile at rest, as it is by the time a player has chosen where to
     // aim (its bodies sleep after 2 s still), and coins to pay with.
     for (int i = 0; i < 150; ++i) engine->run_frame(1.0f / 60);
-    pm::data::Coins::set(100);
+    pm::data::Coins::set(*engine, 100);
     if (motion == Motion::claw_travelling) {
       // Paid for and みぎ held from here on: the claw sets off.
       pm::bench::play_inputs(*engine, 0);
@@ -176,10 +177,10 @@ void BM_StageClawFrame(benchmark::State& state) { stage_frame(state, false, Moti
 void BM_StagePlayFrame(benchmark::State& state) { stage_frame(state, false, Motion::whole_play); }
 
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Iterations(150);
-BENCHMARK(BM_StageFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_StageFrame)->DenseRange(1, pm::data::stage_count())->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_StageSideFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_StageMovingFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_StageClawFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_StagePlayFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(720);
+BENCHMARK(BM_StageClawFrame)->DenseRange(1, pm::data::stage_count())->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_StagePlayFrame)->DenseRange(1, pm::data::stage_count())->Unit(benchmark::kMillisecond)->Iterations(720);
 
 }  // namespace

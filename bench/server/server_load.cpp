@@ -144,7 +144,7 @@ pid_t spawn_server(const Options& o, const std::string& conninfo, int port) {
     const std::string p = std::to_string(port), hashers = std::to_string(o.hash_workers);
     execl(o.server.c_str(), o.server.c_str(), "--database", conninfo.c_str(), "--port", p.c_str(), "--threads", "160",
           "--db-pool", "64", "--hash-workers", hashers.c_str(), "--address-limit", "1000000", "--trust-proxy", "true",
-          "--access-log", "/dev/null", static_cast<char*>(nullptr));
+          "--access-log", "/dev/null", "--checked-boards", "none", "--verify-workers", "0", static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;

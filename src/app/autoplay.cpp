@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/catch_watch.h"
 #include "app/runtime.h"
 #include "data/catalogue.h"
 #include "data/coins.h"
@@ -30,10 +32,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kLongestPlay = 60;  // seconds from paying to the start panel's return
-constexpr float kTravel = 1.8f;      // the claw moves over x and z from 1.8 (home) down to -1.8
+constexpr float kTravel = kClawTravel;
 constexpr float kClawSpeed = 1;      // units a second, steered or falling
 constexpr float kOpenAndFall = 7;    // seconds from the drop to the grab, about
-constexpr float kReachBelowHub = 1.3f;  // how far below the claw's hub a catch may hang
 
 // The cabinet's inside, and the chute's shaft below the floor (see machine_cabinet.part).
 bool in_cabinet(const Vec3& p) {
@@ -46,12 +47,15 @@ bool sunk(const Vec3& p) { return p.y < -0.05f && !(p.x > 1.25f && p.z > 1.25f);
 bool over_chute(const Vec3& p) { return p.x > 1.15f && p.z > 1.15f; }
 
 // The rig value a play is made with: what the right button's draw is told to
-// give on stages 1 to 4. Stage 5 draws nothing (its value is always 1), so a
-// rigged play there is made by setting the value after the press.
-int forced_roll(int stage, RigMode rig) {
-  if (rig == RigMode::rigged) return 2;
-  return stage == 1 ? 0 : 1;
+// give on a machine that draws one. A fixed rig draws nothing, so a rigged
+// play there is made by setting the value after the press.
+std::optional<int> forced_roll(int stage, RigMode rig) {
+  const data::Machine* m = data::machine(stage);
+  const std::optional<int> fair = m ? m->rig.fair_value() : std::nullopt;
+  if (!fair) return std::nullopt;
+  return rig == RigMode::rigged ? 2 : *fair;
 }
+bool draws_rig(int stage) { return forced_roll(stage, RigMode::fair).has_value(); }
 
 const char* rig_name(RigMode r) { return r == RigMode::natural ? "natural" : r == RigMode::fair ? "fair" : "rigged"; }
 const char* target_name(TargetMode t) { return t == TargetMode::any ? "any" : t == TargetMode::prize ? "prize" : "top"; }
@@ -95,7 +99,7 @@ class Player {
     }
     frames(2);
     // A purse for the whole session, paid from as a player pays.
-    data::Coins::set(options_.plays * machine->coins_per_play);
+    data::Coins::set(engine_, options_.plays * machine->coins_per_play);
     const int visit = std::max(options_.visit, 1);
     for (int play = 1; play <= options_.plays; ++play) {
       if ((play - 1) % visit == 0 && !enter()) break;
@@ -130,7 +134,7 @@ class Player {
           totals_.worst_frame_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       simulated_ += kFrame;
       check_bodies();
-      if (watching_) watch_catch();
+      if (watching_) catch_.frame(engine_, claw_);
       for (auto& e : engine_.take_errors()) {
         ++totals_.errors;
         out_ << "autoplay: " << e << "\n";
@@ -139,12 +143,7 @@ class Player {
   }
 
   // Loose bodies: dynamic, shown, not part of the claw.
-  bool loose(const GameObject& o) const {
-    if (o.removal_requested() || !o.shown()) return false;
-    const auto* rb = o.get<RigidBody>();
-    if (!rb || rb->kinematic || o.get<HingeJoint>()) return false;
-    return !(claw_ && o.parent() && &claw_->object() == o.parent());
-  }
+  bool loose(const GameObject& o) const { return loose_body(o, claw_); }
 
   void check_bodies() {
     for (GameObject* o : engine_.objects()) {
@@ -169,44 +168,6 @@ class Player {
 
   // --- the catch: bodies carried up in the claw's arms
 
-  void watch_catch() {
-    const Animator* rig = claw_ ? claw_->uwa2.get() : nullptr;
-    GameObject* claw = claw_ ? claw_->uwa.get() : nullptr;
-    if (!rig || !claw) return;
-    const std::string& state = rig->state();
-    const bool carrying = state == "Lift" || state == "Rigged";
-    if (state == "Release" && !home_seen_) {
-      home_seen_ = true;
-      for (auto& [serial, height] : held_) carried_home_.insert(serial);
-      held_.clear();
-    }
-    if (!carrying) return;
-    const Vec3 c = claw->position();
-    std::set<std::uint64_t> now;
-    for (GameObject* o : engine_.objects()) {
-      if (!loose(*o)) continue;
-      const Vec3 p = o->position();
-      const float dx = p.x - c.x, dz = p.z - c.z;
-      // Within the arms' reach under the hub: a capsule the long prongs hold
-      // by their tips hangs almost a metre below it.
-      if (dx * dx + dz * dz < 0.4f * 0.4f && p.y < c.y && p.y > c.y - kReachBelowHub && p.y > 0.9f) {
-        held_[o->serial()] = p.y;
-        now.insert(o->serial());
-      }
-    }
-    for (auto it = held_.begin(); it != held_.end();) {
-      if (now.count(it->first)) {
-        ++it;
-        continue;
-      }
-      // Let go as the claw stops at home, just before it opens, it was
-      // carried home; anywhere else, over the chute's rim too, it slipped.
-      if (std::abs(c.x - kTravel) < 0.05f && std::abs(c.z - kTravel) < 0.05f) carried_home_.insert(it->first);
-      else slips_this_play_.push_back(it->second);
-      it = held_.erase(it);
-    }
-  }
-
   // --- choosing where to aim
 
   // How easy a body looks to grab: room around it, and lying on top.
@@ -217,7 +178,8 @@ class Player {
   };
 
   int rank_of(const GameObject& o) const {
-    if (options_.stage == 3) return o.tag() == "S" ? 6 : 0;
+    const data::Machine* m = data::machine(options_.stage);
+    if (m && m->variants) return o.tag() == data::rank_tag(data::Rank::S) ? 6 : 0;
     auto r = data::rank_for_tag(o.tag());
     return r ? static_cast<int>(*r) : 0;
   }
@@ -301,7 +263,7 @@ class Player {
     if (auto* b = control ? control->get<Button>() : nullptr) b->pointer_up(true);
   }
   void set_by_hand(std::string_view what, int value) {
-    apply_autoplay_note(what, value);
+    apply_autoplay_note(engine_, what, value);
     if (EngineTap* tap = engine_.tap()) tap->noted(what, value);
   }
   void click(GameObject* control) {
@@ -334,16 +296,13 @@ class Player {
     const Vec3 aim = aim_at(target);
     const std::string aimed_at = target ? target->name() : "-";  // the body may be gone by the end
     const auto before = bodies();
-    const double coins_before = data::Coins::balance();
-    held_.clear();
-    carried_home_.clear();
-    slips_this_play_.clear();
-    home_seen_ = false;
+    const double coins_before = data::Coins::balance(engine_);
+    catch_.clear();
 
     click(named("PayButton"));
     frames(1);
     const bool natural = options_.rig == RigMode::natural;
-    if (!natural && options_.stage != 5) engine_.random().force(forced_roll(options_.stage, options_.rig));
+    if (!natural && draws_rig(options_.stage)) engine_.random().force(*forced_roll(options_.stage, options_.rig));
     // The claw sits at x and z 1.8 and moves one unit a second while a button
     // is held; a player lets go once it is over the aim. A body that moves
     // (stage 3's platform) is led: aimed where it will be when the claw,
@@ -361,11 +320,11 @@ class Player {
     };
     GameObject* right_button = named("RightButton");
     press(right_button);
-    if (!natural && options_.stage == 5 && options_.rig == RigMode::rigged) set_by_hand("rig", 2);
+    if (!natural && !draws_rig(options_.stage) && options_.rig == RigMode::rigged) set_by_hand("rig", 2);
     steer([&] { return claw && claw->position().x - std::clamp(aim_now().x, -kTravel, kTravel) > 0.5f / 60; });
     release(right_button);
     frames(1);
-    const int rig = machine::oya::atarikana;
+    const int rig = machine::oya::atarikana(engine_);
     watching_ = true;
     GameObject* back_button = named("BackButton");
     press(back_button);
@@ -399,21 +358,13 @@ class Player {
     if (!reached.empty()) ++totals_.delivered;
     if (prize) ++totals_.prize_plays;
 
-    std::string catch_text = "none";
-    if (!carried_home_.empty()) {
-      int in_chute = 0;
-      for (std::uint64_t serial : carried_home_) in_chute += after.count(serial) ? 0 : 1;
-      const int outside = static_cast<int>(carried_home_.size()) - in_chute;
-      totals_.carried_home += static_cast<int>(carried_home_.size());
-      totals_.carried_in_chute += in_chute;
-      totals_.released_outside += outside;
-      catch_text = "home, " + std::to_string(in_chute) + " in the chute" +
-                   (outside ? ", " + std::to_string(outside) + " outside" : "");
+    const std::set<std::uint64_t>& carried_home = catch_.carried_home();
+    const std::string catch_text = catch_.text([&](std::uint64_t serial) { return after.count(serial) == 0; });
+    for (std::uint64_t serial : carried_home) {
+      ++totals_.carried_home;
+      ++(after.count(serial) ? totals_.released_outside : totals_.carried_in_chute);
     }
-    for (float h : slips_this_play_) {
-      totals_.slips.push_back(h);
-      catch_text = (catch_text == "none" ? "" : catch_text + "; ") + "slipped at " + format_number(std::round(h * 100) / 100);
-    }
+    for (float h : catch_.slips()) totals_.slips.push_back(h);
 
     std::string panel = "none";
     if (shown("WinPanel")) {
@@ -437,7 +388,7 @@ class Player {
       out_ << "play " << number << ": rig " << rig << ", aimed at " << aimed_at << " (" << format_number(std::round(aim.x * 100) / 100)
            << "," << format_number(std::round(aim.z * 100) / 100) << "), catch " << catch_text << ", chute "
            << (reached.empty() ? "-" : reached) << ", panel " << panel << ", coins " << data::coin_text(coins_before)
-           << " -> " << data::coin_text(data::Coins::balance()) << (unfinished ? ", did not end" : "") << "\n";
+           << " -> " << data::coin_text(data::Coins::balance(engine_)) << (unfinished ? ", did not end" : "") << "\n";
   }
 
   Engine& engine_;
@@ -450,11 +401,8 @@ class Player {
   std::set<std::pair<char, std::uint64_t>> flagged_;
   double simulated_ = 0;
   bool watching_ = false;
-  bool home_seen_ = false;
   bool applauded_ = false;
-  std::map<std::uint64_t, float> held_;  // serial -> height when last seen in the arms
-  std::set<std::uint64_t> carried_home_;
-  std::vector<float> slips_this_play_;
+  CatchWatch catch_;
 };
 
 std::string percent(int n, int of) {
@@ -501,7 +449,8 @@ std::string parse_autoplay_option(const std::string& name, const std::string& va
   }
   auto n = parse_int(value);
   if (name == "--stage") {
-    if (!n || *n < 1 || *n > 5) return "--stage expects 1 to 5, got '" + value + "'";
+    if (!n || *n < 1 || *n > data::stage_count())
+      return "--stage expects 1 to " + std::to_string(data::stage_count()) + ", got '" + value + "'";
     o.stage = *n;
   } else if (name == "--plays") {
     if (!n || *n < 1 || *n > 100000) return "--plays expects 1 to 100000, got '" + value + "'";
@@ -566,10 +515,10 @@ std::string format_totals_json(const AutoplayOptions& o, const AutoplayTotals& t
   return b;
 }
 
-std::string apply_autoplay_note(std::string_view what, int value) {
+std::string apply_autoplay_note(Engine& engine, std::string_view what, int value) {
   if (what != "rig") return "'" + std::string(what) + "' is not a value a replay can set";
   if (value < 0 || value > 100) return "a rig value of " + std::to_string(value) + " is out of range";
-  machine::oya::atarikana = value;
+  machine::oya::atarikana(engine) = value;
   return "";
 }
 

@@ -80,7 +80,7 @@ AutoplayTotals autoplay(Engine& engine, const AutoplayOptions& options, std::ost
 // Sets a value of the game that autoplay sets by hand (what: "rig", the
 // claw's rig value on a machine that draws none), as a replay sets it again;
 // "" or why it cannot. Autoplay tells the engine's tap each time.
-std::string apply_autoplay_note(std::string_view what, int value);
+std::string apply_autoplay_note(Engine& engine, std::string_view what, int value);
 
 // The totals as text or JSON, as autoplay prints them.
 std::string format_totals(const AutoplayOptions& options, const AutoplayTotals& totals);

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/command_options.h"
 #include "app/replay_recorder.h"
+#include "data/catalogue.h"
 
 namespace pm::app {
 
@@ -47,7 +48,11 @@ int autoplay(Autoplay& a, std::ostream& out, std::ostream& err) {
 
 CommandRun add_autoplay_command(CLI::App& cmd) {
   auto a = std::make_shared<Autoplay>();
-  cmd.add_option("--stage", a->play.stage, "the machine, 1 to 5")->required()->type_name("N")->check(whole_number(1, 5));
+  const int machines = data::stage_count();
+  cmd.add_option("--stage", a->play.stage, "the machine, 1 to " + std::to_string(machines))
+      ->required()
+      ->type_name("N")
+      ->check(whole_number(1, machines));
   cmd.add_option("--plays", a->play.plays, "how many plays, 1 to 100000")
       ->required()
       ->type_name("K")

@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/command_options.h"
 #include "app/reminders.h"
+#include "app/replay_picture_job.h"
 #include "app/session.h"
 #include "app/window_host.h"
 #include "device/file_lock.h"
@@ -71,6 +72,20 @@ int play(Play& p, std::ostream& out, std::ostream& err) {
     }
     if (p.size) p.window.size = *p.size;
     p.window.replays = runtime.data_dir / "replays";
+    // A play watched again runs on a copy of the game over a store of its
+    // own, local and repeatable like the re-simulation that checks it.
+    p.window.watch_copy = [runtime](const std::filesystem::path& dir) {
+      RuntimeOptions copy = runtime;
+      copy.data_dir = dir;
+      copy.real_device = false;
+      copy.echo_log = false;
+      return make_engine(copy);
+    };
+    p.window.pictures.folder = pictures_folder(runtime.data_dir);
+    std::error_code no_path;
+    p.window.pictures.program = std::filesystem::read_symlink("/proc/self/exe", no_path);
+    p.window.pictures.args = {"--resources", runtime.resources.string()};
+    if (!runtime.language.empty()) p.window.pictures.args.insert(p.window.pictures.args.end(), {"--lang", runtime.language});
     const int status = play_in_window(*engine, p.window, out, err, why);
     if (status != kNoWindow) return status;
   }

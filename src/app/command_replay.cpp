@@ -113,6 +113,7 @@ CommandRun add_replay_command(CLI::App& cmd) {
   add_size_option(cmd, c->size, "the picture's size in pixels (default 270x480)");
   add_config_option(cmd, c->engine);
   add_resources_option(cmd, c->engine);
+  add_lang_option(cmd, c->engine);
   return [c](std::ostream& out, std::ostream& err) { return replay(*c, out, err); };
 }
 

@@ -374,7 +374,8 @@ Driver::FieldRef Driver::field_ref(const std::string& spec) {
 
 std::string Driver::field_value(const std::string& spec) {
   FieldRef f = field_ref(spec);
-  auto value = f.field->get(f.component, f.index);
+  auto value = f.field->process_wide ? f.field->get_global(engine_.process_state(), f.index)
+                                                       : f.field->get(f.component, f.index);
   if (!value) script_error("index " + std::to_string(f.index) + " is out of range for '" + spec + "'");
   return *value;
 }

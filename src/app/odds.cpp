@@ -33,7 +33,7 @@ int print_odds(const OddsOptions& options, std::ostream& out) {
   out << "| machine | plays | a prize won | 95% interval | coins per prize | S | A | B | C | D | E |\n"
       << "|---|---|---|---|---|---|---|---|---|---|---|\n";
   int status = 0;
-  for (int stage = 1; stage <= 5; ++stage) {
+  for (int stage = 1; stage <= data::stage_count(); ++stage) {
     const data::Machine* machine = data::machine(stage);
     AutoplayOptions play;
     play.stage = stage;
@@ -42,9 +42,9 @@ int print_odds(const OddsOptions& options, std::ostream& out) {
     play.rig = RigMode::natural;
     play.aim = AimMode::noise;
     play.aim_sigma = 0.2f;
-    // Where the prizes show (stages 3 and 4) a player aims at one; in a
+    // Where the prizes show (no capsules) a player aims at one; in a
     // capsule machine any capsule may hold one.
-    play.target = stage == 3 || stage == 4 ? TargetMode::prize : TargetMode::any;
+    play.target = machine->stocking ? TargetMode::any : TargetMode::prize;
     play.visit = options.visit;
     play.quiet = true;
     TempDir dir;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -30,5 +31,32 @@ struct ReplayVerdict {
 // way (0 before the first is paid for) after every frame.
 ReplayVerdict check_replay(Engine& engine, const Replay& replay, std::ostream* verbose,
                            const std::function<void(int play)>& after_frame = {});
+
+// The same one frame at a time, for a host that shows the re-simulation as
+// it goes; `engine` and `replay` must outlive it.
+class ReplayRun {
+ public:
+  ReplayRun(Engine& engine, const Replay& replay);
+  ~ReplayRun();
+  ReplayRun(const ReplayRun&) = delete;
+  ReplayRun& operator=(const ReplayRun&) = delete;
+
+  // Boots and loads the visit's scene; false when refused (finish() says why).
+  bool begin();
+  // Uses the controls due and runs the next recorded frame; false once the
+  // visit is over or has departed.
+  bool frame();
+  int play() const;  // the play under way, 0 before the first is paid for
+  double simulated_seconds() const;  // of the frames run so far
+  // The verdict on what has run (the whole visit when frame() ran out).
+  ReplayVerdict finish();
+
+ private:
+  struct Impl;
+  Engine& engine_;
+  const Replay& replay_;
+  std::unique_ptr<Impl> impl_;
+  ReplayVerdict refused_;
+};
 
 }  // namespace pm::app

@@ -8,11 +8,13 @@
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "engine/engine.h"
+#include "engine/game_object.h"
+#include "machine/watch_again.h"
 
 namespace pm::app {
 
 bool is_machine_scene(std::string_view scene) {
-  for (int stage = 1; stage <= 5; ++stage)
+  for (int stage = 1; stage <= data::stage_count(); ++stage)
     if (const data::Machine* m = data::machine(stage); m && m->scene == scene) return true;
   return false;
 }
@@ -35,6 +37,14 @@ void ReplayRecorder::finish() {
   sink_(visit);
 }
 
+std::optional<Replay> ReplayRecorder::visit_so_far() const {
+  if (!visit_ || !paid_) return std::nullopt;
+  Replay visit = *visit_;
+  visit.plays.push_back({frames_, bodies_hash(engine_)});
+  visit.end = frames_;
+  return visit;
+}
+
 void ReplayRecorder::scene_replacing(const std::string& name) {
   finish();
   if (!is_machine_scene(name)) return;
@@ -45,7 +55,7 @@ void ReplayRecorder::scene_replacing(const std::string& name) {
   r.cosmetic_seed = static_cast<std::uint64_t>(engine_.cosmetic_random().range(0, INT_MAX));
   engine_.cosmetic_random().reseed(r.cosmetic_seed);
   r.clock = engine_.time();
-  r.coins = data::Coins::balance();
+  r.coins = data::Coins::balance(engine_);
   visit_ = std::move(r);
   frames_ = 0;
   paid_ = false;
@@ -61,6 +71,9 @@ void ReplayRecorder::frame_starting(float dt) {
 
 void ReplayRecorder::control(const GameObject& control, ControlEvent event) {
   if (!visit_) return;
+  // The リプレイ row only shows the play again: the visit does not hold it,
+  // and a re-simulation (with no one to show it) has it hidden.
+  if (const GameObject* row = control.parent(); row && row->get<machine::WatchAgain>()) return;
   const std::uint64_t state = bodies_hash(engine_);
   if (event == ControlEvent::down && control.name() == kPayControl) {
     if (paid_) visit_->plays.push_back({frames_, state});

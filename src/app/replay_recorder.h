@@ -29,6 +29,11 @@ class ReplayRecorder final : public EngineTap {
   // Closes the visit under way, if any.
   void finish();
   bool recording() const { return visit_.has_value(); }
+  // The visit so far, as if it closed now (nullopt before its first play is
+  // paid for): what a play watched again is re-simulated from.
+  std::optional<Replay> visit_so_far() const;
+  // The plays paid for in the visit under way.
+  int plays_so_far() const { return visit_ && paid_ ? static_cast<int>(visit_->plays.size()) + 1 : 0; }
 
   void scene_replacing(const std::string& name) override;
   void frame_starting(float dt) override;

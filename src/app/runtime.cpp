@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "content/register.h"
+#include "data/catalogue.h"
 #include "data/register.h"
 #include "lobby/register.h"
 #include "machine/register.h"
@@ -86,6 +87,9 @@ Registry game_registry() {
 
 std::unique_ptr<Engine> make_engine(const RuntimeOptions& options) {
   require_resources(options.resources);
+  // The game cannot play without its machines; a build whose file is unreadable says why.
+  if (const std::string& e = data::machine_table_error(); !e.empty())
+    throw std::runtime_error("the built-in machines file is unreadable: " + e);
   EngineSetup setup;
 #ifndef __EMSCRIPTEN__
   // One copy of the game per data directory: two would each keep their own

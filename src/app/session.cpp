@@ -1,8 +1,11 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "app/runtime.h"
+#include "content/picture_recipes.h"
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "data/dosimo.h"
@@ -21,7 +24,7 @@ void run_seconds(Engine& engine, float seconds) {
 
 int owned_kinds(const data::Tally& tally) {
   int n = 0;
-  for (int slot = 1; slot <= data::kCatalogueSlots; ++slot) n += tally[slot] >= 0;
+  for (int slot = 1; slot <= data::catalogue_slots(); ++slot) n += tally[slot] >= 0;
   return n;
 }
 }  // namespace
@@ -33,10 +36,10 @@ int run_headless_session(Engine& engine, std::ostream& out, std::ostream& err) {
   }
   run_seconds(engine, 1);
   auto* holder = engine.find_component<data::dosimo>();
-  out << "lobby \"" << engine.active_scene() << "\": " << data::coin_readout(data::Coins::balance());
-  if (holder) out << ", prizes won " << owned_kinds(holder->gomi) << " of " << data::kCatalogueSlots;
+  out << "lobby \"" << engine.active_scene() << "\": " << data::coin_readout(data::Coins::balance(engine));
+  if (holder) out << ", prizes won " << owned_kinds(holder->gomi) << " of " << data::catalogue_slots();
   out << "\n";
-  for (int stage = 1; stage <= data::kStageCount; ++stage) {
+  for (int stage = 1; stage <= data::stage_count(); ++stage) {
     const data::Machine* m = data::machine(stage);
     engine.request_scene(std::string(m->scene));
     run_seconds(engine, 0.5f);
@@ -44,10 +47,25 @@ int run_headless_session(Engine& engine, std::ostream& out, std::ostream& err) {
   }
   engine.request_scene(kFirstScene);
   run_seconds(engine, 1);
-  out << "back in \"" << engine.active_scene() << "\": " << data::coin_readout(data::Coins::balance()) << "\n";
+  out << "back in \"" << engine.active_scene() << "\": " << data::coin_readout(data::Coins::balance(engine)) << "\n";
   auto errors = engine.take_errors();
   for (auto& e : errors) err << "purumochi: " << e << "\n";
   return errors.empty() ? 0 : 1;
+}
+
+std::string check_machines_file(const std::filesystem::path& path, const std::vector<std::string>& scenes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot read " + path.string();
+  std::ostringstream text;
+  text << in.rdbuf();
+  const data::MachineTable table = data::read_machine_table(text.str(), path.string());
+  if (!table.error.empty()) return table.error;
+  if (std::string e = pictures::board_motif_fault(table.machines); !e.empty()) return path.string() + ": " + e;
+  for (const data::Machine& m : table.machines)
+    if (std::find(scenes.begin(), scenes.end(), m.scene) == scenes.end())
+      return path.string() + ": machine " + std::to_string(m.stage) + " plays the scene '" + m.scene +
+             "', which is not in scenes/";
+  return "";
 }
 
 int check_scenes(const std::filesystem::path& resources, std::ostream& out, bool echo_log) {
@@ -64,6 +82,13 @@ int check_scenes(const std::filesystem::path& resources, std::ostream& out, bool
   options.echo_log = echo_log;
   auto engine = make_engine(options);
   int failed = 0;
+  // The machines file as it lies beside the scenes (the game reads the copy it
+  // was built with): every row readable, every machine's scene there.
+  {
+    std::string e = check_machines_file(resources / "scenes" / "machines.data", names);
+    out << (e.empty() ? "ok   " : "FAIL ") << "machines.data" << (e.empty() ? "" : ": " + e) << "\n";
+    failed += !e.empty();
+  }
   for (auto& name : names) {
     std::string e = engine->load_scene_now(name);
     if (e.empty()) {
@@ -74,7 +99,7 @@ int check_scenes(const std::filesystem::path& resources, std::ostream& out, bool
     out << (e.empty() ? "ok   " : "FAIL ") << name << (e.empty() ? "" : ": " + e) << "\n";
     failed += !e.empty();
   }
-  out << names.size() - failed << " passed, " << failed << " failed\n";
+  out << names.size() + 1 - failed << " passed, " << failed << " failed\n";
   return failed ? 1 : 0;
 }
 

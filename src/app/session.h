@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace pm {
 class Engine;
@@ -16,8 +17,12 @@ namespace pm::app {
 // exit status.
 int run_headless_session(Engine& engine, std::ostream& out, std::ostream& err);
 
-// Builds every scene under resources/scenes on a throwaway store; prints one
-// line per scene. Returns 0 when all build.
+// Why the machines file at `path` is not fit to play (a fault in a row, or a
+// machine whose scene is not among `scenes`); empty when it is.
+std::string check_machines_file(const std::filesystem::path& path, const std::vector<std::string>& scenes);
+
+// Checks the machines file, then builds every scene under resources/scenes on
+// a throwaway store; prints one line for each. Returns 0 when all pass.
 int check_scenes(const std::filesystem::path& resources, std::ostream& out, bool echo_log = false);
 // Prints a scene file with its parts and templates resolved.
 int expand_scene(const std::filesystem::path& resources, const std::string& name, std::ostream& out,

@@ -10,7 +10,9 @@
 #include "app/frame_pace.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
+#include "app/win_replay.h"
 #include "backends/ad_network.h"
+#include "backends/leaderboard.h"
 #include "audio/audio_device.h"
 #include "content/app_icon.h"
 #include "content/register.h"
@@ -166,6 +168,7 @@ struct WindowPlay::State {
   FramePace pace;
   std::optional<ReplayShelf> shelf;
   std::optional<ReplayRecorder> recorder;  // the engine's tap while the play lasts
+  std::optional<ReplayViewer> viewer;      // the panels' リプレイ
   std::vector<double> frame_ms;
   double first_frame_ms = -1;
   long frame = 0;
@@ -212,6 +215,37 @@ void follow_display_settings(WindowPlay::State& s) {
   }
 }
 
+// A frame of a play watched again: the game waits (no frame of it runs, so
+// nothing of it changes) while the copy runs at the recorded pace and is
+// drawn in its place. Any press, or Escape, ends the showing.
+bool show_replay(WindowPlay::State& s, Clock::time_point begin, Vec2 pixels, const CanvasView& view) {
+  for (const WindowEvent& e : s.window->poll()) {
+    using K = WindowEvent::Kind;
+    if (e.kind == K::quit) return false;
+    if (e.kind == K::pointer_down || (e.kind == K::key_down && !e.repeat) || e.kind == K::pause_menu)
+      s.viewer->skip();
+  }
+  const float dt = static_cast<float>(std::clamp(ms_between(s.last, begin) / 1000.0, 0.0, 0.1));
+  s.last = begin;
+  s.viewer->advance(dt);
+  Engine* shown = s.viewer->stage();
+  if (shown) {
+    s.elements = layout_ui(*shown, view.size);
+    s.renderer->draw(*shown, s.elements, view, pixels, UiOverlay{});
+  } else {
+    // The game while the play is made ready, or back to it: a press meant
+    // for the replay is not the game's.
+    s.input.cancel();
+    s.elements = layout_ui(s.engine, view.size);
+    s.renderer->draw(s.engine, s.elements, view, pixels, UiOverlay{});
+  }
+  s.view = view;
+  s.window->present();
+  s.frame_ms.push_back(ms_between(begin, Clock::now()));
+  ++s.frame;
+  return s.options.max_frames == 0 || s.frame < s.options.max_frames;
+}
+
 }  // namespace
 
 WindowPlay::WindowPlay(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -249,7 +283,10 @@ std::unique_ptr<WindowPlay> WindowPlay::start(Engine& engine, const PlayOptions&
     st.recorder.emplace(engine, [&st](const Replay& visit) {
       std::string why;
       if (st.shelf->put(visit, why).empty()) st.engine.log().write("replay not kept: " + why);
+      // The board of the owned-prize total counts a win once the server has re-simulated it.
+      if (auto wins = cut_to_wins(visit)) st.engine.leaderboard().keep_win_replay(0, write_replay(*wins));
     });
+    if (options.watch_copy) st.viewer.emplace(engine, *st.recorder, options.watch_copy, options.pictures);
   }
   if (std::string e = boot(engine); !e.empty()) {
     err << "purumochi: " << e << "\n";
@@ -273,6 +310,8 @@ bool WindowPlay::frame() {
   }
   const CanvasView view = canvas_view(engine);
   engine.set_canvas_size(view.size);
+  if (s.viewer) s.viewer->poll();
+  if (s.viewer && s.viewer->showing()) return show_replay(s, begin, pixels, view);
   if (!s.router.route(s.window->poll(), view, s.elements)) return false;
   s.input.update();
   s.window->set_text_input(s.input.editing() != nullptr);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/replay_viewer.h"
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "ui/ui_layout.h"
@@ -27,6 +28,10 @@ struct PlayOptions {
   std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
   // Where the replays of the last visits to the machines are kept; empty: none.
   std::filesystem::path replays;
+  // With replays kept: the copy of the game a play is watched again on (none:
+  // the panels offer no リプレイ), and where saved pictures of it go.
+  CopyMaker watch_copy;
+  PictureSetup pictures;
 };
 
 // What play_in_window returns when no window could open; `why` tells.

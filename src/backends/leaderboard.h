@@ -46,6 +46,9 @@ class Leaderboard : public EngineService {
   // The player's score on `board` now; a board that follows it sends it when
   // it changes (the local board only takes scores sent by report_score_and_show).
   virtual void keep_score(double score, int board) = 0;
+  // The replay of a visit's wins, for a board the server checks against
+  // them: kept until a score send carries it (the local board has no use for it).
+  virtual void keep_win_replay(int /*board*/, std::string /*replay*/) {}
   // The best `count` scores of `board`. The local board answers at once,
   // the remote one from poll().
   virtual void read_ranking(int board, std::size_t count, RankingDone done) = 0;

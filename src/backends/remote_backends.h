@@ -10,6 +10,7 @@
 // value: the failure reaches the player as the account screens' texts.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,5 +49,13 @@ RemoteBackends make_remote_backends(RemoteSetup setup);
 // Settings store keys of the remote backends.
 inline constexpr const char* kSessionKey = "backend_session";
 inline constexpr const char* kScoresKey = "backend_scores";
+inline constexpr const char* kWinReplaysKey = "backend_win_replays";
+
+// What one score send may carry of the wins' replays (the server takes a
+// submit of up to 64 KiB), and how many (and bytes of them) are kept while
+// they cannot be sent.
+inline constexpr std::size_t kSubmitReplayBytes = 60 * 1024;
+inline constexpr std::size_t kKeptWinReplays = 64;
+inline constexpr std::size_t kKeptWinReplayBytes = 512 * 1024;
 
 }  // namespace pm

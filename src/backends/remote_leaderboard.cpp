@@ -7,6 +7,11 @@
 //
 // A ranking read waits for a send to the same board that is under way, so
 // the panel shows the score that was just sent.
+//
+// The replays of the visits' wins wait in the store too and go with the next
+// sends, oldest first, as many as fit in one; the server counts a win on its
+// board only once it has verified its replay. One it refuses as malformed or
+// too large is let go (logged) rather than sent for ever.
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -74,6 +79,31 @@ class RemoteLeaderboard final : public Leaderboard {
     try_send(board, b);
   }
 
+  void keep_win_replay(int board, std::string replay) override {
+    const std::size_t bytes = nlohmann::json(replay).dump().size();
+    if (bytes > kSubmitReplayBytes) {
+      session_->log("leaderboard: the replay of a win is too large to send (" + std::to_string(bytes) +
+                    " bytes); the board will not count it");
+      return;
+    }
+    Board& b = boards_[board];
+    b.replays.push_back(std::move(replay));
+    auto kept_bytes = [&b] {
+      std::size_t n = 0;
+      for (const std::string& r : b.replays) n += r.size();
+      return n;
+    };
+    // The one under way, if any, is never let go here: its reply lets it go.
+    while (b.replays.size() > b.sending_replays + 1 &&
+           (b.replays.size() > kKeptWinReplays || kept_bytes() > kKeptWinReplayBytes)) {
+      session_->log("leaderboard: too many replays of wins wait to be sent; the oldest is let go");
+      b.replays.erase(b.replays.begin() + static_cast<std::ptrdiff_t>(b.sending_replays));
+    }
+    b.retry_at = 0;
+    store();
+    try_send(board, b);
+  }
+
   void read_ranking(int board, std::size_t count, RankingDone done) override {
     reads_.push_back({board, count, std::move(done), nullptr});
     start_reads();
@@ -99,6 +129,8 @@ class RemoteLeaderboard final : public Leaderboard {
     std::shared_ptr<WebRequest> sending;
     double sending_score = 0;
     double retry_at = 0;
+    std::deque<std::string> replays;  // of wins, oldest first, not yet taken by the server
+    std::size_t sending_replays = 0;  // how many of them the send under way carries
   };
   struct Read {
     int board;
@@ -117,6 +149,14 @@ class RemoteLeaderboard final : public Leaderboard {
       b.wanted = number_of(value, "wanted");
       b.sent = number_of(value, "sent");
     }
+    auto r = nlohmann::json::parse(session_->store().get_text(kWinReplaysKey, ""), nullptr, false);
+    if (!r.is_object()) return;
+    for (auto& [key, list] : r.items()) {
+      auto board = parse_int(key);
+      if (!board || !list.is_array()) continue;
+      for (const auto& one : list)
+        if (one.is_string()) boards_[*board].replays.push_back(one.get<std::string>());
+    }
   }
 
   void store() {
@@ -127,24 +167,55 @@ class RemoteLeaderboard final : public Leaderboard {
       if (b.sent) entry["sent"] = *b.sent;
       j[std::to_string(board)] = entry;
     }
+    nlohmann::json r = nlohmann::json::object();
+    for (const auto& [board, b] : boards_)
+      if (!b.replays.empty()) r[std::to_string(board)] = b.replays;
     session_->store().set_text(kScoresKey, j.dump());
+    session_->store().set_text(kWinReplaysKey, r.dump());
     session_->save();
   }
 
   void try_send(int board, Board& b) {
-    if (b.sending || !b.wanted || b.wanted == b.sent || !session_->logged_in()) return;
+    if (b.sending || !b.wanted || (b.wanted == b.sent && b.replays.empty()) || !session_->logged_in()) return;
     if (session_->now() < b.retry_at) return;
     b.sending_score = *b.wanted;
     nlohmann::json body = {{"score", b.sending_score}};
+    b.sending_replays = 0;
+    if (!b.replays.empty()) {
+      body["replays"] = nlohmann::json::array();
+      std::size_t bytes = body.dump().size();
+      for (const std::string& replay : b.replays) {
+        nlohmann::json one = replay;
+        bytes += one.dump().size() + 1;
+        if (bytes > kSubmitReplayBytes) break;
+        body["replays"].push_back(std::move(one));
+        ++b.sending_replays;
+      }
+    }
     b.sending = session_->call("POST", "/v1/boards/" + std::to_string(board) + "/scores", body.dump());
+  }
+
+  void let_go_sent_replays(Board& b) {
+    b.replays.erase(b.replays.begin(), b.replays.begin() + static_cast<std::ptrdiff_t>(b.sending_replays));
+    b.sending_replays = 0;
   }
 
   void finish_send(int board, Board& b) {
     std::shared_ptr<WebRequest> r = std::move(b.sending);
     if (r->error().empty()) {
       b.sent = b.sending_score;
+      let_go_sent_replays(b);
       store();
       return;
+    }
+    // Replays the server will never take: sending them again would only
+    // keep the score from going too.
+    if (b.sending_replays > 0 && (r->status() == 413 || r->body().find("\"invalid_replay\"") != std::string::npos)) {
+      session_->log("leaderboard: the server refused " + std::to_string(b.sending_replays) +
+                    " replays of wins (" + r->error() + "); they are let go");
+      let_go_sent_replays(b);
+      store();
+      return;  // the score goes again at once, without them
     }
     b.retry_at = session_->now() + kRetrySeconds;
     session_->log("leaderboard: the score " + format_number(static_cast<float>(b.sending_score)) + " for board " +

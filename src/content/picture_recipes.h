@@ -8,9 +8,11 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/machine_table.h"
 #include "render/picture_library.h"
 #include "render/picture_painter.h"
 
@@ -20,10 +22,13 @@ using Recipe = PictureRecipe;
 
 std::span<const Recipe> prize_recipes();    // the 30 prizes and "hatena2"
 std::span<const Recipe> machine_recipes();  // "stage1" .. "stage5"
-// What the 3D cabinets and prizes wear: "marquee1" .. "marquee5", the back
-// boards "board1" .. "board5", "glass_sheen", "rank_legend", and the rank
-// stickers "rank_e" .. "rank_s".
+// What the 3D cabinets and prizes wear: for each machine its marquee, back
+// board and plate ("marquee1", "board1", "plate1" ...), painted from its row
+// in the machines file; "glass_sheen", "rank_legend", and the rank stickers
+// "rank_e" .. "rank_s".
 std::span<const Recipe> cabinet_recipes();
+// Empty when every one of `machines` has a board motif the boards know; else which does not.
+std::string board_motif_fault(const std::vector<data::Machine>& machines);
 std::span<const Recipe> ui_recipes();       // icons, buttons, coin, logo
 
 // ---- The shared style ----

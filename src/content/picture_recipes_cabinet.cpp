@@ -4,7 +4,13 @@
 // machine's full title, the faint streaks that make
 // glass read as glass, and the legend of prize ranks on the see-through
 // machine.
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "content/picture_recipes.h"
+#include "data/catalogue.h"
 
 namespace pm::pictures {
 
@@ -27,11 +33,14 @@ void paint_sign(Painter& p, const Sign& s) {
   sparkle(p, {kSignWidth - 44, 64}, 9, rgb(0xfff6b0));
 }
 
-void marquee1(Painter& p) { paint_sign(p, {"ノーマル台", rgb(0xff8fb8), rgb(0xf0507e), kWhite}); }
-void marquee2(Painter& p) { paint_sign(p, {"レア台", rgb(0xc0a4ff), rgb(0x7a58d0), rgb(0xfff09a)}); }
-void marquee3(Painter& p) { paint_sign(p, {"S賞確定台", rgb(0xffd45a), rgb(0xf08a1c), kWhite}); }
-void marquee4(Painter& p) { paint_sign(p, {"丸見え台", rgb(0x8ae8c0), rgb(0x2fae7e), kWhite}); }
-void marquee5(Painter& p) { paint_sign(p, {"最強台", rgb(0x6a7ad0), rgb(0x283270), rgb(0xffe066)}); }
+// Each machine's marquee, in the words and colours of its row in the machines file.
+template <int Stage>
+void marquee(Painter& p) {
+  const data::Machine* m = data::machine(Stage);
+  if (!m) return;
+  const data::Sign& s = m->sign;
+  paint_sign(p, {s.text.c_str(), rgb(s.top), rgb(s.bottom), rgb(s.letters)});
+}
 
 // The plate on a machine's back wall that names it: the machine's full title
 // over a line on what it plays like, on a card in its colours.
@@ -57,20 +66,12 @@ void paint_plate(Painter& p, const Plate& t) {
   sparkle(p, {36, 34}, 10, rgb(0xfff6b0));
 }
 
-void plate1(Painter& p) {
-  paint_plate(p, {"ステージ1 ノーマル台", "カプセルの中身は開けてのお楽しみ", rgb(0xff8fb8), rgb(0xd0406e)});
-}
-void plate2(Painter& p) {
-  paint_plate(p, {"ステージ2 レアカプセル台", "キラキラのレアカプセルをねらえ", rgb(0xc0a4ff), rgb(0x6a48c0)});
-}
-void plate3(Painter& p) {
-  paint_plate(p, {"ステージ3 S賞確定台", "動く台の上のS賞をつかもう", rgb(0xffd45a), rgb(0xc86a10)});
-}
-void plate4(Painter& p) {
-  paint_plate(p, {"ステージ4 丸見え台", "景品が丸見え！ランクを見てねらおう", rgb(0x8ae8c0), rgb(0x1f8e5e)});
-}
-void plate5(Painter& p) {
-  paint_plate(p, {"ステージ5 アーム最強台", "アームのつかむ力がいちばん強い台", rgb(0x9aa6e8), rgb(0x283270)});
+template <int Stage>
+void plate(Painter& p) {
+  const data::Machine* m = data::machine(Stage);
+  if (!m) return;
+  const data::Plate& t = m->plate;
+  paint_plate(p, {t.title.c_str(), t.caption.c_str(), rgb(t.light), rgb(t.deep)});
 }
 
 // The board on a machine's back wall: rows of the machine's own motif in its
@@ -127,11 +128,30 @@ void bolt_motif(Painter& p, Vec2 at, float r, Color fill) {
   p.polygon(points, {fill, rgb(0xffffff, fill.a), 2});
 }
 
-void board1(Painter& p) { paint_board(p, {rgb(0xffc0d6), rgb(0xf0507e), capsule_motif}); }
-void board2(Painter& p) { paint_board(p, {rgb(0xd8c8ff), rgb(0x7a58d0), star_motif}); }
-void board3(Painter& p) { paint_board(p, {rgb(0xffe08a), rgb(0xf08a1c), diamond_motif}); }
-void board4(Painter& p) { paint_board(p, {rgb(0xaef0d4), rgb(0x2fae7e), heart_motif}); }
-void board5(Painter& p) { paint_board(p, {rgb(0x9aa6e8), rgb(0x283270), bolt_motif}); }
+using Motif = void (*)(Painter&, Vec2 at, float size, Color fill);
+// The motifs a machine's board may name (its `board` line).
+struct NamedMotif {
+  std::string_view name;
+  Motif motif;
+};
+constexpr NamedMotif kMotifs[] = {
+    {"capsule", capsule_motif}, {"star", star_motif}, {"diamond", diamond_motif},
+    {"heart", heart_motif},     {"bolt", bolt_motif},
+};
+
+Motif motif_named(std::string_view name) {
+  for (const NamedMotif& m : kMotifs)
+    if (m.name == name) return m.motif;
+  return nullptr;
+}
+
+template <int Stage>
+void board(Painter& p) {
+  const data::Machine* m = data::machine(Stage);
+  const Motif motif = m ? motif_named(m->board.motif) : nullptr;
+  if (!motif) return;  // board_motif_known() names the fault
+  paint_board(p, {rgb(m->board.light), rgb(m->board.deep), motif});
+}
 
 // Two soft diagonal bands of light on a clear pane; the rest stays clear.
 void glass_sheen(Painter& p) {
@@ -169,24 +189,61 @@ void rank_sticker(Painter& p) {
   rank_tile(p, Rank, 96);
 }
 
-const Recipe kCabinet[] = {
+const Recipe kShared[] = {
     {"rank_e", 96, 96, rank_sticker<'E'>}, {"rank_d", 96, 96, rank_sticker<'D'>},
     {"rank_c", 96, 96, rank_sticker<'C'>}, {"rank_b", 96, 96, rank_sticker<'B'>},
     {"rank_a", 96, 96, rank_sticker<'A'>}, {"rank_s", 96, 96, rank_sticker<'S'>},
-    {"marquee1", kSignWidth, kSignHeight, marquee1}, {"marquee2", kSignWidth, kSignHeight, marquee2},
-    {"marquee3", kSignWidth, kSignHeight, marquee3}, {"marquee4", kSignWidth, kSignHeight, marquee4},
-    {"marquee5", kSignWidth, kSignHeight, marquee5}, {"glass_sheen", 256, 256, glass_sheen},
-    {"rank_legend", 512, 128, rank_legend},
-    {"board1", kBoardWidth, kBoardHeight, board1}, {"board2", kBoardWidth, kBoardHeight, board2},
-    {"board3", kBoardWidth, kBoardHeight, board3}, {"board4", kBoardWidth, kBoardHeight, board4},
-    {"board5", kBoardWidth, kBoardHeight, board5},
-    {"plate1", kPlateWidth, kPlateHeight, plate1}, {"plate2", kPlateWidth, kPlateHeight, plate2},
-    {"plate3", kPlateWidth, kPlateHeight, plate3}, {"plate4", kPlateWidth, kPlateHeight, plate4},
-    {"plate5", kPlateWidth, kPlateHeight, plate5},
+    {"glass_sheen", 256, 256, glass_sheen}, {"rank_legend", 512, 128, rank_legend},
 };
+
+// Each machine's marquee, board and plate: "marqueeN", "boardN", "plateN".
+using PaintFn = void (*)(Painter&);
+struct MachinePainters {
+  PaintFn marquee, board, plate;
+};
+template <std::size_t... I>
+constexpr std::array<MachinePainters, sizeof...(I)> machine_painters(std::index_sequence<I...>) {
+  return {{{marquee<I + 1>, board<I + 1>, plate<I + 1>}...}};
+}
+constexpr auto kMachinePainters = machine_painters(std::make_index_sequence<data::kMostMachines>());
+
+struct CabinetRecipes {
+  std::vector<std::string> names;  // filled before any recipe points into it
+  std::vector<Recipe> recipes;
+};
+
+const CabinetRecipes& cabinet() {
+  static const CabinetRecipes kCabinet = [] {
+    CabinetRecipes c;
+    const auto& machines = data::machines();
+    c.names.reserve(3 * machines.size());
+    for (const data::Machine& m : machines)
+      for (const char* kind : {"marquee", "board", "plate"}) c.names.push_back(kind + std::to_string(m.stage));
+    c.recipes.assign(std::begin(kShared), std::end(kShared));
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+      const MachinePainters& paint = kMachinePainters[i];
+      c.recipes.push_back({c.names[3 * i], kSignWidth, kSignHeight, paint.marquee});
+      c.recipes.push_back({c.names[3 * i + 1], kBoardWidth, kBoardHeight, paint.board});
+      c.recipes.push_back({c.names[3 * i + 2], kPlateWidth, kPlateHeight, paint.plate});
+    }
+    return c;
+  }();
+  return kCabinet;
+}
 
 }  // namespace
 
-std::span<const Recipe> cabinet_recipes() { return kCabinet; }
+std::span<const Recipe> cabinet_recipes() { return cabinet().recipes; }
+
+std::string board_motif_fault(const std::vector<data::Machine>& machines) {
+  for (const data::Machine& m : machines) {
+    if (motif_named(m.board.motif)) continue;
+    std::string known;
+    for (const NamedMotif& k : kMotifs) known += (known.empty() ? "" : ", ") + std::string(k.name);
+    return "machine " + std::to_string(m.stage) + "'s board names the motif '" + m.board.motif +
+           "'; the boards know " + known;
+  }
+  return "";
+}
 
 }  // namespace pm::pictures

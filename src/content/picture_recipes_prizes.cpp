@@ -1,43 +1,32 @@
-// The prize cards: a pastel card per stage, the prize's motif, and its rank
+// The prize cards: a pastel card per machine, the prize's motif, and its rank
 // badge. Every motif is painted for a 256 px card, centred near (135, 145),
 // clear of the badge at the top left. Each prize also has its art without the
 // badge, `NAME.plain`, for a place that shows the rank itself (the win card).
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "content/picture_recipes.h"
+#include "data/catalogue.h"
 
 namespace pm::pictures {
 
 namespace {
 
 constexpr int kCard = 256;
-constexpr int kStageCount = 5;
-
-// The card colours of each stage, so a prize's stage shows at a glance.
-struct StageLook {
-  Color base, edge;
-};
-constexpr StageLook kStageLooks[] = {
-    {rgb(0xffd3e1), rgb(0xf08fb0)},  // 1 pink
-    {rgb(0xe3d6ff), rgb(0xa68ae6)},  // 2 lavender
-    {rgb(0xffe9a8), rgb(0xe8b33a)},  // 3 gold
-    {rgb(0xcdf1dd), rgb(0x6fc79a)},  // 4 mint
-    {rgb(0xcfe6ff), rgb(0x6fa2e6)},  // 5 sky
-};
 
 void prize_card(Painter& p, int stage, char rank, void (*motif)(Painter&), bool badge) {
-  // The five cards are the same for every prize of a stage: painted once.
-  static const std::array<Picture, kStageCount> kCards = [] {
-    std::array<Picture, kStageCount> cards;
-    for (int i = 0; i < kStageCount; ++i) {
-      cards[i] = Painter::blank(kCard, kCard);
-      Painter painter(cards[i]);
-      card(painter, kCard, kStageLooks[i].base, kStageLooks[i].edge);
+  // The cards are the same for every prize of a machine, in its card colours: painted once.
+  static const std::vector<Picture> kCards = [] {
+    std::vector<Picture> cards;
+    for (const data::Machine& m : data::machines()) {
+      cards.push_back(Painter::blank(kCard, kCard));
+      Painter painter(cards.back());
+      card(painter, kCard, rgb(m.card_base), rgb(m.card_edge));
     }
     return cards;
   }();
-  p.draw(kCards[static_cast<std::size_t>(stage - 1)], {0, 0});
+  if (stage >= 1 && stage <= static_cast<int>(kCards.size())) p.draw(kCards[static_cast<std::size_t>(stage - 1)], {0, 0});
   if (!badge) {
     // Centred, a little smaller: the place that shows it puts the rank on a
     // badge of its own at a corner.

@@ -52,27 +52,30 @@ std::optional<double> read_coin_text(std::string_view text, Log* log) {
 
 std::string coin_readout(double balance) { return "コイン:" + coin_text(balance); }
 
-void Coins::stage(SettingsStore& store) { store.set_text(keys::kMoney, coin_text(balance_)); }
+Coins::Balance& Coins::held(Engine& engine) { return engine.process_state().get<Balance>(); }
+
+void Coins::stage(Engine& engine) { engine.store().set_text(keys::kMoney, coin_text(balance(engine))); }
 
 bool Coins::store(Engine& engine) {
-  stage(engine.store());
+  stage(engine);
   // A failed save keeps the balance staged; the engine retries every second.
   return engine.save_store();
 }
 
 void Coins::add(Engine& engine, double amount) {
-  balance_ += amount;
+  held(engine).money += amount;
   static_cast<void>(store(engine));
 }
 
-void Coins::add_staged(SettingsStore& store, double amount) {
-  balance_ += amount;
-  stage(store);
+void Coins::add_staged(Engine& engine, double amount) {
+  held(engine).money += amount;
+  stage(engine);
 }
 
 bool Coins::spend(Engine& engine, double cost) {
-  const bool paid = balance_ >= cost;
-  if (paid) balance_ -= cost;
+  double& money = held(engine).money;
+  const bool paid = money >= cost;
+  if (paid) money -= cost;
   static_cast<void>(store(engine));
   return paid;
 }

@@ -1,6 +1,8 @@
 #include "data/tally.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "engine/log.h"
 #include "engine/text_format.h"
@@ -69,5 +71,15 @@ Tally parse_tally(const std::vector<std::string>& pieces, Log* log) {
 }
 
 Tally parse_tally_text(std::string_view text, Log* log) { return parse_tally(split_fields(text), log); }
+
+int owned_prize_total(const Tally& tally) {
+  constexpr int kLastCountedSlot = 84;
+  long long total = 0;
+  for (int slot = 1; slot <= kLastCountedSlot; ++slot) {
+    const std::int32_t entry = tally[static_cast<std::size_t>(slot)];
+    if (entry >= 1) total += entry;
+  }
+  return static_cast<int>(std::min<long long>(total, INT_MAX));
+}
 
 }  // namespace pm::data

@@ -41,4 +41,8 @@ Tally parse_tally(const std::vector<std::string>& pieces, Log* log);
 // split_fields then parse_tally.
 Tally parse_tally_text(std::string_view text, Log* log);
 
+// The owned-prize total: the copies owned now of slots 1 to 84 (never-won
+// slots add nothing), capped so that damaged entries never wrap it.
+int owned_prize_total(const Tally& tally);
+
 }  // namespace pm::data

@@ -410,7 +410,7 @@ void Engine::reset_process() {
   pending_scene_.clear();
   active_scene_.clear();
   launched_at_ = time_;
-  registry_.reset_process_state();
+  process_state_.reset();
   for (auto& service : services_.owned) service->new_launch();
   // A new launch starts at full volume with nothing heard yet; the removed
   // objects' sources have already stopped their voices.

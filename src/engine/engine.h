@@ -72,6 +72,7 @@ class ReviewFlow;
 class Engine;
 struct EngineSetup;
 class EngineTap;
+class ReplayHost;
 
 // A rectangle of the screen in pixels, origin at the bottom left.
 struct ScreenRect {
@@ -230,6 +231,9 @@ class Engine {
   // What steers the simulation is shown to `tap` (nullptr: to none); see engine_tap.h.
   void set_tap(EngineTap* tap);
   EngineTap* tap() const { return tap_; }
+  // Who shows a play again for the panels (nullptr: nobody, the button hides).
+  void set_replay_host(ReplayHost* host) { replay_host_ = host; }
+  ReplayHost* replay_host() const { return replay_host_; }
   Random& random() { return random_; }             // the game's own draws
   Random& cosmetic_random() { return cosmetic_; }  // looks and sounds only
   Log& log() { return log_; }
@@ -268,6 +272,9 @@ class Engine {
   ScreenRect safe_area() const { return safe_area_; }
   void set_safe_area(ScreenRect area) { safe_area_ = area; }
   const Registry& registry() const { return registry_; }
+  // This engine's values of the launch (process_state.h).
+  ProcessState& process_state() { return process_state_; }
+  const ProcessState& process_state() const { return process_state_; }
   const std::filesystem::path& resources() const { return resources_; }
 
   // A new launch of the app: every process-wide value back to its initial
@@ -321,6 +328,7 @@ class Engine {
   void report_error(std::string_view what, std::string_view message);
 
   Registry registry_;
+  ProcessState process_state_;
   std::filesystem::path resources_;
   std::optional<FileLock> data_dir_lock_;  // before the store: it goes after it
   std::unique_ptr<SettingsStore> store_;
@@ -329,6 +337,7 @@ class Engine {
   Random random_;
   Random cosmetic_;
   EngineTap* tap_ = nullptr;
+  ReplayHost* replay_host_ = nullptr;
   Log log_;
   std::unique_ptr<AudioMixer> audio_;  // before the objects: their sources stop voices as they go
   std::function<double()> unscaled_clock_;

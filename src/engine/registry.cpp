@@ -20,12 +20,4 @@ const TypeInfo* Registry::find(std::string_view name) const {
   return nullptr;
 }
 
-void Registry::reset_process_state() const {
-  for (const auto& t : types_) {
-    for (const auto& f : t->fields)
-      if (f.reset) f.reset();
-    for (const auto& r : t->boot_resets) r();
-  }
-}
-
 }  // namespace pm

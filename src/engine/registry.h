@@ -24,13 +24,14 @@
 
 #include "engine/component.h"
 #include "engine/field_values.h"
+#include "engine/process_state.h"
 
 namespace pm {
 
 struct FieldInfo {
   std::string name;
   bool authored = false;      // a scene file may set it
-  bool process_wide = false;  // a static of the type, not of one component
+  bool process_wide = false;  // a value of the launch (ProcessState), not of one component
   bool repeatable = false;    // each scene line adds one more (bindings)
   bool reference = false;     // names an object (the driver's TYPE.FIELD)
   bool text = false;          // one string (a name of a clip, a picture, a scene...)
@@ -40,7 +41,8 @@ struct FieldInfo {
   std::function<std::optional<std::string>(const Component*, int index)> get;
   // For references: the object referred to (nullptr for none).
   std::function<GameObject*(const Component*, int index)> target;
-  std::function<void()> reset;  // process-wide fields: back to the initial value
+  // Process-wide fields: the value as the engine's block holds it.
+  std::function<std::optional<std::string>(const ProcessState&, int index)> get_global;
 };
 
 struct OpInfo {
@@ -58,7 +60,6 @@ struct TypeInfo {
   bool updates = true;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
-  std::vector<std::function<void()>> boot_resets;
 
   const FieldInfo* field(std::string_view name) const;
   const OpInfo* op(std::string_view name) const;
@@ -79,27 +80,23 @@ class TypeBuilder {
   TypeBuilder& state(std::string name, T C::*member) {
     return member_field(std::move(name), member, false);
   }
-  // A process-wide value, put back to `initial` by a new launch of the app.
-  template <class T>
-  TypeBuilder& global(std::string name, T* variable, T initial) {
+  // A process-wide value: `member` of the block `S` each engine holds in its
+  // ProcessState (its initialiser is the value a launch starts with).
+  template <class S, class T>
+  TypeBuilder& global(std::string name, T S::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.process_wide = true;
-    f.get = [variable](const Component*, int index) -> std::optional<std::string> {
-      return format_field(*variable, index);
+    f.get_global = [member](const ProcessState& state, int index) -> std::optional<std::string> {
+      if (const S* block = state.find<S>()) return format_field(block->*member, index);
+      return format_field(S{}.*member, index);
     };
-    f.reset = [variable, initial] { *variable = initial; };
     info_.fields.push_back(std::move(f));
     return *this;
   }
   // A public operation without arguments, callable by name.
   TypeBuilder& op(std::string name, void (C::*fn)()) {
     info_.ops.push_back({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
-    return *this;
-  }
-  // Extra process-wide state to clear on a new launch (live instances).
-  TypeBuilder& on_boot(std::function<void()> reset) {
-    info_.boot_resets.push_back(std::move(reset));
     return *this;
   }
 
@@ -143,8 +140,6 @@ class Registry {
   }
 
   const TypeInfo* find(std::string_view name) const;
-  // Every process-wide value back to its initial value.
-  void reset_process_state() const;
   const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
  private:

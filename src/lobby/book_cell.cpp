@@ -11,7 +11,7 @@ namespace {
 
 // The catalogue's prize drawn with `picture`, or nullptr.
 const data::Prize* prize_with_picture(const std::string& picture) {
-  for (int slot = 1; slot <= data::kCatalogueSlots; ++slot)
+  for (int slot = 1; slot <= data::catalogue_slots(); ++slot)
     if (const data::Prize* p = data::prize_for_slot(slot); p && p->picture == picture) return p;
   return nullptr;
 }

@@ -15,7 +15,7 @@ std::string CardPrize::check_scene(const BuiltScene&) const {
 }
 
 void CardPrize::update(float) {
-  for (int stage = 1; stage <= data::kStageCount; ++stage) {
+  for (int stage = 1; stage <= data::stage_count(); ++stage) {
     const data::Machine* m = data::machine(stage);
     if (!m || m->picture != machine->picture) continue;
     // A stage's last slot holds its best prize (S, or stage 3's last colour).

@@ -29,7 +29,7 @@ void CoinGain::update(float dt) {
   const std::uint64_t now = engine().frame_count();
   const bool just_shown = last_frame_ == 0 || now > last_frame_ + 1;
   last_frame_ = now;
-  const double balance = data::Coins::balance();
+  const double balance = data::Coins::balance(engine());
   readout->text = data::coin_readout(balance);
   GameObject& g = gain->object();
   if (!just_shown && balance > last_balance_) {

@@ -13,12 +13,12 @@ namespace pm::lobby {
 
 namespace {
 
-constexpr int kPages = data::kStageCount;
+int pages() { return data::stage_count(); }
 constexpr float kStripHeight = 6.2f;  // the slide keeps the strip at this local height
 
-int next_page(int p) { return p >= kPages ? 1 : p + 1; }
-int prev_page(int p) { return p <= 1 ? kPages : p - 1; }
-std::string page_text(int p) { return std::to_string(p) + "/5"; }
+int next_page(int p) { return p >= pages() ? 1 : p + 1; }
+int prev_page(int p) { return p <= 1 ? pages() : p - 1; }
+std::string page_text(int p) { return std::to_string(p) + "/" + std::to_string(pages()); }
 
 using ImageField = Ref<Image> col::*;
 using TextField = Ref<Text> col::*;
@@ -137,7 +137,7 @@ void col::turn(float x, bool forward) {
   kana();
   engine().tweens().move(*ugoku, {x, kStripHeight, 0}, jikan, Space::local, {*this, [this] { turn_done(); }});
   int& p = playerScript->matumoto;
-  p = forward ? (p >= kPages ? 1 : p + 1) : (p == 1 ? kPages : p - 1);
+  p = forward ? (p >= pages() ? 1 : p + 1) : (p == 1 ? pages() : p - 1);
 }
 
 void col::turn_done() {
@@ -155,7 +155,7 @@ void col::idou1() { engine().tweens().move(*ugoku, {-717, 0, 0}, 0.5f, Space::lo
 void col::sell(int position) {
   click();
   const int slot = (playerScript->matumoto - 1) * data::kPrizesPerStage + position;
-  if (slot >= 1 && slot <= data::kCatalogueSlots) {
+  if (slot >= 1 && slot <= data::catalogue_slots()) {
     std::int32_t& entry = playerScript->gomi[static_cast<std::size_t>(slot)];
     if (entry >= 1) {
       --entry;
@@ -166,14 +166,14 @@ void col::sell(int position) {
   kans2();
   // The lowered tally and the balance it paid go into one save: a crash can
   // lose neither the prize nor its coins alone.
-  data::Coins::stage(engine().store());
+  data::Coins::stage(engine());
   playerScript->save2();
 }
 
 void col::pay(int position) {
   const data::Prize* prize = data::prize_for_slot((playerScript->matumoto - 1) * data::kPrizesPerStage + position);
   if (!prize) return;
-  data::Coins::add_staged(engine().store(), prize->sale_price);
+  data::Coins::add_staged(engine(), prize->sale_price);
   if (!piko.empty()) bota->play_one_shot(piko);
 }
 

@@ -28,7 +28,7 @@ void colhatena::hey() {
 void colhatena::set(Slot& slot, int page) {
   for (int k = 1; k <= data::kPrizesPerStage; ++k) {
     const int index = (page - 1) * data::kPrizesPerStage + k;
-    if (index < 1 || index > data::kCatalogueSlots) return;  // a page outside 1..5 shows nothing new
+    if (index < 1 || index > data::catalogue_slots()) return;  // a page outside 1..5 shows nothing new
     slot[static_cast<std::size_t>(k - 1)]->set_active(playerScript->gomi[static_cast<std::size_t>(index)] == -1);
   }
 }

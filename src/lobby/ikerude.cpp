@@ -6,6 +6,7 @@
 #include "data/catalogue.h"
 #include "data/coins.h"
 #include "data/keys.h"
+#include "data/tally.h"
 #include "engine/engine.h"
 #include "backends/leaderboard.h"
 #include "backends/review_flow.h"
@@ -20,13 +21,12 @@ namespace keys = data::keys;
 namespace {
 
 constexpr int kRatedAfterOwning = 4;       // copies owned before the rating prompt shows
-constexpr int kOwnedTotalLastSlot = 84;    // the owned-prize total counts slots 1..84
 constexpr float kDailyBonus = 5;
 constexpr const char* kNidoAnswered = "sainara";
 constexpr const char* kStorePage = "market://details?id=";
 
-int next_stage(int s) { return s >= data::kStageCount ? 1 : s + 1; }
-int prev_stage(int s) { return s <= 1 ? data::kStageCount : s - 1; }
+int next_stage(int s) { return s >= data::stage_count() ? 1 : s + 1; }
+int prev_stage(int s) { return s <= 1 ? data::stage_count() : s - 1; }
 
 }  // namespace
 
@@ -45,10 +45,12 @@ std::array<ikerude::Card, 3> ikerude::cards() {
            {&stamae, &syoumae, &soubamae, &colmae, &image3, prev_stage}}};
 }
 
+bool& ikerude::kou() { return engine().process_state().get<NoticeClosed>().kou; }
+
 void ikerude::describe(TypeBuilder<ikerude>& t) {
   data::Coins::describe_global(t);
   t
-      .global("kou", &ikerude::kou, false)
+      .global("kou", &ikerude::NoticeClosed::kou)
       .field("playerScript", &ikerude::playerScript)
       .field("bota", &ikerude::bota)
       .field("bot", &ikerude::bot)
@@ -126,10 +128,10 @@ void ikerude::start() {
   SettingsStore& store = engine().store();
   std::optional<double> stored = data::read_coin_text(store.get_text(keys::kMoney, ""), &engine().log());
   if (!stored) {
-    data::Coins::set(20);  // a first run; the first periodic save stores it
+    data::Coins::set(engine(), 20);  // a first run; the first periodic save stores it
   } else {
-    data::Coins::set(*stored);
-    if (!kou) {
+    data::Coins::set(engine(), *stored);
+    if (!kou()) {
       togint = store.get_int(keys::kTog, 0);
       ad->set_active(togint == 0);
     }
@@ -138,7 +140,7 @@ void ikerude::start() {
   }
 
   fill_texts(1);
-  for (int s = 1; s <= data::kStageCount; ++s) {
+  for (int s = 1; s <= data::stage_count(); ++s) {
     int won = 0;
     for (int slot = (s - 1) * data::kPrizesPerStage + 1; slot <= s * data::kPrizesPerStage; ++slot)
       won += playerScript->gomi[static_cast<std::size_t>(slot)] >= 0;
@@ -156,7 +158,7 @@ void ikerude::start() {
 }
 
 void ikerude::update(float dt) {
-  kane->text = data::coin_readout(data::Coins::balance());
+  kane->text = data::coin_readout(data::Coins::balance(engine()));
   timeleft -= dt;
   if (timeleft <= 0) {
     timeleft = 1;
@@ -214,13 +216,13 @@ void ikerude::slide_done() {
 void ikerude::migi() {
   slide(suuji);
   int& stage = playerScript->stage;
-  stage = stage >= data::kStageCount ? 1 : stage + 1;
+  stage = stage >= data::stage_count() ? 1 : stage + 1;
 }
 
 void ikerude::hidari() {
   slide(-suuji);
   int& stage = playerScript->stage;
-  stage = stage == 1 ? data::kStageCount : stage - 1;
+  stage = stage == 1 ? data::stage_count() : stage - 1;
 }
 
 void ikerude::ds() {
@@ -278,7 +280,7 @@ void ikerude::boclose2() { bonus->set_active(false); }
 
 void ikerude::adtoji() {
   ad->set_active(false);
-  kou = true;
+  kou() = true;
 }
 
 void ikerude::tog() {
@@ -334,15 +336,7 @@ void ikerude::nidoto() {
 
 // ---------------------------------------------------------------- leaderboard
 
-int ikerude::owned_prize_total() const {
-  // Damaged entries can be huge: sum wide and cap, so the total never wraps.
-  long long total = 0;
-  for (int slot = 1; slot <= kOwnedTotalLastSlot; ++slot) {
-    const std::int32_t entry = playerScript->gomi[static_cast<std::size_t>(slot)];
-    if (entry >= 1) total += entry;
-  }
-  return static_cast<int>(std::min<long long>(total, INT_MAX));
-}
+int ikerude::owned_prize_total() const { return data::owned_prize_total(playerScript->gomi); }
 
 void ikerude::rankkopen() {
   click();

@@ -26,8 +26,11 @@ class ikerude : public Component {
   static constexpr const char* kTypeName = "ikerude";
   static void describe(TypeBuilder<ikerude>& t);
 
-  // The notice panel was closed during this run.
-  static inline bool kou = false;
+  // The notice panel was closed during this launch (the engine's ProcessState).
+  struct NoticeClosed {
+    bool kou = false;
+  };
+  bool& kou();
 
   std::string check_scene(const BuiltScene& scene) const override;
   void start() override;

@@ -42,10 +42,10 @@ void del::on_contact_begin(const Contact& contact) {
   toji();
 
   const data::Machine* m = data::machine_for_scene(engine().active_scene());
-  if (m && m->stage == 3) {
+  if (m && m->variants) {
     // Drawn for every body, whatever its tag, so the draws line up with the bodies.
     suuji = engine().random().range(1, data::kPrizesPerStage);
-    if (const data::Prize* p = data::prize_for_tag(3, tag, suuji)) win(*p);
+    if (const data::Prize* p = data::prize_for_tag(m->stage, tag, suuji)) win(*p);
   } else if (m) {
     if (const data::Prize* p = data::prize_for_tag(m->stage, tag, 0)) win(*p);
     if (blank) hazure->set_active(true);

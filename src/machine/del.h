@@ -38,7 +38,7 @@ class del : public Component {
   Ref<AudioSource> atari1;  // the win sound
   Ref<AudioSource> hazure1; // the miss sound
   Ref<data::ransu> playerScript;
-  int suuji = 0;  // the stage 3 variant drawn last
+  int suuji = 0;  // the variant drawn last (machines of variants)
 
  private:
   void win(const data::Prize& prize);

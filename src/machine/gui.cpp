@@ -53,7 +53,7 @@ void gui::start() {
 }
 
 void gui::update(float) {
-  kane->text = data::coin_readout(data::Coins::balance());
+  kane->text = data::coin_readout(data::Coins::balance(engine()));
   show_prize_on_display();
 }
 
@@ -61,8 +61,7 @@ void gui::show_prize_on_display() {
   const data::Machine* m = data::machine_for_scene(engine().active_scene());
   if (!m) return;
   const int shown = playerScript->ransuu;
-  const data::Prize* p = m->stage == 3 ? data::stage3_variant(shown)
-                                       : data::prize(m->stage, static_cast<data::Rank>(shown));
+  const data::Prize* p = data::prize_at(m->stage, shown);
   if (!p) return;  // a rank outside 1..6: keep what is shown
   title->text = std::string(p->name);
   image->picture = std::string(p->picture);

@@ -18,6 +18,7 @@ namespace pm::machine {
 namespace {
 
 constexpr float kMargin = 0.03f;  // of the frame, kept clear on every side
+const Vec3 kCatchBelowHub{0, -0.4f, 0};  // where the close view looks, from the claw's hub
 
 // The frame as clip-space bounds, a margin in from its edges.
 struct ClipBox {
@@ -29,16 +30,25 @@ ClipBox clip_box(const Camera& c) {
           2 * (c.frame_y + c.frame_h - my) - 1};
 }
 
+// A prize body free to move, seen: a capsule or boxed prize, not a prop.
+bool loose_prize(Component& body) {
+  const GameObject& o = body.object();
+  return o.shown() && !static_cast<RigidBody&>(body).kinematic &&
+         (data::rank_for_tag(o.tag()) || o.tag() == data::kBlankTag);
+}
+
 }  // namespace
 
 void MachineFraming::describe(TypeBuilder<MachineFraming>& t) {
   t.field("area", &MachineFraming::area)
       .field("claw", &MachineFraming::claw)
       .field("subject", &MachineFraming::subject)
+      .field("fit_pile", &MachineFraming::fit_pile)
       .field("claw_reach", &MachineFraming::claw_reach)
       .field("travel", &MachineFraming::travel)
       .field("min_distance", &MachineFraming::min_distance)
       .field("close", &MachineFraming::close)
+      .field("close_reach", &MachineFraming::close_reach)
       .field("close_pitch", &MachineFraming::close_pitch)
       .field("ease", &MachineFraming::ease)
       .field("halo", &MachineFraming::halo);
@@ -118,8 +128,8 @@ GameObject* MachineFraming::carried() const {
   GameObject* best = nullptr;
   float nearest = 0.8f;
   for (Component* c : engine().components_of(*type)) {
+    if (!loose_prize(*c)) continue;
     GameObject& o = c->object();
-    if (!o.shown() || static_cast<RigidBody*>(c)->kinematic || !(data::rank_for_tag(o.tag()) || o.tag() == data::kBlankTag)) continue;
     const Vec3 p = o.position(), d = p - at;
     if (p.y < 1.6f || d.y > 0.2f || d.y < -1.4f) continue;
     const float across = std::sqrt(d.x * d.x + d.z * d.z);
@@ -129,6 +139,27 @@ GameObject* MachineFraming::carried() const {
     }
   }
   return best;
+}
+
+std::vector<Vec3> MachineFraming::pile_boxes() const {
+  std::vector<Vec3> boxes;
+  const TypeInfo* type = engine().registry().find(RigidBody::kTypeName);
+  if (!type) return boxes;
+  const GameObject* pivot = object().parent();
+  for (Component* c : engine().components_of(*type)) {
+    if (!loose_prize(*c)) continue;
+    const GameObject& o = c->object();
+    float r = 0;
+    if (const Collider* shape = o.get<Collider>()) {
+      const Vec3 k = o.scale(), s{shape->size.x * k.x, shape->size.y * k.y, shape->size.z * k.z};
+      r = std::max({s.x, s.y, s.z}) / 2;
+    }
+    Vec3 p = o.position();
+    if (pivot) p = pivot->rotation().conjugate().rotate(p - pivot->position());
+    boxes.push_back(p - Vec3{r, r, r});
+    boxes.push_back(p + Vec3{r, r, r});
+  }
+  return boxes;
 }
 
 void MachineFraming::update(float dt) {
@@ -172,8 +203,15 @@ void MachineFraming::update(float dt) {
       home_known_ = true;
     }
   }
+  if (fit_pile && !pile_known_) {
+    pile_ = pile_boxes();
+    pile_known_ = true;
+    fit_known_ = false;
+  }
   auto framed = [&](const std::vector<Vec3>& extra, Vec3& aim) {
-    std::vector<Vec3> boxes = subject;
+    // The pile, each prize's own box, stands in for the subject's first box.
+    std::vector<Vec3> boxes = pile_;
+    boxes.insert(boxes.end(), subject.begin() + (pile_.empty() ? 0 : 2), subject.end());
     boxes.insert(boxes.end(), extra.begin(), extra.end());
     Vec3 lo = boxes.front(), hi = boxes.front();
     for (const Vec3& p : boxes) {
@@ -191,6 +229,9 @@ void MachineFraming::update(float dt) {
         has_claw ? std::vector<Vec3>{home_ - claw_reach, home_ + claw_reach} : std::vector<Vec3>{}, rest_fit_.aim);
     away_fit_ = rest_fit_;
     if (travel.size() == 2) away_fit_.distance = framed(travel, away_fit_.aim);
+    Vec3 at = home_ + kCatchBelowHub;
+    close_fit_ = fit(camera, pixels, Quat::from_euler({close_pitch, authored.y, authored.z}),
+                     {at - close_reach, at + close_reach}, at);
     fit_key_ = key;
     fit_known_ = true;
   }
@@ -208,12 +249,13 @@ void MachineFraming::update(float dt) {
   if (catch_) halo->set_local_position(catch_->position());
   if (halo->active_self() != (catch_ != nullptr)) halo->set_active(catch_ != nullptr);
   // At a steady pace, eased at both ends below.
-  closeness_ = catch_ ? std::min(1.f, closeness_ + pace) : std::max(0.f, closeness_ - pace);
+  closeness_ = catch_ || hold_close ? std::min(1.f, closeness_ + pace) : std::max(0.f, closeness_ - pace);
   // Smoothstep, so the close view starts and ends gently.
   const float k = closeness_ * closeness_ * (3 - 2 * closeness_);
   Vec3 look = aim;
-  if (k > 0 && has_claw) look = aim + (hub + Vec3{0, -0.4f, 0} - aim) * k;
-  const float distance = fitted_ * (1 + (close - 1) * k);
+  if (k > 0 && has_claw) look = aim + (hub + kCatchBelowHub - aim) * k;
+  const float near = has_claw ? std::min(fitted_ * close, close_fit_) : fitted_ * close;
+  const float distance = fitted_ + (near - fitted_) * k;
   // The close view also looks lower, so the catch shows under the housing.
   const Quat seen = k > 0 ? Quat::slerp(turn, Quat::from_euler({close_pitch, authored.y, authored.z}), k) : turn;
   object().set_local_rotation(seen);

@@ -45,15 +45,27 @@ class MachineFraming : public Component {
   // At rest a box this far round the claw at home on every side joins it;
   // once the claw leaves home, the box of its whole travel does instead.
   std::vector<Vec3> subject{{-2.5f, 0, -2.5f}, {2.5f, 1.4f, 2.5f}};
+  // A pile that stays where it lies (capsules, not prizes on a turning
+  // platform) is framed by its prizes where they lie at the start, which
+  // stand in for the subject's first box: the pile fills the frame, not the
+  // floor round it.
+  bool fit_pile = false;
   Vec3 claw_reach{0.5f, 0.5f, 0.5f};
   std::vector<Vec3> travel;
   // The nearest the framed view comes: a wide field of view would otherwise
   // bring the camera so near that the cabinet's front edges fill the screen.
   float min_distance = 8;
-  float close = 0.55f;   // the close view's distance, as a share of the framed one
+  float close = 0.55f;   // the close view's distance, as a share of the framed one, at most
+  // ... and no further than this box round the catch just fills the frame,
+  // so a frame with room to spare (a tablet's) comes in as close as a
+  // phone's, and the pile far below drops off the screen rather than
+  // lying under the controls.
+  Vec3 close_reach{0.8f, 1.0f, 0.8f};
   float close_pitch = 32;  // degrees down in the close view: under the claw's housing, at the catch
   float ease = 1.5f;     // the close view comes and goes in 1/ease seconds
   Ref<GameObject> halo;  // shown on a carried prize, hidden otherwise
+  // A play shown again keeps the close view all through.
+  bool hold_close = false;
 
   // Where the framing left things last frame, for tests and figures.
   float fitted_distance() const { return fitted_; }
@@ -63,6 +75,7 @@ class MachineFraming : public Component {
   // The camera's distance back from `aim` at which the subject fits the frame.
   float fit(const Camera& camera, Vec2 pixels, const Quat& turn, const std::vector<Vec3>& boxes, Vec3& aim) const;
   GameObject* carried() const;
+  std::vector<Vec3> pile_boxes() const;  // each prize's bounds, in the pivot's space
 
   // The last fits and what they were made for: the same screen, frame,
   // lens, pitch and claw home give the same fit, so it is not searched again.
@@ -73,6 +86,7 @@ class MachineFraming : public Component {
   std::array<float, 17> fit_key_{};
   bool fit_known_ = false;
   Fitted rest_fit_, away_fit_;
+  float close_fit_ = 0;
 
   Ref<Camera> camera_;
   Quat authored_turn_;  // the camera's own pitch, as the scene sets it
@@ -80,6 +94,8 @@ class MachineFraming : public Component {
   float fitted_ = 0, closeness_ = 0, away_ = 0;
   Vec3 home_;  // the claw at the scene's start, in the pivot's space
   bool home_known_ = false;
+  std::vector<Vec3> pile_;  // the pile's boxes at the start
+  bool pile_known_ = false;
 };
 
 }  // namespace pm::machine

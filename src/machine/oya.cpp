@@ -11,39 +11,9 @@ namespace pm::machine {
 
 namespace {
 
-// How a capsule machine is stocked: every capsule starts blank, stage 2's
-// first is the S prize outright, then the ranks are dealt in this order.
-struct Deal {
-  const char* rank;
-  int count;
-};
-struct Stocking {
-  int capsules;   // "ball1" .. "ballN"
-  int draw_last;  // deals draw from 1..draw_last
-  bool first_is_s;
-  std::array<Deal, 6> deals;
-};
-
-constexpr Stocking kCapsuleMachine{72, 72, false, {{{"E", 19}, {"D", 9}, {"C", 3}, {"B", 2}, {"A", 1}, {"S", 1}}}};
-constexpr Stocking kStage2{42, 40, true, {{{"E", 14}, {"D", 9}, {"C", 3}, {"B", 2}, {"A", 1}, {"S", 0}}}};
-
-// Stages 3 and 4 carry the tags their scene gives the prize bodies.
-const Stocking* stocking_for(int stage) {
-  switch (stage) {
-    case 1:
-    case 5:
-      return &kCapsuleMachine;
-    case 2:
-      return &kStage2;
-    default:
-      return nullptr;
-  }
-}
-
-std::optional<int> stage_of(std::string_view scene) {
-  const data::Machine* m = data::machine_for_scene(scene);
-  return m ? std::optional<int>(m->stage) : std::nullopt;
-}
+// A capsule machine deals its ranks at the start (its row's `capsules`); the
+// others carry the tags their scene gives the prize bodies.
+const data::Stocking* stocking_for(const data::Machine* m) { return m && m->stocking ? &*m->stocking : nullptr; }
 
 std::string capsule_name(int i) { return "ball" + std::to_string(i); }
 
@@ -53,6 +23,8 @@ std::string capsule_name(int i) { return "ball" + std::to_string(i); }
 constexpr int kMaxDrawsPerDeal = 10000;
 
 }  // namespace
+
+int& oya::atarikana(Engine& engine) { return engine.process_state().get<RigValue>().atarikana; }
 
 void oya::describe(TypeBuilder<oya>& t) {
   t.field("uwa", &oya::uwa)
@@ -73,7 +45,7 @@ void oya::describe(TypeBuilder<oya>& t) {
       .state("p", &oya::p)
       .state("suuji", &oya::suuji)
       .state("rb", &oya::rb)
-      .global("atarikana", &oya::atarikana, 0)
+      .global("atarikana", &oya::RigValue::atarikana)
       .op("migid", &oya::migid)
       .op("migiu", &oya::migiu)
       .op("okud", &oya::okud)
@@ -101,15 +73,15 @@ void oya::describe(TypeBuilder<oya>& t) {
 std::string oya::check_scene(const BuiltScene& scene) const {
   if (std::string e = unset_scene_references(*this); !e.empty()) return e;
   if (!uwa->get<RigidBody>()) return "the claw body '" + uwa->name() + "' (uwa) has no RigidBody";
-  const std::optional<int> stage = stage_of(scene.name);
-  const Stocking* plan = stage ? stocking_for(*stage) : nullptr;
+  const data::Machine* machine = data::machine_for_scene(scene.name);
+  const data::Stocking* plan = stocking_for(machine);
   if (!plan) return "";
   for (int i = 1; i <= plan->capsules; ++i) {
     const std::string name = capsule_name(i);
     const GameObject* capsule = scene.find(name);
     const char* problem = !capsule ? "missing" : !capsule->shown() ? "hidden" : nullptr;
     if (problem)
-      return "capsule '" + name + "' is " + problem + ": stage " + std::to_string(*stage) +
+      return "capsule '" + name + "' is " + problem + ": stage " + std::to_string(machine->stage) +
              " deals ranks onto ball1 to " + capsule_name(plan->capsules);
   }
   return "";
@@ -123,8 +95,7 @@ void oya::start() {
 }
 
 void oya::stock() {
-  const std::optional<int> stage = stage_of(engine().active_scene());
-  const Stocking* plan = stage ? stocking_for(*stage) : nullptr;
+  const data::Stocking* plan = stocking_for(data::machine_for_scene(engine().active_scene()));
   if (!plan) return;
   for (int i = 1; i <= plan->capsules; ++i) {
     GameObject* capsule = engine().find(capsule_name(i));
@@ -135,8 +106,8 @@ void oya::stock() {
       engine().log().write("oya: capsule '" + capsule_name(i) + "' is not in the scene; it gets no rank");
   }
   if (plan->first_is_s && array[1]) array[1]->set_tag("S");
-  for (const Deal& d : plan->deals)
-    if (!deal(d.rank, d.count, plan->draw_last)) break;
+  for (const data::Stocking::Deal& d : plan->deals)
+    if (!deal(d.rank.c_str(), d.count, plan->draw_last)) break;
 }
 
 bool oya::deal(const char* rank, int count, int last) {
@@ -181,30 +152,9 @@ void oya::migid() {
 }
 
 void oya::roll() {
-  const std::optional<int> stage = stage_of(engine().active_scene());
-  if (!stage) return;  // outside a machine the old value stays
-  Random& r = engine().random();
-  switch (*stage) {
-    case 1:
-      atarikana = r.range(0, 2);
-      break;
-    case 2:
-      atarikana = r.range(1, 7);
-      break;
-    case 3:
-    case 4:
-      if (yarase <= 7) {
-        atarikana = r.range(1, 49);
-      } else {
-        atarikana = r.range(1, 9);
-        // Stage 4 forgives: a fair roll late in a run starts the count again.
-        if (*stage == 4 && atarikana == 1) yarase = 0;
-      }
-      break;
-    case 5:
-      atarikana = 1;
-      break;
-  }
+  const data::Machine* machine = data::machine_for_scene(engine().active_scene());
+  if (!machine) return;  // outside a machine the old value stays
+  atarikana(engine()) = machine->rig.draw(engine().random(), yarase);
 }
 
 void oya::migiu() {
@@ -269,7 +219,7 @@ void oya::ugoku() {
   tweens.move(*uwa, p, 3, Space::world, {*this, [this] {
     jyouge->stop();
     idou->play();
-    const int rig = atarikana;
+    const int rig = atarikana(engine());
     modoru();
     if (rig >= 2) uwa2->set_bool("hazure", true);
   }});

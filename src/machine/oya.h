@@ -5,9 +5,10 @@
 // and the animation calls the controller's operations back (sounds, physics,
 // locks, the lift).
 //
-// At scene start it deals the prize ranks onto the capsules of stages 1, 2
-// and 5. Before the claw moves it draws the process-wide rig value
-// `atarikana`; 2 or more tells the animation to play a miss.
+// At scene start it deals the prize ranks onto the capsules of a capsule
+// machine (its row in the machines file says how). Before the claw moves it
+// draws the process-wide rig value `atarikana` by the machine's rig table; 2
+// or more tells the animation to play a miss.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 
 #include "engine/animator.h"
 #include "audio/audio_source.h"
+#include "data/machine_table.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "physics/physics.h"
@@ -28,8 +30,13 @@ class oya : public Component {
   static constexpr const char* kTypeName = "oya";
   static void describe(TypeBuilder<oya>& t);
 
-  // The rig value, for the whole run of the app: 0 or 1 a fair play, 2 or more a miss.
-  static inline int atarikana = 0;
+  // The rig value, for the whole launch (every machine draws into the same
+  // one): 0 or 1 a fair play, 2 or more a miss. Held in the engine's
+  // ProcessState.
+  struct RigValue {
+    int atarikana = 0;
+  };
+  static int& atarikana(Engine& engine);
 
   // The claw moves while x (right) and z (back) are above this.
   static constexpr float kTravelLimit = -1.8f;
@@ -80,7 +87,7 @@ class oya : public Component {
   Ref<AudioSource> jyouge;  // up and down
 
   // Own state.
-  std::array<Ref<GameObject>, 100> array;  // capsule i at index i
+  std::array<Ref<GameObject>, data::kMostCapsules + 1> array;  // capsule i at index i
   bool migie = false;  // right held
   bool okue = false;   // back held
   bool itido = false;  // touched something during this drop

@@ -15,7 +15,7 @@ void oya2::on_trigger_enter(const Contact&) {
 }
 
 void oya2::on_trigger_exit(const Contact&) {
-  if (oya::atarikana >= 2) uwa2->set_bool("deta", true);
+  if (oya::atarikana(engine()) >= 2) uwa2->set_bool("deta", true);
 }
 
 }  // namespace pm::machine

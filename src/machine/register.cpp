@@ -13,6 +13,7 @@
 #include "machine/oya.h"
 #include "machine/oya2.h"
 #include "machine/play_again.h"
+#include "machine/watch_again.h"
 #include "machine/run.h"
 #include "machine/WinFlourish.h"
 #include "machine/un.h"
@@ -38,6 +39,7 @@ void register_types(Registry& registry) {
   registry.add<EmptyGrabBeat>();
   registry.add<ClawArms>();
   registry.add<PlayAgain>();
+  registry.add<WatchAgain>();
   registry.add<WideLayout>();
 }
 

@@ -9,7 +9,7 @@ void run::describe(TypeBuilder<run>& t) { t.op("home", &run::home).op("change", 
 
 void run::home() {
   engine().request_scene(kLobby);
-  oya::atarikana = 0;
+  oya::atarikana(engine()) = 0;
 }
 
 void run::change() { engine().request_scene(kLobby); }

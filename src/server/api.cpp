@@ -31,6 +31,7 @@ constexpr ErrorText kErrors[] = {
     {"password_too_long", 400, "パスワードが長すぎます"},
     {"invalid_score", 400, "スコアが正しくありません"},
     {"invalid_board", 400, "ランキングの番号が正しくありません"},
+    {"invalid_replay", 400, "リプレイの形式が正しくありません"},
     {"wrong_credentials", 401, "ユーザー名またはパスワードが違います"},
     {"unauthorized", 401, "ログインしていません"},
     {"origin_not_allowed", 403, "このページからは使えません"},
@@ -44,6 +45,7 @@ constexpr ErrorText kErrors[] = {
     {"too_many_connections", 429, "接続が多すぎます。しばらくしてからもう一度お試しください"},
     {"locked", 429, "ログインの失敗が続いたため、しばらくログインできません。15分後にもう一度お試しください"},
     {"rate_limited", 429, "リクエストが多すぎます。しばらくしてからもう一度お試しください"},
+    {"replays_waiting", 429, "確認待ちのリプレイが多すぎます。しばらくしてからもう一度お試しください"},
     {"internal", 500, "サーバーでエラーが起きました"},
     {"not_implemented", 501, "この操作はできません"},
     {"unavailable", 503, "サーバーが一時的に使えません。しばらくしてからもう一度お試しください"},
@@ -226,6 +228,9 @@ void Api::sweep() {
           {std::to_string(settings_.failure_window.count())});
   c->exec("DELETE FROM address_attempts WHERE at <= now() - make_interval(secs => $1)",
           {std::to_string(settings_.address_window.count())});
+  // Refused replays are kept a week for a look; verified ones stay (as
+  // digests) so that a win sent again never counts twice.
+  c->exec("DELETE FROM replay_queue WHERE state = 'refused' AND done_at < now() - interval '7 days'");
 }
 
 }  // namespace pm::server

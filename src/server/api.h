@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,13 @@ struct ApiSettings {
   // answered 503 (inside the game's 15 s time limit for a request).
   std::chrono::milliseconds hash_wait{10000};
   std::string time_zone = "Asia/Tokyo";
+  // Boards whose places the server checks: a player's score there is the
+  // owned total the game reports, but at most the wins verified from the
+  // replays it sent (replay_queue.h). Other boards keep each player's best.
+  std::set<int> checked_boards;
+  int max_replays_per_submit = 16;
+  // Replays of one player waiting to be verified; a submit beyond is 429.
+  int max_queued_replays = 64;
 };
 
 class Api {
@@ -92,6 +100,7 @@ class Api {
   ApiReply me(const ApiRequest& r);
   ApiReply delete_me(const ApiRequest& r);
   ApiReply submit_score(const ApiRequest& r, int board);
+  ApiReply submit_checked(const ApiRequest& r, int board, double claimed, const std::vector<std::string>& replays);
   ApiReply read_board(const ApiRequest& r, int board);
   ApiReply health();
 

@@ -5,9 +5,12 @@
 // Reads walk the index (board, score DESC, reached_order).
 #include <cmath>
 #include <charconv>
+#include <string_view>
+#include <vector>
 
 #include "server/api.h"
 #include "server/api_errors.h"
+#include "server/board_place.h"
 #include "server/database.h"
 
 namespace pm::server {
@@ -17,12 +20,7 @@ namespace {
 constexpr int kDefaultTop = 10;
 constexpr int kMaxTop = 100;
 constexpr double kMaxScore = 1e12;
-
-std::string number_text(double v) {
-  char out[32];
-  auto [end, ec] = std::to_chars(out, out + sizeof out, v);
-  return ec == std::errc() ? std::string(out, end) : std::string("0");
-}
+constexpr std::string_view kReplayHeader = "purumochi-replay ";
 
 std::optional<int> top_count(const std::map<std::string, std::string>& query) {
   auto it = query.find("top");
@@ -35,6 +33,20 @@ std::optional<int> top_count(const std::map<std::string, std::string>& query) {
 
 }  // namespace
 
+std::string number_text(double v) {
+  char out[32];
+  auto [end, ec] = std::to_chars(out, out + sizeof out, v);
+  return ec == std::errc() ? std::string(out, end) : std::string("0");
+}
+
+Rows board_place(Connection& c, const std::string& board, const std::string& account) {
+  return c.exec(
+      "SELECT s.score, (SELECT count(*) + 1 FROM scores o WHERE o.board = s.board AND "
+      "(o.score > s.score OR (o.score = s.score AND o.reached_order < s.reached_order))) "
+      "FROM scores s WHERE s.board = $1 AND s.account_id = $2",
+      {board, account});
+}
+
 ApiReply Api::submit_score(const ApiRequest& r, int board) {
   if (!is_json(r.content_type)) return error_reply("unsupported_media_type");
   auto body = json_object(r.body);
@@ -43,7 +55,23 @@ ApiReply Api::submit_score(const ApiRequest& r, int board) {
   if (it == body->end() || !it->is_number()) return error_reply("invalid_score");
   const double score = it->get<double>();
   if (!std::isfinite(score) || score < 0 || score > kMaxScore) return error_reply("invalid_score");
+  auto replays = body->find("replays");
+  if (settings_.checked_boards.contains(board)) {
+    std::vector<std::string> texts;
+    if (replays != body->end()) {
+      if (!replays->is_array() || replays->size() > static_cast<std::size_t>(settings_.max_replays_per_submit))
+        return error_reply("invalid_replay");
+      for (const auto& one : *replays) {
+        if (!one.is_string() || !one.get_ref<const std::string&>().starts_with(kReplayHeader))
+          return error_reply("invalid_replay");
+        texts.push_back(one.get<std::string>());
+      }
+    }
+    return submit_checked(r, board, score, texts);
+  }
 
+  // A board that keeps the best has nothing to do with replays: they are
+  // let go unread, so a client that sends them to every board still works.
   auto c = db_.lease();
   auto who = caller(*c, r);
   if (!who) return error_reply("unauthorized");
@@ -53,11 +81,7 @@ ApiReply Api::submit_score(const ApiRequest& r, int board) {
       "ON CONFLICT (board, account_id) DO UPDATE SET score = EXCLUDED.score, reached_at = EXCLUDED.reached_at, "
       "reached_order = EXCLUDED.reached_order WHERE EXCLUDED.score > scores.score RETURNING 1",
       {b, id, number_text(score)});
-  Rows best = c->exec(
-      "SELECT s.score, (SELECT count(*) + 1 FROM scores o WHERE o.board = s.board AND "
-      "(o.score > s.score OR (o.score = s.score AND o.reached_order < s.reached_order))) "
-      "FROM scores s WHERE s.board = $1 AND s.account_id = $2",
-      {b, id});
+  Rows best = board_place(*c, b, id);
   return json_reply(200, {{"board", board},
                           {"best", best.number(0, 0)},
                           {"rank", best.integer(0, 1)},

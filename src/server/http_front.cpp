@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -152,7 +153,10 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
   httplib::Server& s = *impl_->server;
   const int threads = std::max(2, settings_.threads);
   s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  s.set_payload_max_length(settings_.max_body_bytes);
+  FramerLimits limits;
+  limits.max_body_bytes = settings_.max_body_bytes;
+  limits.max_submit_bytes = settings_.max_submit_bytes;
+  s.set_payload_max_length(std::max(limits.max_body_bytes, limits.max_submit_bytes));
   s.set_read_timeout(10, 0);
   s.set_write_timeout(10, 0);
   s.set_keep_alive_max_count(1000);
@@ -200,8 +204,9 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
   // Bodies are read here rather than by httplib, which would take a chunked
   // body of any size: reading stops at the limit. (Plain HTTP is framed, and
   // limited, before it gets here.)
-  auto with_body = [serve, limit = settings_.max_body_bytes](const httplib::Request& req, httplib::Response& res,
-                                                             const httplib::ContentReader& reader) {
+  auto with_body = [serve, limits](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& reader) {
+    const std::size_t limit = body_limit(limits, req.method, req.path);
     std::string body;
     bool over = false;
     const bool whole = reader([&](const char* data, std::size_t size) {
@@ -224,7 +229,8 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
   // A body over the limit is refused before it is read, whatever the method
   // (httplib would read a chunked body of a GET whole, and ignore a
   // Content-Length there).
-  s.set_pre_routing_handler([limit = settings_.max_body_bytes](const httplib::Request& req, httplib::Response& res) {
+  s.set_pre_routing_handler([limits](const httplib::Request& req, httplib::Response& res) {
+    const std::size_t limit = body_limit(limits, req.method, req.path);
     const std::string length = req.get_header_value("Content-Length");
     const bool over = length.size() > 18 || (!length.empty() && std::strtoull(length.c_str(), nullptr, 10) > limit);
     const bool chunked_without_reader =
@@ -280,7 +286,7 @@ HttpFront::HttpFront(Api& api, FrontSettings settings)
 
   LoopSettings loop;
   loop.workers = threads;
-  loop.limits.max_body_bytes = settings_.max_body_bytes;
+  loop.limits = limits;
   loop.request_deadline = settings_.request_deadline;
   loop.per_address = settings_.trust_proxy ? 0 : settings_.connections_per_address;
   auto* framed = static_cast<FramedServer*>(impl_->server.get());

@@ -26,6 +26,7 @@ struct FrontSettings {
   std::string tls_cert, tls_key;
   int threads = 64;  // requests served at once (plain HTTP); connections served at once (TLS)
   std::size_t max_body_bytes = 16 * 1024;
+  std::size_t max_submit_bytes = 64 * 1024;  // a score submit, which carries replays
   // Take the client address from X-Forwarded-For (set only behind a proxy you run).
   bool trust_proxy = false;
   // Plain HTTP: each request must arrive whole (head and body) within this

@@ -83,6 +83,37 @@ CREATE TABLE login_address_locks (
   PRIMARY KEY (name_key, address)
 );
 )sql",
+    // 4: boards the server checks. A player's place there is the owned-prize
+    // total the game reports, but never more than the wins the server has
+    // re-simulated from their replays. Replays wait in a queue that any
+    // process takes from (FOR UPDATE SKIP LOCKED); a replay is kept once per
+    // player (its digest), so one win sent twice counts once.
+    R"sql(
+CREATE TABLE checked_totals (
+  board         integer NOT NULL,
+  account_id    bigint NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  verified_wins bigint NOT NULL DEFAULT 0,
+  claimed       double precision NOT NULL DEFAULT 0,  -- the owned total the game last reported
+  PRIMARY KEY (board, account_id)
+);
+CREATE TABLE replay_queue (
+  id         bigserial PRIMARY KEY,
+  board      integer NOT NULL,
+  account_id bigint NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  digest     text NOT NULL,              -- SHA-256 of the replay text, hex
+  replay     text,                       -- let go once verified
+  state      text NOT NULL DEFAULT 'queued' CHECK (state IN ('queued', 'verified', 'refused')),
+  wins       integer NOT NULL DEFAULT 0,
+  reason     text NOT NULL DEFAULT '',   -- why it was refused
+  cpu_ms     integer NOT NULL DEFAULT 0, -- what verifying it cost
+  queued_at  timestamptz NOT NULL DEFAULT now(),
+  done_at    timestamptz,
+  done_by    text,                       -- the process that verified it
+  UNIQUE (account_id, digest)
+);
+CREATE INDEX replay_queue_waiting ON replay_queue (id) WHERE state = 'queued';
+CREATE INDEX replay_queue_recent ON replay_queue (account_id, done_at) WHERE done_at IS NOT NULL;
+)sql",
 };
 
 constexpr long long kMigrationLock = 0x70757275;  // "puru": one id for every server process

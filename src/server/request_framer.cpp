@@ -1,5 +1,6 @@
 #include "server/request_framer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -26,6 +27,16 @@ bool is_token_char(char c) {
 constexpr std::size_t kMaxChunkLine = 1024;
 
 }  // namespace
+
+bool is_score_submit(std::string_view method, std::string_view target) {
+  const std::string_view path = target.substr(0, target.find('?'));
+  return method == "POST" && path.starts_with("/v1/boards/") && path.ends_with("/scores");
+}
+
+std::size_t body_limit(const FramerLimits& limits, std::string_view method, std::string_view target) {
+  return is_score_submit(method, target) ? std::max(limits.max_submit_bytes, limits.max_body_bytes)
+                                         : limits.max_body_bytes;
+}
 
 void RequestFramer::reset() {
   state_ = State::head;
@@ -62,6 +73,7 @@ Framing RequestFramer::parse_head(std::string& in) {
         return Framing::bad;
       for (char c : line.substr(0, a))
         if (!is_token_char(c)) return Framing::bad;
+      body_limit_ = body_limit(limits_, line.substr(0, a), line.substr(a + 1, b - a - 1));
       head_.append(line).append("\r\n");
       continue;
     }
@@ -99,7 +111,7 @@ Framing RequestFramer::parse_head(std::string& in) {
   }
   in.erase(0, end + 4);
   if (has_length && chunked) return Framing::bad;
-  if (has_length && length > limits_.max_body_bytes) {
+  if (has_length && length > body_limit_) {
     state_ = State::length_body;  // never read: the connection closes after the reply
     return Framing::too_large;
   }
@@ -125,7 +137,7 @@ bool RequestFramer::take_body(std::string& in) {
 }
 
 Framing RequestFramer::over_limit() {
-  request_ = head_ + "Content-Length: " + std::to_string(limits_.max_body_bytes + 1) + "\r\n\r\n";
+  request_ = head_ + "Content-Length: " + std::to_string(body_limit_ + 1) + "\r\n\r\n";
   return Framing::too_large;
 }
 
@@ -167,7 +179,7 @@ Framing RequestFramer::feed(std::string& in) {
           state_ = State::trailer;
           break;
         }
-        if (body_.size() + size > limits_.max_body_bytes) return over_limit();
+        if (body_.size() + size > body_limit_) return over_limit();
         remaining_ = size;
         state_ = State::chunk_data;
         break;

@@ -11,13 +11,22 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace pm::server {
 
 struct FramerLimits {
   std::size_t max_head_bytes = 16 * 1024;  // request line, headers and any chunked trailer
   std::size_t max_body_bytes = 16 * 1024;
+  // A score submit carries the replays of the player's wins: it may be larger.
+  std::size_t max_submit_bytes = 64 * 1024;
 };
+
+// Whether a request to `target` (path and query) is a score submit, which
+// may carry up to max_submit_bytes.
+bool is_score_submit(std::string_view method, std::string_view target);
+// The body limit of a request.
+std::size_t body_limit(const FramerLimits& limits, std::string_view method, std::string_view target);
 
 enum class Framing {
   more,            // nothing complete yet
@@ -60,6 +69,7 @@ class RequestFramer {
   Framing over_limit();
 
   FramerLimits limits_;
+  std::size_t body_limit_ = 0;  // of the request being read
   State state_ = State::head;
   std::string head_;  // the head as it will be handed on, without its blank line
   std::string body_;

@@ -77,6 +77,27 @@ Setter origins(std::function<void(ServerConfig&, std::vector<std::string>)> set)
   };
 }
 
+// Board numbers, separated by commas or blanks; "none" for no board.
+Setter boards(std::function<void(ServerConfig&, std::set<int>)> set) {
+  return [=](ServerConfig& c, const std::string& v) -> std::string {
+    std::set<int> list;
+    std::string item;
+    for (std::size_t i = 0; i <= v.size() && v != "none"; ++i) {
+      if (i < v.size() && v[i] != ',' && v[i] != ' ' && v[i] != '\t') {
+        item += v[i];
+        continue;
+      }
+      if (item.empty()) continue;
+      int n = 0;
+      if (!to_int(item, 0, 999999999, n)) return "'" + item + "' is not a board number (0 to 999999999)";
+      list.insert(n);
+      item.clear();
+    }
+    set(c, std::move(list));
+    return "";
+  };
+}
+
 struct Key {
   Setter set;
   const char* value;  // the value's name in the help
@@ -128,6 +149,18 @@ const std::map<std::string, Key>& keys() {
                           c.api.hash_wait = std::chrono::milliseconds(v);
                         }),
                         "N", "how long a log-in waits for a hash worker before a 503 (default 10000)"}},
+      {"checked-boards", {boards([](ServerConfig& c, std::set<int> v) { c.checked_boards = std::move(v); }), "LIST",
+                          "boards whose places count only verified wins (default 0; \"none\")"}},
+      {"verifier", {text([](ServerConfig& c, const std::string& v) { c.verifier = v; }), "FILE",
+                    "the replay verifier program (default: purumochi-verify beside this program)"}},
+      {"verifier-resources", {text([](ServerConfig& c, const std::string& v) { c.verifier_resources = v; }), "DIR",
+                              "the game's data for the verifier (default: where it finds it itself)"}},
+      {"verify-workers", {integer(0, 256, [](ServerConfig& c, int v) { c.verify_workers = v; }), "N",
+                          "replays verified at once by this process (default 1; 0: queue only)"}},
+      {"verify-cpu-per-minute", {integer(1, 3600, [](ServerConfig& c, int v) { c.verify_cpu_per_minute = v; }), "S",
+                                 "CPU seconds one player's replays may take in any minute (default 10)"}},
+      {"verify-cpu-per-replay", {integer(1, 600, [](ServerConfig& c, int v) { c.verify_cpu_per_replay = v; }), "S",
+                                 "CPU seconds one replay may take; beyond, it is refused (default 5)"}},
       {"access-log", {text([](ServerConfig& c, const std::string& v) { c.access_log = v; }), "FILE",
                       "one JSON line per request (\"-\", the default, is standard output)"}},
   };

@@ -6,9 +6,7 @@
 
 namespace pm::services {
 
-void AD::describe(TypeBuilder<AD>& t) {
-  t.on_boot([] { Instance.reset(); });
-}
+void AD::describe(TypeBuilder<AD>&) {}
 
 void AD::start() {
   if (!claim_live_instance(*this)) return;

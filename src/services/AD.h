@@ -13,7 +13,6 @@ class AD : public Component {
   static constexpr const char* kTypeName = "AD";
   static void describe(TypeBuilder<AD>& t);
 
-  static inline Ref<AD> Instance;
 
   void start() override;
 };

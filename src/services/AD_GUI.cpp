@@ -65,8 +65,8 @@ void AD_GUI::update(float dt) {
   timeleft -= dt;
   if (timeleft > 0) return;
   timeleft = 1;  // set, not added: an overshoot is dropped
-  if (jyunbi) jyunbi->set_active(REWARD::rewardnow);
-  if (in_lobby() && jyunbi2) jyunbi2->set_active(REWARD2::rewardnow2);
+  if (jyunbi) jyunbi->set_active(REWARD::rewardnow(engine()));
+  if (in_lobby() && jyunbi2) jyunbi2->set_active(REWARD2::rewardnow2(engine()));
 }
 
 void AD_GUI::Rewardshow() {

@@ -7,9 +7,7 @@
 
 namespace pm::services {
 
-void BANNER::describe(TypeBuilder<BANNER>& t) {
-  t.on_boot([] { Instance.reset(); });
-}
+void BANNER::describe(TypeBuilder<BANNER>&) {}
 
 void BANNER::start() {
   if (!claim_live_instance(*this)) return;

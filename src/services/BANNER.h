@@ -16,7 +16,6 @@ class BANNER : public Component {
   static constexpr const char* kTypeName = "BANNER";
   static void describe(TypeBuilder<BANNER>& t);
 
-  static inline Ref<BANNER> Instance;
 
   void start() override;
 

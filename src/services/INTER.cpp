@@ -9,8 +9,7 @@ namespace pm::services {
 void INTER::describe(TypeBuilder<INTER>& t) {
   t.state("intertime", &INTER::intertime)
       .op("InterShow", &INTER::InterShow)
-      .op("RequestInterstitial", &INTER::RequestInterstitial)
-      .on_boot([] { Instance.reset(); });
+      .op("RequestInterstitial", &INTER::RequestInterstitial);
 }
 
 void INTER::start() {

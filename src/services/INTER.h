@@ -18,7 +18,6 @@ class INTER : public Component {
   static constexpr const char* kTypeName = "INTER";
   static void describe(TypeBuilder<INTER>& t);
 
-  static inline Ref<INTER> Instance;
 
   void start() override;
   // Shows the interstitial if one is loaded; otherwise does nothing.

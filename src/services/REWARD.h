@@ -1,6 +1,6 @@
 // The two rewarded placements: REWARD pays 3 coins, REWARD2 pays 5. Their
-// ready flags are process-wide and true from the start of the app, so an ad
-// panel in any scene reads the current state.
+// ready flags are process-wide (the engine's ProcessState) and true from the
+// start of a launch, so an ad panel in any scene reads the current state.
 #pragma once
 
 #include <memory>
@@ -16,9 +16,11 @@ class REWARD : public RewardedPlacement {
   static constexpr const char* kTypeName = "REWARD";
   static void describe(TypeBuilder<REWARD>& t);
 
-  static inline Ref<REWARD> Instance;
   // True while no ad is ready.
-  static inline bool rewardnow = true;
+  struct Ready {
+    bool rewardnow = true;
+  };
+  static bool& rewardnow(Engine& engine);
 
   REWARD() : RewardedPlacement("ad_reward_unit", 3) {}
 
@@ -27,7 +29,7 @@ class REWARD : public RewardedPlacement {
 
  protected:
   bool claim() override;
-  bool& ready_flag() override { return rewardnow; }
+  bool& ready_flag() override { return rewardnow(engine()); }
   int& retry_delay() override { return rewardtime; }
   std::unique_ptr<Ad>& current_ad() override { return reward; }
 };
@@ -37,8 +39,10 @@ class REWARD2 : public RewardedPlacement {
   static constexpr const char* kTypeName = "REWARD2";
   static void describe(TypeBuilder<REWARD2>& t);
 
-  static inline Ref<REWARD2> Instance;
-  static inline bool rewardnow2 = true;
+  struct Ready {
+    bool rewardnow2 = true;
+  };
+  static bool& rewardnow2(Engine& engine);
 
   REWARD2() : RewardedPlacement("ad_reward2_unit", 5) {}
 
@@ -47,7 +51,7 @@ class REWARD2 : public RewardedPlacement {
 
  protected:
   bool claim() override;
-  bool& ready_flag() override { return rewardnow2; }
+  bool& ready_flag() override { return rewardnow2(engine()); }
   int& retry_delay() override { return rewardtime2; }
   std::unique_ptr<Ad>& current_ad() override { return reward2; }
 };

@@ -1,17 +1,20 @@
 // Every machine as a player meets it, entered from the lobby with the banner
 // up, on each shape of screen players bring: the pile and the chute's mouth
 // lie clear of the UI (the view follows the part of the canvas left above
-// the banner's strip), the claw at rest is big enough to follow, and the
+// the banner's strip), the pile fills the glass, the claw at rest is big
+// enough to follow, and the
 // close view comes in for a carried prize and goes back once it is let go.
 // Measured through the scene's own camera and the layout as drawn; nothing
 // is drawn here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/layout_probe.h"
 #include "app/runtime.h"
+#include "data/catalogue.h"
 #include "engine/engine.h"
 #include "machine/machine_framing.h"
 #include "machine/oya.h"
@@ -24,14 +27,18 @@ struct Shape {
   const char* name;
   Vec2 pixels;
   ScreenRect safe;
+  // The least share of the screen above the banner's strip the pile's box
+  // takes: on machines 1 and 5 (72 capsules over the floor), and on the
+  // others (stage 2's 42 capsules, stage 3's platform, stage 4's boxes).
+  float full_pile, pile;
 };
 
 const Shape kShapes[] = {
-    {"phone 9:16", {720, 1280}, {0, 0, 720, 1280}},
-    {"notched phone", {1080, 2340}, {0, 102, 1080, 2106}},
-    {"tall phone 9:20", {1440, 3200}, {0, 0, 1440, 3200}},
-    {"tablet 3:4", {1536, 2048}, {0, 0, 1536, 2048}},
-    {"desktop 16:9", {1280, 720}, {0, 0, 1280, 720}},
+    {"phone 9:16", {720, 1280}, {0, 0, 720, 1280}, 0.25f, 0.18f},
+    {"notched phone", {1080, 2340}, {0, 102, 1080, 2106}, 0.25f, 0.17f},
+    {"tall phone 9:20", {1440, 3200}, {0, 0, 1440, 3200}, 0.25f, 0.16f},
+    {"tablet 3:4", {1536, 2048}, {0, 0, 1536, 2048}, 0.19f, 0.13f},
+    {"desktop 16:9", {1280, 720}, {0, 0, 1280, 720}, 0.14f, 0.09f},
 };
 
 // A machine entered from the lobby with the banner up: booted on the
@@ -52,11 +59,12 @@ std::unique_ptr<Engine> machine_from_lobby(const app::TempDir& data, const Shape
 
 TEST(MachineFramingTest, PileChuteAndClawClearOfTheUiOnEveryScreen) {
   for (const Shape& shape : kShapes)
-    for (int stage = 1; stage <= 5; ++stage) {
+    for (int stage = 1; stage <= data::stage_count(); ++stage) {
       SCOPED_TRACE(std::string(shape.name) + ", stage " + std::to_string(stage));
       app::TempDir data;
       auto engine = machine_from_lobby(data, shape, stage);
-      ASSERT_TRUE(banner_strip(*engine, engine->canvas_size())) << "the banner is up";
+      const std::optional<Box> strip = banner_strip(*engine, engine->canvas_size());
+      ASSERT_TRUE(strip) << "the banner is up";
       app::LayoutProbe probe(*engine);
       const auto pile = probe.scene_box(probe.prizes());
       // The chute's lid is hidden at rest: found through the claw controller.
@@ -68,6 +76,9 @@ TEST(MachineFramingTest, PileChuteAndClawClearOfTheUiOnEveryScreen) {
       EXPECT_LE(probe.covered_share(*pile), 0.05f);
       EXPECT_LE(probe.covered_share(*chute), 0.05f);
       EXPECT_LE(probe.covered_share(*claw), 0.05f);
+      // A pile that fills the glass: its box against the screen above the strip.
+      const float above_strip = shape.pixels.x * shape.pixels.y * (1 - strip->height() / engine->canvas_size().y);
+      EXPECT_GE(pile->width() * pile->height() / above_strip, stage == 1 || stage == 5 ? shape.full_pile : shape.pile);
       // A claw a player can follow: 12% of the screen's short side across.
       EXPECT_GE(claw->width(), 0.12f * std::min(shape.pixels.x, shape.pixels.y));
       EXPECT_EQ(probe.faults(), std::vector<std::string>{});

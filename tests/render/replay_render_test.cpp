@@ -18,6 +18,7 @@
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
 #include "app/window_host.h"
+#include "offscreen_play.h"
 #include "engine/engine.h"
 #include "ui/ui.h"
 
@@ -25,41 +26,23 @@ namespace {
 
 using namespace pm;
 
+using test::hold;
+
 // An engine over a temporary store of its own, drawn offscreen.
 struct FreshEngine {
-  FreshEngine() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    app::RuntimeOptions runtime;
-    runtime.data_dir = dir.path();
-    engine = app::make_engine(runtime);
-  }
+  FreshEngine() : engine(test::engine_over(dir.path())) {}
   app::TempDir dir;
   std::unique_ptr<Engine> engine;
 };
-
-void hold(Engine& engine, const char* name, bool down) {
-  GameObject* o = engine.find(name);
-  ASSERT_NE(o, nullptr) << name;
-  auto* b = o->get<Button>();
-  ASSERT_NE(b, nullptr) << name;
-  down ? b->pointer_down() : b->pointer_up(true);
-}
 
 TEST(WindowReplay, AVisitInTheWindowIsKeptAndReplaysAsPlayed) {
   FreshEngine fresh;
   Engine* engine = fresh.engine.get();
   app::PlayOptions options;
-  options.size = {360, 640};
-  options.offscreen = true;
   options.replays = fresh.dir.path() / "replays";
-  std::ostringstream err;
-  std::string why;
-  int status = 0;
-  auto play = app::WindowPlay::start(*engine, options, err, why, status);
-  ASSERT_TRUE(play) << why << err.str();
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(play->frame());
-  };
+  test::OffscreenPlay window(*engine, options);
+  ASSERT_TRUE(window.play);
+  auto frames = [&](int n) { ASSERT_NO_FATAL_FAILURE(window.frames(n)); };
   frames(2);
   engine->request_scene("stage1_n");
   frames(30);
@@ -77,7 +60,7 @@ TEST(WindowReplay, AVisitInTheWindowIsKeptAndReplaysAsPlayed) {
   engine->request_scene(app::kFirstScene);  // left mid-play
   frames(2);
   std::ostringstream out;
-  play->finish(out, err);
+  window.play->finish(out, window.err);
 
   const auto kept = options.replays / "visit-000001.replay";
   ASSERT_TRUE(std::filesystem::exists(kept));

@@ -1,10 +1,11 @@
-# After pay.pm: Stage 2 with the claw lifting the capsule it caught off the
-# pile. Right for 2.29 s, back for 2.7 s.
+# After pay.pm: Stage 2 with the claw at the top of its lift, the capsule it
+# caught off the pile hanging in its prongs and the close view in on it, the
+# moment a player remembers. Right for 2.5 s, back for 2.5 s.
 press RightButton
-wait 2.29
+wait 2.5
 release RightButton
 press BackButton
-wait 2.7
+wait 2.5
 release BackButton
-wait 7.6
-expect-near pos ball30 "-0.46,2.03,-0.98" 0.3
+wait 9.5
+expect-near pos ball15 "-0.79,6.53,-0.74" 0.3

@@ -5,12 +5,15 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "../support/recorded_visit.h"
 #include "app/backends_setup.h"
 #include "app/runtime.h"
 #include "backends/remote_backends.h"
 #include "device/web.h"
 #include "engine/engine.h"
+#include "app/win_replay.h"
 #include "lobby/date2.h"
+#include "server/replay_queue.h"
 #include "server_fixture.h"
 #include "services/Loginsignin.h"
 #include "services/Logout.h"
@@ -191,6 +194,40 @@ TEST_F(GameClientTest, AServerThatIsDownLosesNothing) {
   ASSERT_EQ(best.size(), 1u);
   EXPECT_EQ(best.number(0, 0), 7.0);
   EXPECT_EQ(device.user(), "Sora");
+}
+
+TEST_F(GameClientTest, AWinsReplayWaitsForASessionAndCountsOnceVerified) {
+  ApiSettings checked = quick_settings();
+  checked.checked_boards = {0};
+  TestServer server(database_->conninfo(), checked);
+  Device device(server.url());
+  const std::string win = app::write_replay(*app::cut_to_wins(pm::test::recorded_visit()));
+  // Logged out, the win's replay and the score are kept, across a launch too.
+  device.engine().leaderboard().keep_win_replay(0, win);
+  device.engine().leaderboard().keep_score(1, 0);
+  device.launch();
+  auto waiting = [&] {
+    auto j = nlohmann::json::parse(device.engine().store().get_text(kWinReplaysKey, ""), nullptr, false);
+    return j.is_object() && j.contains("0") ? j["0"].size() : 0u;
+  };
+  EXPECT_EQ(waiting(), 1u);
+
+  ASSERT_EQ(device.account_form("Hana", kPassword, true), "新規登録に成功");
+  ASSERT_EQ(device.account_form("Hana", kPassword, false), "ログインに成功");
+  device.engine().leaderboard().keep_score(1, 0);
+  ASSERT_TRUE(device.frames_until([&] { return waiting() == 0; }));
+  EXPECT_EQ(device.stored_scores()["0"].value("sent", -1.0), 1.0);
+
+  Client c(server.port());
+  EXPECT_EQ(c.get("/v1/boards/0").body["entries"][0]["score"], 0.0);  // not verified yet
+  ProcessVerifier verifier(PURUMOCHI_VERIFY, std::chrono::seconds(20));
+  {
+    auto db = server.db().lease();
+    EXPECT_EQ(verify_next(*db, verifier, {}), Took::one);
+  }
+  Reply board = c.get("/v1/boards/0");
+  EXPECT_EQ(board.body["entries"][0]["name"], "Hana");
+  EXPECT_EQ(board.body["entries"][0]["score"], 1.0);
 }
 
 TEST_F(GameClientTest, TheDailyCheckTakesTheServersDay) {

@@ -205,6 +205,12 @@ TEST_F(ServerHttpTest, EveryBodyFramingStopsAtTheLimit) {
       {"a length that is no number", "POST /v1/accounts HTTP/1.1\r\nContent-Length: 1e3\r\n\r\n", 400},
       {"a folded header", "GET /healthz HTTP/1.1\r\nX-A: 1\r\n  2\r\n\r\n", 400},
       {"another transfer coding", "POST /v1/accounts HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", 501},
+      // A score submit carries the replays of wins: its own, larger limit.
+      {"a score submit over its limit", "POST /v1/boards/0/scores HTTP/1.1\r\nContent-Length: 70000\r\n\r\n", 413},
+      {"a score submit's chunks adding up over its limit",
+       "POST /v1/boards/0/scores HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           chunked(std::vector<std::string>(65, kilo)),
+       413},
       {"a chunked sign-up within the limit",
        "POST /v1/accounts HTTP/1.1\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
            chunked({account.substr(0, 10), account.substr(10, 20), account.substr(30)}),
@@ -221,6 +227,14 @@ TEST_F(ServerHttpTest, EveryBodyFramingStopsAtTheLimit) {
       EXPECT_TRUE(raw.closed_by_server()) << c.what;
     }
   }
+
+  // A score submit larger than a sign-up may be is read whole (and then
+  // refused for its missing token, not its size).
+  RawClient submit(server.port());
+  const std::string big = R"({"score": 1, "pad": ")" + std::string(20000, 'p') + R"("})";
+  submit.send("POST /v1/boards/0/scores HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+              std::to_string(big.size()) + "\r\n\r\n" + big);
+  EXPECT_EQ(RawClient::status(submit.reply()), 401);
 
   // A client that asks first gets its go-ahead, then its reply.
   RawClient waiting(server.port());

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -195,6 +196,16 @@ TEST(ServerConfig, FlagsWinOverTheFileAndBadLinesAreNamed) {
   for (const char* bad : {"game.example.org", "https://game.example.org/", "https://game.example.org/play",
                           "ftp://x.example", "https://Game.example.org"})
     EXPECT_NE(parse_server_args({"--allow-origins", bad}, o), "") << bad;
+
+  // Checked boards: 0 unless told; "none" turns checking off.
+  ServerConfig b, none;
+  EXPECT_EQ(b.checked_boards, std::set<int>{0});
+  EXPECT_EQ(parse_server_args({"--checked-boards", "0, 3 7"}, b), "");
+  EXPECT_EQ(b.checked_boards, (std::set<int>{0, 3, 7}));
+  EXPECT_EQ(parse_server_args({"--checked-boards", "none"}, none), "");
+  EXPECT_TRUE(none.checked_boards.empty());
+  for (const char* bad : {"-1", "x", "1000000000"})
+    EXPECT_NE(parse_server_args({"--checked-boards", bad}, b).find("not a board number"), std::string::npos) << bad;
   std::filesystem::remove(file);
 }
 

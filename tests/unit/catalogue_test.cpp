@@ -21,7 +21,7 @@ int number_in(std::string_view text) {
 }
 
 TEST(Catalogue, EverySlotMapsBackToItself) {
-  for (int slot = 1; slot <= pm::data::kCatalogueSlots; ++slot) {
+  for (int slot = 1; slot <= pm::data::catalogue_slots(); ++slot) {
     SCOPED_TRACE("slot " + std::to_string(slot));
     const pm::data::Prize* p = pm::data::prize_for_slot(slot);
     ASSERT_NE(p, nullptr);
@@ -34,7 +34,7 @@ TEST(Catalogue, EverySlotMapsBackToItself) {
     if (p->stage == 3) {
       EXPECT_EQ(p->rank, Rank::S);
       EXPECT_EQ(p->variant, slot - 12);
-      EXPECT_EQ(pm::data::stage3_variant(p->variant), p);
+      EXPECT_EQ(pm::data::prize_at(3, p->variant), p);
     } else {
       EXPECT_EQ(p->variant, 0);
       EXPECT_EQ(static_cast<int>(p->rank), (slot - 1) % 6 + 1);
@@ -55,7 +55,7 @@ TEST(Catalogue, PricesByRank) {
                                          {Rank::B, 4}, {Rank::A, 7}, {Rank::S, 10}};
   for (int stage : {1, 2, 4, 5})
     for (auto [rank, price] : prices) EXPECT_EQ(pm::data::prize(stage, rank)->sale_price, price) << stage;
-  for (int v = 1; v <= 6; ++v) EXPECT_EQ(pm::data::stage3_variant(v)->sale_price, 10);
+  for (int v = 1; v <= 6; ++v) EXPECT_EQ(pm::data::prize_at(3, v)->sale_price, 10);
   EXPECT_EQ(pm::data::prize(1, Rank::S)->market_text, "景品相場 10コイン");
   EXPECT_EQ(pm::data::prize(4, Rank::A)->market_text, "景品相場 7コイン");
 }
@@ -64,17 +64,17 @@ TEST(Catalogue, SampleRecords) {
   const pm::data::Prize* first = pm::data::prize_for_slot(1);
   EXPECT_EQ(first->name, "E賞 スライム");
   EXPECT_EQ(first->picture, "e1");
-  const pm::data::Prize* v1 = pm::data::stage3_variant(1);
+  const pm::data::Prize* v1 = pm::data::prize_at(3, 1);
   EXPECT_EQ(v1->slot, 13);
   EXPECT_EQ(v1->name, "S賞 携帯ゲーム機 カラー1");
   EXPECT_EQ(v1->picture, "6s3");
-  EXPECT_EQ(pm::data::stage3_variant(6)->picture, "1s3");
+  EXPECT_EQ(pm::data::prize_at(3, 6)->picture, "1s3");
   EXPECT_EQ(pm::data::prize_for_slot(30)->name, "S賞 ゲーミングPC");
   EXPECT_EQ(pm::data::prize(5, Rank::S)->picture, "s5");
 }
 
 TEST(Catalogue, Machines) {
-  for (int stage = 1; stage <= pm::data::kStageCount; ++stage) {
+  for (int stage = 1; stage <= pm::data::stage_count(); ++stage) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     const pm::data::Machine* m = pm::data::machine(stage);
     ASSERT_NE(m, nullptr);
@@ -92,29 +92,30 @@ TEST(Catalogue, Machines) {
 }
 
 TEST(Catalogue, LookupsOutsideTheTablesGiveNothing) {
+  const int past = pm::data::stage_count() + 1;
   EXPECT_EQ(pm::data::machine(0), nullptr);
-  EXPECT_EQ(pm::data::machine(6), nullptr);
+  EXPECT_EQ(pm::data::machine(past), nullptr);
   EXPECT_EQ(pm::data::machine_for_scene("saisyo"), nullptr);
   EXPECT_EQ(pm::data::machine_for_scene(""), nullptr);
   EXPECT_EQ(pm::data::machine_for_scene("stage1"), nullptr);
 
-  for (int slot : {-1, 0, 31, 102, 199, 200}) EXPECT_EQ(pm::data::prize_for_slot(slot), nullptr) << slot;
+  for (int slot : {-1, 0, pm::data::catalogue_slots() + 1, 102, 199, 200}) EXPECT_EQ(pm::data::prize_for_slot(slot), nullptr) << slot;
   for (int r = 1; r <= 6; ++r) EXPECT_EQ(pm::data::prize(3, static_cast<Rank>(r)), nullptr) << r;
   EXPECT_EQ(pm::data::prize(0, Rank::E), nullptr);
-  EXPECT_EQ(pm::data::prize(6, Rank::E), nullptr);
+  EXPECT_EQ(pm::data::prize(past, Rank::E), nullptr);
   EXPECT_EQ(pm::data::prize(1, static_cast<Rank>(7)), nullptr);
-  EXPECT_EQ(pm::data::stage3_variant(0), nullptr);
-  EXPECT_EQ(pm::data::stage3_variant(7), nullptr);
+  EXPECT_EQ(pm::data::prize_at(3, 0), nullptr);
+  EXPECT_EQ(pm::data::prize_at(3, 7), nullptr);
 
   EXPECT_EQ(pm::data::prize_for_tag(3, "S", 4), pm::data::prize_for_slot(16));
   EXPECT_EQ(pm::data::prize_for_tag(3, "E", 1), nullptr);
   EXPECT_EQ(pm::data::prize_for_tag(3, "S", 0), nullptr);
   EXPECT_EQ(pm::data::prize_for_tag(3, "S", 7), nullptr);
   EXPECT_EQ(pm::data::prize_for_tag(2, "B", 5), pm::data::prize(2, Rank::B));  // variant ignored off stage 3
-  for (int stage = 0; stage <= 6; ++stage)
+  for (int stage = 0; stage <= past; ++stage)
     EXPECT_EQ(pm::data::prize_for_tag(stage, pm::data::kBlankTag, 1), nullptr) << stage;
   EXPECT_EQ(pm::data::prize_for_tag(1, "s", 0), nullptr);
-  EXPECT_EQ(pm::data::prize_for_tag(7, "E", 0), nullptr);
+  EXPECT_EQ(pm::data::prize_for_tag(past, "E", 0), nullptr);
 
   EXPECT_EQ(pm::data::rank_for_tag("hazure"), std::nullopt);
   EXPECT_EQ(pm::data::rank_for_tag(""), std::nullopt);

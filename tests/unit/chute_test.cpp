@@ -116,7 +116,7 @@ TEST_F(ChuteTest, StageThreeWinsTheDrawnVariant) {
     load("stage3_n");
     e().random().force(variant);
     GameObject& body = drop("S");
-    const data::Prize& p = *data::stage3_variant(variant);
+    const data::Prize& p = *data::prize_at(3, variant);
     EXPECT_EQ(only<machine::del>().suuji, variant);
     EXPECT_EQ(stored_tally()[static_cast<std::size_t>(p.slot)], 1);
     EXPECT_EQ(p.slot, 12 + variant);

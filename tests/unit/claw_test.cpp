@@ -31,14 +31,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 class ClawTest : public ::testing::Test {
  protected:
   void SetUp() override { fresh(kClawResources); }
-  void TearDown() override {
-    engine_.reset();
-    oya::atarikana = 0;
-  }
+  void TearDown() override { engine_.reset(); }
 
   void fresh(const std::filesystem::path& resources) {
     engine_.reset();
-    oya::atarikana = 0;
     engine_ = test::make_engine<oya, oya2>(resources);
   }
   Engine& e() { return *engine_; }
@@ -230,7 +226,7 @@ TEST_F(ClawTest, RightPressDrawsTheRigValueOfTheStage) {
     e().random().force(c.forced);
     claw().migid();
     EXPECT_EQ(e().random().take_error(), "");
-    EXPECT_EQ(oya::atarikana, c.value);
+    EXPECT_EQ(oya::atarikana(e()), c.value);
     EXPECT_EQ(claw().yarase, c.yarase_after);
   }
 }
@@ -258,17 +254,17 @@ TEST_F(ClawTest, RigDrawsStayWithinEachStagesRange) {
 
 TEST_F(ClawTest, StageFiveIsAlwaysFairAndOtherScenesKeepTheValue) {
   start("stage5_n");
-  oya::atarikana = 6;
+  oya::atarikana(e()) = 6;
   auto before = e().random().draws();
   claw().migid();
-  EXPECT_EQ(oya::atarikana, 1);
+  EXPECT_EQ(oya::atarikana(e()), 1);
   EXPECT_EQ(e().random().draws(), before);
 
   fresh(kClawResources);
   start("workshop");
-  oya::atarikana = 6;  // left by another machine
+  oya::atarikana(e()) = 6;  // left by another machine
   claw().migid();
-  EXPECT_EQ(oya::atarikana, 6);
+  EXPECT_EQ(oya::atarikana(e()), 6);
   EXPECT_EQ(e().random().draws(), 0u);
   EXPECT_TRUE(claw().migie);
   EXPECT_TRUE(playing("Travel"));
@@ -376,14 +372,14 @@ TEST_F(ClawTest, LiftReturnsToTheDropPointThenGoesHome) {
     EXPECT_EQ(rb.angular_drag, 10);
     claw().itido = true;
 
-    oya::atarikana = c.rig_at_lift;
+    oya::atarikana(e()) = c.rig_at_lift;
     claw().ugoku();
     EXPECT_TRUE(rb.kinematic);
     EXPECT_EQ(rb.drag, 3);
     EXPECT_EQ(rb.angular_drag, 3);
     frames(90);  // 1.5 s: upright again
     EXPECT_TRUE(test::near(Quat::from_euler({0, 0, 0}).rotate({1, 2, 3}), body.rotation().rotate({1, 2, 3}), 1e-3f));
-    oya::atarikana = c.rig_at_end;
+    oya::atarikana(e()) = c.rig_at_end;
     frames(90);  // 3 s: back at the drop point, the lift's end
     EXPECT_TRUE(test::near(body.position(), drop));
     EXPECT_FALSE(playing("UpDown"));
@@ -444,7 +440,7 @@ TEST_F(ClawTest, HomeZoneSignalsReturnAfterTheFirstEntryAndARiggedDeparture) {
   untouch(home, arrival);
   EXPECT_EQ(param("deta"), false);  // rig value 0
 
-  oya::atarikana = 2;
+  oya::atarikana(e()) = 2;
   GameObject& back = touch(home, "Untagged");
   EXPECT_EQ(param("okaeri"), true);
   untouch(home, back);

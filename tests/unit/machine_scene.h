@@ -28,7 +28,6 @@ class MachineSceneTest : public ::testing::Test {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override { fresh(); }
-  void TearDown() override { data::Coins::set(0); }
 
   // A new engine on a new, empty store, coins 0: for each case of a table.
   void fresh() {
@@ -36,7 +35,6 @@ class MachineSceneTest : public ::testing::Test {
     dir_ = std::make_unique<app::TempDir>();
     engine_ = make_engine<data::ransu, machine::del, machine::imi, machine::gui>(
         kTestResources, SettingsStore::open(dir_->path() / "store.sqlite3"));
-    data::Coins::set(0);
   }
 
   Engine& e() { return *engine_; }

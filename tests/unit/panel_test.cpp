@@ -46,7 +46,7 @@ TEST_F(PanelTest, ShowsTheCoinsAndThePrizeOnDisplay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " slot " + std::to_string(c.slot));
     fresh();
-    data::Coins::set(20);
+    data::Coins::set(e(), 20);
     load(c.scene, with_entry(c.slot, c.entry));
     for (int i = 0; i < c.steps; ++i) holder().change();
     e().run_frame(kFrame);
@@ -59,7 +59,7 @@ TEST_F(PanelTest, ShowsTheCoinsAndThePrizeOnDisplay) {
 }
 
 TEST_F(PanelTest, OutsideTheMachinesOnlyTheCoinTextChanges) {
-  data::Coins::set(7);
+  data::Coins::set(e(), 7);
   load("machine_elsewhere");
   holder().change();
   EXPECT_EQ(holder().ransuu, 1);
@@ -98,10 +98,10 @@ TEST_F(PanelTest, KesiPaysTheMachinesCostOrOpensTheAddCoinsPanel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " with " + std::to_string(c.coins));
     fresh();
-    data::Coins::set(c.coins);
+    data::Coins::set(e(), c.coins);
     load(c.scene);
     panel().kesi();
-    EXPECT_EQ(data::Coins::balance(), c.left);
+    EXPECT_EQ(data::Coins::balance(e()), c.left);
     EXPECT_EQ(stored_text(data::keys::kMoney), data::coin_text(c.left));
     EXPECT_EQ(plays("PanelSound", "coin"), c.paid ? 1 : 0);
     EXPECT_EQ(clicks(), c.paid ? 0 : 1);
@@ -147,7 +147,7 @@ TEST_F(PanelTest, PanelOperationsShowHideAndSound) {
 }
 
 TEST_F(PanelTest, MakemoneyAddsThreeCoinsStoredAtOnceAndShownNextFrame) {
-  data::Coins::set(5);
+  data::Coins::set(e(), 5);
   load("stage1_n");
   panel().makemoney();
   EXPECT_EQ(stored_text(data::keys::kMoney), "8");

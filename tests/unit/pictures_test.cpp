@@ -51,9 +51,9 @@ ScenePictures scene_pictures() {
 // The picture names the catalogue refers to: every prize and every machine.
 std::vector<std::string> catalogue_pictures() {
   std::vector<std::string> names;
-  for (int slot = 1; slot <= pm::data::kCatalogueSlots; ++slot)
+  for (int slot = 1; slot <= pm::data::catalogue_slots(); ++slot)
     names.emplace_back(pm::data::prize_for_slot(slot)->picture);
-  for (int stage = 1; stage <= pm::data::kStageCount; ++stage)
+  for (int stage = 1; stage <= pm::data::stage_count(); ++stage)
     names.emplace_back(pm::data::machine(stage)->picture);
   return names;
 }

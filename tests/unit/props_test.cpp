@@ -35,7 +35,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 class PropsTest : public ::testing::Test {
  protected:
   void SetUp() override { fresh(kClawResources); }
-  void TearDown() override { oya::atarikana = 0; }
 
   void fresh(const std::filesystem::path& resources) {
     engine_.reset();
@@ -250,12 +249,12 @@ TEST_F(PropsTest, HomeClearsTheRigValueOnTheWayToTheLobbyAndChangeKeepsIt) {
   for (Case c : {Case{&run::home, 0}, Case{&run::change, 2}}) {
     fresh(kClawResources);
     start();
-    oya::atarikana = 2;
+    oya::atarikana(e()) = 2;
     (the<run>().*c.op)();
     EXPECT_EQ(e().active_scene(), "props");  // the change waits for the end of the frame
     frames(1);
     EXPECT_EQ(e().active_scene(), "saisyo");
-    EXPECT_EQ(oya::atarikana, c.rig_after);
+    EXPECT_EQ(oya::atarikana(e()), c.rig_after);
   }
 }
 

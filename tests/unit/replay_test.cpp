@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "app/replay_check.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
+#include "data/catalogue.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ TEST(Replay, EveryMachineReplaysItsVisitsAsRecorded) {
     app::RigMode rig;
     int plays;
   };
-  for (int stage = 1; stage <= 5; ++stage) {
+  for (int stage = 1; stage <= data::stage_count(); ++stage) {
     for (Mode m : {Mode{app::RigMode::natural, 4}, Mode{app::RigMode::fair, 3}, Mode{app::RigMode::rigged, 3}}) {
       SCOPED_TRACE("stage " + std::to_string(stage) + ", rig mode " + std::to_string(static_cast<int>(m.rig)));
       auto visits = record(stage, m.rig, m.plays);
@@ -76,6 +79,76 @@ TEST(Replay, EveryMachineReplaysItsVisitsAsRecorded) {
       const app::ReplayVerdict v = check(visits[0]);
       EXPECT_TRUE(v.ok) << v.message;
       EXPECT_EQ(v.plays, m.plays);
+    }
+  }
+}
+
+// A play's line as both tell it, with where the claw went apart: autoplay
+// names the body it aimed at and the point it meant, the replay the point
+// the claw dropped at.
+struct PlayLine {
+  std::string rest;
+  float x = 0, z = 0;
+};
+
+std::vector<PlayLine> play_lines(const std::string& text) {
+  std::vector<PlayLine> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("play ")) continue;
+    const auto aimed = line.find("aimed at "), open = line.find('(', aimed), close = line.find(')', open);
+    if (aimed == std::string::npos || open == std::string::npos || close == std::string::npos) {
+      lines.push_back({line});
+      continue;
+    }
+    PlayLine p;
+    std::sscanf(line.c_str() + open, "(%f,%f)", &p.x, &p.z);
+    p.rest = line.substr(0, aimed) + line.substr(close + 1);
+    if (const auto tail = p.rest.find(", end state as recorded"); tail != std::string::npos) p.rest.erase(tail);
+    lines.push_back(p);
+  }
+  return lines;
+}
+
+TEST(Replay, ItsVerboseLinesTellEachPlayAsAutoplayDid) {
+  struct Case {
+    int stage;
+    app::RigMode rig;
+  };
+  for (Case c : {Case{1, app::RigMode::natural}, Case{2, app::RigMode::fair}, Case{3, app::RigMode::rigged},
+                 Case{4, app::RigMode::fair}, Case{5, app::RigMode::rigged}}) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage));
+    app::TempDir dir;
+    app::RuntimeOptions options;
+    options.data_dir = dir.path();
+    auto engine = app::make_engine(options);
+    app::Replay visit;
+    std::ostringstream autoplay_out;
+    {
+      app::ReplayRecorder recorder(*engine, [&](const app::Replay& r) { visit = r; });
+      app::AutoplayOptions o;
+      o.stage = c.stage;
+      o.rig = c.rig;
+      o.plays = 4;
+      app::autoplay(*engine, o, autoplay_out);
+      recorder.finish();
+    }
+    app::TempDir again;
+    options.data_dir = again.path();
+    auto checker = app::make_engine(options);
+    std::ostringstream replay_out;
+    ASSERT_TRUE(app::check_replay(*checker, visit, &replay_out).ok);
+    const auto played = play_lines(autoplay_out.str()), replayed = play_lines(replay_out.str());
+    ASSERT_EQ(replayed.size(), 4u) << replay_out.str();
+    ASSERT_EQ(played.size(), replayed.size());
+    for (std::size_t i = 0; i < played.size(); ++i) {
+      EXPECT_EQ(replayed[i].rest, played[i].rest);
+      // Where the claw dropped, inside its travel; autoplay prints the point
+      // it meant, which a claw stopped short of it (or led ahead of a moving
+      // body) does not reach.
+      EXPECT_LE(std::abs(replayed[i].x), 1.8f);
+      EXPECT_LE(std::abs(replayed[i].z), 1.8f);
+      EXPECT_TRUE(replayed[i].x != 0 || replayed[i].z != 0);
     }
   }
 }

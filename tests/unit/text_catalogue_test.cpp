@@ -12,6 +12,7 @@
 
 #include "app/backends_setup.h"
 #include "app/runtime.h"
+#include "data/catalogue.h"
 #include "storage/settings_store.h"
 #include "ui/ui.h"
 
@@ -77,7 +78,7 @@ TEST(TextCatalogue, NumbersInATextAreTheArgumentsOfItsMessage) {
     EXPECT_EQ(c.translate(k.shown), k.want) << k.shown;
 }
 
-// Every text the authored scenes show has its English entry, so a text added
+// Every text the authored scenes and the machines file show has its English entry, so a text added
 // to a scene without one is caught here rather than seen in Japanese.
 TEST(TextCatalogue, TheEnglishCatalogueCoversTheScenesTexts) {
   const std::filesystem::path resources = PURUMOCHI_RESOURCE_DIR;
@@ -102,6 +103,14 @@ TEST(TextCatalogue, TheEnglishCatalogueCoversTheScenesTexts) {
         if (std::regex_search(text, japanese) && en->translate(text) == text)
           missing.insert(entry.path().stem().string() + ": " + text);
     }
+  }
+  // What the machines file gives the lobby, the book and the panel to show.
+  for (const pm::data::Machine& m : pm::data::machines()) {
+    for (const std::string* text : {&m.title, &m.book_title, &m.cost_text, &m.market_label})
+      if (en->translate(*text) == *text) missing.insert("machines.data: " + *text);
+    for (const pm::data::Prize& p : m.prizes)
+      for (const std::string* text : {&p.name, &p.market_text})
+        if (en->translate(*text) == *text) missing.insert("machines.data: " + *text);
   }
   std::string list;
   for (const std::string& m : missing) list += "  " + m + "\n";

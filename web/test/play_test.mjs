@@ -262,8 +262,10 @@ async function onlineChecks(browser) {
     served = await serve({ root: copy, port: 0 });
     const origin = new URL(served.url).origin;
     let log = '';
+    // Board 0 keeps the best score here: the page keeps no replays for the server to check.
     serverProcess = spawn(gameServer, ['--database', conninfo, '--port', String(apiPort), '--allow-origins', origin,
-                                       '--access-log', '/dev/null', '--hash-workers', '2'], { stdio: ['ignore', 'pipe', 'pipe'] });
+                                       '--access-log', '/dev/null', '--hash-workers', '2', '--checked-boards', 'none'],
+                          { stdio: ['ignore', 'pipe', 'pipe'] });
     serverProcess.stdout.on('data', (d) => { log += d; });
     serverProcess.stderr.on('data', (d) => { log += d; });
     await waitFor(`purumochi-server on ${api}`, async () => {
