@@ -151,6 +151,30 @@ void logo(Painter& p) {
   sparkle(p, {40, 196}, 14, rgb(0xfff6b0));
 }
 
+// A capsule that missed, smiling anyway, for the miss card: a little sweat
+// drop and a wink, so a miss reads as "next time", not as a scolding.
+void miss_capsule(Painter& p) {
+  const Vec2 c{80, 86};
+  const float r = 62;
+  p.save();
+  p.translate(c);
+  p.rotate(-12);
+  p.circle({0, 0}, r, flat(rgb(0xffffff)));
+  p.pie({0, 0}, r, 180, 360, flat(vertical(-r, rgb(0xbcd8ff), 0, rgb(0x5f9ae8))));
+  p.line({-r, 0}, {r, 0}, 4, flat(rgb(0x4a3450, 0.5f)));
+  p.circle({0, 0}, r, {{}, kOutline, 5});
+  p.ellipse({-r * 0.45f, -r * 0.5f}, {r * 0.16f, r * 0.24f}, flat(kShine));
+  // The face on the white half: one eye open, one winking, a small smile.
+  p.circle({-20, 22}, 6, flat(kOutline));
+  p.arc({20, 24}, 8, 200, 340, 4, flat(kOutline));
+  p.arc({0, 30}, 14, 25, 155, 4, flat(kOutline));
+  p.ellipse({-36, 38}, {9, 5}, flat(rgb(0xff7fa8, 0.5f)));
+  p.ellipse({36, 38}, {9, 5}, flat(rgb(0xff7fa8, 0.5f)));
+  p.restore();
+  const Vec2 drop[] = {{138, 30}, {130, 48}, {138, 56}, {146, 48}};
+  p.polygon(drop, ink(rgb(0x9ed4ff), 3), 4);
+}
+
 const Recipe kUi[] = {
     {"icon_0", 64, 64, small_icon},
     {"icon_1", 256, 256, large_icon},
@@ -167,6 +191,7 @@ const Recipe kUi[] = {
     {"gift", kIcon, kIcon, gift},
     {"ad", kIcon, kIcon, ad},
     {"logo", 512, 256, logo},
+    {"miss_capsule", 160, 160, miss_capsule},
 };
 
 }  // namespace

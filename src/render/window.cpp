@@ -133,6 +133,11 @@ std::unique_ptr<Window> Window::open(const WindowSetup& setup, std::string& erro
   // buffer; the window's framebuffer needs colour only.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Single-sampled (in a browser too: no antialiased canvas), since the
+  // smoothed scene is blitted into it, and a blit into a multisampled
+  // framebuffer is refused.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= setup.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
   w->handles_->window = SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
