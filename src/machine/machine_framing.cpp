@@ -17,7 +17,7 @@ namespace pm::machine {
 
 namespace {
 
-constexpr float kMargin = 0.03f;  // of the frame, kept clear on every side
+constexpr float kMargin = 0.02f;  // of the frame, kept clear on every side
 const Vec3 kCatchBelowHub{0, -0.4f, 0};  // where the close view looks, from the claw's hub
 
 // The frame as clip-space bounds, a margin in from its edges.
