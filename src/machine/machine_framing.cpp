@@ -17,7 +17,7 @@ namespace pm::machine {
 
 namespace {
 
-constexpr float kMargin = 0.03f;  // of the frame, kept clear on every side
+constexpr float kMargin = 0.02f;  // of the frame, kept clear on every side
 const Vec3 kCatchBelowHub{0, -0.4f, 0};  // where the close view looks, from the claw's hub
 
 // The frame as clip-space bounds, a margin in from its edges.
@@ -44,6 +44,7 @@ void MachineFraming::describe(TypeBuilder<MachineFraming>& t) {
       .field("claw", &MachineFraming::claw)
       .field("subject", &MachineFraming::subject)
       .field("fit_pile", &MachineFraming::fit_pile)
+      .field("pile_slack", &MachineFraming::pile_slack)
       .field("claw_reach", &MachineFraming::claw_reach)
       .field("travel", &MachineFraming::travel)
       .field("min_distance", &MachineFraming::min_distance)
@@ -59,6 +60,7 @@ std::string MachineFraming::check_scene(const BuiltScene&) const {
   if (!area->get<Rect>()) return "'" + area->name() + "' has no Rect to frame the view in";
   if (!object().get<Camera>()) return "no Camera on '" + object().name() + "' to frame";
   if (subject.empty() || subject.size() % 2) return "subject takes boxes as pairs of corners (lowest, highest)";
+  if (pile_slack.x < 0 || pile_slack.y < 0 || pile_slack.z < 0) return "pile_slack must not be below 0";
   if (!travel.empty() && travel.size() != 2) return "travel takes one box as a pair of corners (lowest, highest)";
   for (std::size_t i = 0; i < subject.size(); i += 2)
     if (!(subject[i].x < subject[i + 1].x && subject[i].y < subject[i + 1].y && subject[i].z < subject[i + 1].z))
@@ -156,8 +158,9 @@ std::vector<Vec3> MachineFraming::pile_boxes() const {
     }
     Vec3 p = o.position();
     if (pivot) p = pivot->rotation().conjugate().rotate(p - pivot->position());
-    boxes.push_back(p - Vec3{r, r, r});
-    boxes.push_back(p + Vec3{r, r, r});
+    const Vec3 reach = Vec3{r, r, r} + pile_slack;
+    boxes.push_back(p - reach);
+    boxes.push_back(p + reach);
   }
   return boxes;
 }

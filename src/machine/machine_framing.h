@@ -50,6 +50,9 @@ class MachineFraming : public Component {
   // stand in for the subject's first box: the pile fills the frame, not the
   // floor round it.
   bool fit_pile = false;
+  // Room kept round each prize of the pile on every side: a platform that
+  // slides carries its prizes this far from where they lie at the start.
+  Vec3 pile_slack;
   Vec3 claw_reach{0.5f, 0.5f, 0.5f};
   std::vector<Vec3> travel;
   // The nearest the framed view comes: a wide field of view would otherwise

@@ -39,13 +39,32 @@ void WideLayout::apply(const Placing& p) {
   object().set_local_scale(p.scale);
 }
 
+bool WideLayout::wide() const {
+  const WideLayout* first = object().get<WideLayout>();
+  return first && first->chosen_ == this;
+}
+
 void WideLayout::update(float) {
+  // The element's first WideLayout places it; the others only offer placings.
+  const WideLayout* first = object().get<WideLayout>();
+  if (first != this) return;
   const Vec2 canvas = engine().canvas_size();
-  const bool wide = canvas.y > 0 && canvas.x >= aspect * canvas.y;
-  if (wide == wide_) return;
-  wide_ = wide;
-  const Vec3 wide_scale{authored_.scale.x * scale, authored_.scale.y * scale, authored_.scale.z};
-  apply(wide ? Placing{anchor_min, anchor_max, pivot, size, position, wide_scale} : authored_);
+  const WideLayout* chosen = nullptr;
+  if (canvas.y > 0)
+    for (const auto& c : object().components()) {
+      const auto* w = dynamic_cast<const WideLayout*>(c.get());
+      if (w && canvas.x >= w->aspect * canvas.y && (!chosen || w->aspect > chosen->aspect)) chosen = w;
+    }
+  if (placed_ && chosen == chosen_) return;
+  const bool was_placed = placed_;
+  placed_ = true;
+  chosen_ = chosen;
+  if (!chosen) {
+    if (was_placed) apply(authored_);
+    return;
+  }
+  const Vec3 scale{authored_.scale.x * chosen->scale, authored_.scale.y * chosen->scale, authored_.scale.z};
+  apply({chosen->anchor_min, chosen->anchor_max, chosen->pivot, chosen->size, chosen->position, scale});
 }
 
 }  // namespace pm::machine

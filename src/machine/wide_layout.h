@@ -4,6 +4,8 @@
 // back to the scene's own when it narrows again. This lets the machine's
 // controls stand in columns beside the cabinet on a wide screen, so the
 // machine keeps the screen's full height, while a phone keeps them below it.
+// An element may carry several, each from its own `aspect` on (a tablet's
+// placing, a landscape window's): the widest the canvas meets is taken.
 #pragma once
 
 #include <string>
@@ -31,7 +33,8 @@ class WideLayout : public Component {
   Vec3 position;
   float scale = 1;  // the element and what it holds, larger on a wide canvas
 
-  bool wide() const { return wide_; }
+  // This placing is the one taken.
+  bool wide() const;
 
  private:
   struct Placing {
@@ -41,7 +44,11 @@ class WideLayout : public Component {
   void apply(const Placing& p);
 
   Placing authored_{};
-  bool wide_ = false;
+  // Set on the element's first WideLayout, which places the element for all
+  // of them: the placing taken, or nullptr for the scene's own; `placed_`
+  // once any was applied.
+  const WideLayout* chosen_ = nullptr;
+  bool placed_ = false;
 };
 
 }  // namespace pm::machine

@@ -34,11 +34,11 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"phone 9:16", {720, 1280}, {0, 0, 720, 1280}, 0.25f, 0.18f},
-    {"notched phone", {1080, 2340}, {0, 102, 1080, 2106}, 0.25f, 0.17f},
-    {"tall phone 9:20", {1440, 3200}, {0, 0, 1440, 3200}, 0.25f, 0.16f},
-    {"tablet 3:4", {1536, 2048}, {0, 0, 1536, 2048}, 0.19f, 0.13f},
-    {"desktop 16:9", {1280, 720}, {0, 0, 1280, 720}, 0.14f, 0.09f},
+    {"phone 9:16", {720, 1280}, {0, 0, 720, 1280}, 0.28f, 0.22f},
+    {"notched phone", {1080, 2340}, {0, 102, 1080, 2106}, 0.29f, 0.21f},
+    {"tall phone 9:20", {1440, 3200}, {0, 0, 1440, 3200}, 0.28f, 0.20f},
+    {"tablet 3:4", {1536, 2048}, {0, 0, 1536, 2048}, 0.30f, 0.23f},
+    {"desktop 16:9", {1280, 720}, {0, 0, 1280, 720}, 0.25f, 0.18f},
 };
 
 // A machine entered from the lobby with the banner up: booted on the
@@ -110,6 +110,34 @@ TEST(MachineFramingTest, OnAWideScreenTheControlsStandBesideTheMachine) {
   for (const char* name : beside) {
     SCOPED_TRACE(name);
     EXPECT_LE(box(name).y1, tall.y0);
+  }
+}
+
+// A tablet's top row has room for the view controls between the home control
+// and the coins, so the view reaches down to the prize card; a phone keeps
+// them over the card, and the element takes each shape's placing in turn.
+TEST(MachineFramingTest, OnATabletTheViewControlsJoinTheTopRow) {
+  app::TempDir data;
+  auto engine = machine_from_lobby(data, kShapes[3], 1);
+  auto box = [&](const char* name) { return laid_out_box(*engine, *engine->find(name)).value(); };
+  auto reshape = [&](const Shape& shape) {
+    engine->set_screen_size(shape.pixels);
+    engine->set_safe_area(shape.safe);
+    engine->set_canvas_size(canvas_view(*engine).size);
+    for (int i = 0; i < 2; ++i) engine->run_frame(1.0f / 60);
+  };
+  auto in_top_row = [&] {
+    const Box row = box("ViewControls"), home = box("HomeButton"), coins = box("CoinBox");
+    return row.x0 >= home.x1 && row.x1 <= coins.x0 && row.y0 >= home.y0 && box("ViewArea").y0 <= box("PrizeCard").y1 + 16;
+  };
+  EXPECT_TRUE(in_top_row());
+  for (const Shape* shape : {&kShapes[0], &kShapes[4], &kShapes[3], &kShapes[0]}) {
+    reshape(*shape);
+    SCOPED_TRACE(shape->name);
+    EXPECT_EQ(in_top_row(), shape == &kShapes[3]);
+    if (shape == &kShapes[0]) {
+      EXPECT_LE(box("ViewControls").y1, box("ViewArea").y0);
+    }
   }
 }
 
