@@ -8,6 +8,8 @@
 // is drawn here.
 #include <gtest/gtest.h>
 
+#include "screen_shapes.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -44,14 +46,7 @@ const Shape kShapes[] = {
 // A machine entered from the lobby with the banner up: booted on the
 // screen, the banner's first load under way, then the machine's scene.
 std::unique_ptr<Engine> machine_from_lobby(const app::TempDir& data, const Shape& shape, int stage) {
-  app::RuntimeOptions options;
-  options.data_dir = data.path();
-  auto engine = app::make_engine(options);
-  engine->set_screen_size(shape.pixels);
-  engine->set_safe_area(shape.safe);
-  engine->set_canvas_size(canvas_view(*engine).size);
-  EXPECT_EQ(app::boot(*engine), "");
-  for (int i = 0; i < 72; ++i) engine->run_frame(1.0f / 60);
+  auto engine = test::lobby_on_screen(data, {shape.name, shape.pixels, shape.safe});
   EXPECT_EQ(engine->load_scene_now("stage" + std::to_string(stage) + "_n"), "");
   for (int i = 0; i < 4; ++i) engine->run_frame(1.0f / 60);
   return engine;

@@ -66,12 +66,20 @@ Reachability probe_reachability() {
   return found;
 }
 
-Result<> spawn_detached(const std::vector<std::string>& argv) {
-  if (argv.empty() || argv[0].empty()) return Refusal{"no program given"};
+namespace {
+// posix_spawn's argv: the strings' own buffers, ended by a null.
+std::vector<char*> argument_vector(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  return args;
+}
+}  // namespace
+
+Result<> spawn_detached(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return Refusal{"no program given"};
+  std::vector<char*> args = argument_vector(argv);
 
   FileActions fa;
   int rc = fa.status;
@@ -98,10 +106,7 @@ Result<> spawn_detached(const std::vector<std::string>& argv) {
 
 Result<WatchedProgram> start_watched(const std::vector<std::string>& argv, const std::filesystem::path& output) {
   if (argv.empty() || argv[0].empty()) return Refusal{"no program given"};
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = argument_vector(argv);
 
   FileActions fa;
   int rc = fa.status;
