@@ -201,7 +201,7 @@ TEST_F(GameClientTest, AWinsReplayWaitsForASessionAndCountsOnceVerified) {
   checked.checked_boards = {0};
   TestServer server(database_->conninfo(), checked);
   Device device(server.url());
-  const std::string win = app::write_replay(*app::cut_to_wins(pm::test::recorded_visit()));
+  const std::string win = app::write_replay(pm::test::recorded_win(pm::test::recorded_visit()));
   // Logged out, the win's replay and the score are kept, across a launch too.
   device.engine().leaderboard().keep_win_replay(0, win);
   device.engine().leaderboard().keep_score(1, 0);

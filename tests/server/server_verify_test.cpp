@@ -48,13 +48,13 @@ class ServerVerifyTest : public ServerTest {
   }
 };
 
-// The replays of the tests, recorded once: a visit whose fourth play wins.
+// The replays of the tests, recorded once: a visit with one win before its last play.
 const app::Replay& winning_visit() {
   static const app::Replay visit = pm::test::recorded_visit();
   return visit;
 }
 
-std::string win_text() { return app::write_replay(*app::cut_to_wins(winning_visit())); }
+std::string win_text() { return app::write_replay(pm::test::recorded_win(winning_visit())); }
 
 ProcessVerifier real_verifier() { return ProcessVerifier(PURUMOCHI_VERIFY, std::chrono::seconds(20)); }
 
@@ -93,7 +93,7 @@ TEST_F(ServerVerifyTest, AGenuineWinRaisesTheBoardByOneAndAForgedOneIsRefused) {
   EXPECT_EQ(log[0].find(token), std::string::npos);
 
   // A replay from another build is refused with its reason, kept for a look.
-  app::Replay other = *app::cut_to_wins(winning_visit());
+  app::Replay other = pm::test::recorded_win(winning_visit());
   other.build.version = "0.0.1";
   c.post("/v1/boards/0/scores", {{"score", 2}, {"replays", {app::write_replay(other)}}}, token);
   EXPECT_EQ(verify_all(server, verifier, settings), 1);

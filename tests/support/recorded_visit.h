@@ -4,12 +4,14 @@
 #pragma once
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "app/autoplay.h"
 #include "app/replay.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
+#include "app/win_replay.h"
 
 namespace pm::test {
 
@@ -37,6 +39,17 @@ inline app::Replay recorded_visit(int stage = kVisitStage, int plays = kVisitPla
     recorder.finish();
   }
   return visit;
+}
+
+// The recorded visit cut after its win. When a change to the machines makes
+// the visit win nothing, the tests that ask fail naming this file, not on an
+// empty replay.
+inline app::Replay recorded_win(const app::Replay& visit) {
+  auto cut = app::cut_to_wins(visit);
+  if (!cut)
+    throw std::runtime_error("tests/support/recorded_visit.h: the recorded visit wins nothing any more; "
+                             "choose its stage, rig or number of plays again");
+  return *cut;
 }
 
 }  // namespace pm::test

@@ -36,7 +36,7 @@ TEST(WinReplay, IsCutAfterTheLastWinAndStillChecks) {
 }
 
 TEST(WinReplay, WhatAPlayersGameCannotHaveWrittenIsRefused) {
-  const app::Replay win = *app::cut_to_wins(test::recorded_visit());
+  const app::Replay win = test::recorded_win(test::recorded_visit());
   const std::string text = app::write_replay(win);
   struct Case {
     const char* what;
