@@ -192,10 +192,11 @@ void MachineFraming::update(float dt) {
   }
   const Quat& turn = authored_turn_;
   const float nearest = min_distance;
-  // Two framings, eased between: at rest the subject and the claw at home;
-  // once the claw leaves home, the subject and the claw's whole travel, so
-  // the view stands still (and is drawn again only where things move) while
-  // the claw travels and drops.
+  // Three framings, eased between: at rest the subject and the claw at home;
+  // while the claw runs sideways at home's depth, the subject and that row of
+  // its travel; once it goes back, the subject and its whole travel, so the
+  // view stands still (and is drawn again only where things move) while the
+  // claw travels on and drops.
   Vec3 hub;  // the claw, in the pivot's space (which turns about the origin)
   const bool has_claw = claw.get() != nullptr;
   if (has_claw) {
@@ -230,23 +231,30 @@ void MachineFraming::update(float dt) {
   if (!fit_known_ || key != fit_key_) {
     rest_fit_.distance = framed(
         has_claw ? std::vector<Vec3>{home_ - claw_reach, home_ + claw_reach} : std::vector<Vec3>{}, rest_fit_.aim);
-    away_fit_ = rest_fit_;
-    if (travel.size() == 2) away_fit_.distance = framed(travel, away_fit_.aim);
+    side_fit_ = away_fit_ = rest_fit_;
+    if (travel.size() == 2) {
+      away_fit_.distance = framed(travel, away_fit_.aim);
+      const Vec3 row_lo{travel[0].x, travel[0].y, home_.z - claw_reach.z};
+      const Vec3 row_hi{travel[1].x, travel[1].y, home_.z + claw_reach.z};
+      side_fit_.distance = framed({row_lo, row_hi}, side_fit_.aim);
+    }
     Vec3 at = home_ + kCatchBelowHub;
     close_fit_ = fit(camera, pixels, Quat::from_euler({close_pitch, authored.y, authored.z}),
                      {at - close_reach, at + close_reach}, at);
     fit_key_ = key;
     fit_known_ = true;
   }
-  const float rest = rest_fit_.distance, away = away_fit_.distance;
-  const Vec3 aim_rest = rest_fit_.aim, aim_away = away_fit_.aim;
   const Vec3 off = hub - home_;
   const bool out = has_claw && dot(off, off) > 0.05f * 0.05f;
+  const bool deep = has_claw && std::abs(off.z) > 0.05f;
   const float pace = ease * std::max(dt, 0.f);
   away_ = out ? std::min(1.f, away_ + pace) : std::max(0.f, away_ - pace);
-  const float a = away_ * away_ * (3 - 2 * away_);
-  fitted_ = rest + (away - rest) * a;
-  const Vec3 aim = aim_rest + (aim_away - aim_rest) * a;
+  deep_ = deep ? std::min(1.f, deep_ + pace) : std::max(0.f, deep_ - pace);
+  const float a = away_ * away_ * (3 - 2 * away_), d = deep_ * deep_ * (3 - 2 * deep_);
+  const float side = side_fit_.distance + (away_fit_.distance - side_fit_.distance) * d;
+  const Vec3 aim_side = side_fit_.aim + (away_fit_.aim - side_fit_.aim) * d;
+  fitted_ = rest_fit_.distance + (side - rest_fit_.distance) * a;
+  const Vec3 aim = rest_fit_.aim + (aim_side - rest_fit_.aim) * a;
 
   GameObject* catch_ = carried();
   if (catch_) halo->set_local_position(catch_->position());

@@ -88,13 +88,13 @@ class MachineFraming : public Component {
   };
   std::array<float, 17> fit_key_{};
   bool fit_known_ = false;
-  Fitted rest_fit_, away_fit_;
+  Fitted rest_fit_, side_fit_, away_fit_;
   float close_fit_ = 0;
 
   Ref<Camera> camera_;
   Quat authored_turn_;  // the camera's own pitch, as the scene sets it
   float authored_view_ = 0;  // and its field of view
-  float fitted_ = 0, closeness_ = 0, away_ = 0;
+  float fitted_ = 0, closeness_ = 0, away_ = 0, deep_ = 0;
   Vec3 home_;  // the claw at the scene's start, in the pivot's space
   bool home_known_ = false;
   std::vector<Vec3> pile_;  // the pile's boxes at the start

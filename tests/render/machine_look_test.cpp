@@ -296,11 +296,11 @@ TEST_F(MachineLookTest, AFramePartlyDrawnAgainComesOutAsAWholeOne) {
     SCOPED_TRACE(c.change);
     auto drawn_twice = machine("stage1_n"), drawn_once = machine("stage1_n", true);
     ASSERT_TRUE(drawn_twice->find("ball9") && capsule_top(*drawn_twice));
-    // Both with the claw out of its home and the view settled on its travel,
-    // as it stands while a player steers.
+    // Both with the claw out of its home, sideways and back, and the view
+    // settled on its whole travel, as it stands while a player steers it back.
     for (Engine* e : {drawn_twice.get(), drawn_once.get()}) {
       GameObject* claw = e->find("Claw");
-      claw->set_position(claw->position() + Vec3{-0.4f, 0, 0});
+      claw->set_position(claw->position() + Vec3{-0.4f, 0, -0.4f});
       for (int i = 0; i < 60; ++i) e->run_frame(1.0f / 60);
     }
     renderer_->render(*drawn_twice);
