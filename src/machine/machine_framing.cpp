@@ -248,9 +248,15 @@ void MachineFraming::update(float dt) {
   const bool out = has_claw && dot(off, off) > 0.05f * 0.05f;
   const bool deep = has_claw && std::abs(off.z) > 0.05f;
   const float pace = ease * std::max(dt, 0.f);
-  away_ = out ? std::min(1.f, away_ + pace) : std::max(0.f, away_ - pace);
-  deep_ = deep ? std::min(1.f, deep_ + pace) : std::max(0.f, deep_ - pace);
-  const float a = away_ * away_ * (3 - 2 * away_), d = deep_ * deep_ * (3 - 2 * deep_);
+  // Each share moves at a steady pace towards 1 or 0 and is eased at both ends
+  // (smoothstep), so a framing starts and ends gently.
+  auto toward = [pace](float& share, bool on) {
+    share = on ? std::min(1.f, share + pace) : std::max(0.f, share - pace);
+  };
+  auto smooth = [](float share) { return share * share * (3 - 2 * share); };
+  toward(away_, out);
+  toward(deep_, deep);
+  const float a = smooth(away_), d = smooth(deep_);
   const float side = side_fit_.distance + (away_fit_.distance - side_fit_.distance) * d;
   const Vec3 aim_side = side_fit_.aim + (away_fit_.aim - side_fit_.aim) * d;
   fitted_ = rest_fit_.distance + (side - rest_fit_.distance) * a;
@@ -259,10 +265,8 @@ void MachineFraming::update(float dt) {
   GameObject* catch_ = carried();
   if (catch_) halo->set_local_position(catch_->position());
   if (halo->active_self() != (catch_ != nullptr)) halo->set_active(catch_ != nullptr);
-  // At a steady pace, eased at both ends below.
-  closeness_ = catch_ || hold_close ? std::min(1.f, closeness_ + pace) : std::max(0.f, closeness_ - pace);
-  // Smoothstep, so the close view starts and ends gently.
-  const float k = closeness_ * closeness_ * (3 - 2 * closeness_);
+  toward(closeness_, catch_ || hold_close);
+  const float k = smooth(closeness_);
   Vec3 look = aim;
   if (k > 0 && has_claw) look = aim + (hub + kCatchBelowHub - aim) * k;
   const float near = has_claw ? std::min(fitted_ * close, close_fit_) : fitted_ * close;
